@@ -1,0 +1,35 @@
+// brawl: the game binary. Parses the flags, seeds the run and starts the game.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    brawl::ParseResult parsed = brawl::ParseOptions(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "brawl: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const brawl::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(brawl::OptionsHelp().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("brawl %s\n", BRAWL_VERSION);
+        return 0;
+    }
+
+    std::uint64_t seed = options.seed ? *options.seed : eng::Random::SeedFromClock();
+    if (options.seed) eng::Random::Seed(seed);
+    eng::Debug::Log("brawl " BRAWL_VERSION ", seed " + std::to_string(seed));
+
+    // No scene exists yet: the engine layer and the boot scene arrive next.
+    eng::Debug::Log("no scene exists yet; nothing to run");
+    return 0;
+}

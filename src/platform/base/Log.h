@@ -1,0 +1,29 @@
+#pragma once
+// The one debug log of the game: plain lines to stderr and, once opened, to a log file.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Debug {
+public:
+    // Writes one plain line (no newline needed) to stderr and the log file.
+    static void Log(std::string_view line);
+    // Same, prefixed with "ERROR: " so it stands out in the file.
+    static void LogError(std::string_view line);
+
+    // Appends every later line to this file as well; returns false (and logs why) if it cannot be opened.
+    static bool OpenLogFile(const std::string& path);
+    static void CloseLogFile();
+
+    // Silences stderr (the file still gets every line); tests use it to keep their output readable.
+    static void SetEchoToStderr(bool echo);
+
+    // An extra receiver of every line, for tests that check what was logged. Empty function removes it.
+    using Sink = std::function<void(std::string_view)>;
+    static void SetSink(Sink sink);
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#include "Options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace brawl {
+namespace {
+
+TEST(Options, ParsesEveryReservedFlag) {
+    auto r = ParseOptions({"--headless", "--frames", "100", "--seed=7", "--data-dir", "/tmp/x", "--level", "3",
+                           "--autoplay", "--screenshot", "a.png", "--report", "r.json", "--check-assets",
+                           "--assets", "assets", "--dev", "--fullscreen"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 100);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.level, 3);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.report, "r.json");
+    EXPECT_TRUE(o.checkAssets);
+    EXPECT_EQ(o.assetsDir, "assets");
+    EXPECT_TRUE(o.dev);
+    EXPECT_TRUE(o.fullscreen);
+}
+
+TEST(Options, RejectsBadInputWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown flag '--bogus' (see --help)"},
+        {{"--frames"}, "--frames expects N"},
+        {{"--frames", "ten"}, "--frames expects a whole number, got 'ten'"},
+        {{"--frames", "-1"}, "--frames expects a number of at least 0, got -1"},
+        {{"--seed", "12x"}, "--seed expects a whole number, got '12x'"},
+        {{"--dev=1"}, "--dev takes no value"},
+        {{"--generate-arena", "Arena1"}, "--generate-arena is an authoring tool and needs --dev"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_EQ(r.error, c.error) << c.args[0];
+    }
+}
+
+// The binary itself: unknown flags exit 2, --help lists every flag, --version prints it.
+TEST(Options, BinaryExitCodes) {
+    auto run = [](const std::string& args) {
+        std::string cmd = std::string(BRAWL_GAME_BINARY) + " " + args + " >/dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        return WEXITSTATUS(status);
+    };
+    EXPECT_EQ(run("--no-such-flag"), 2);
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(run("--version"), 0);
+
+    std::string cmd = std::string(BRAWL_GAME_BINARY) + " --help";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--level", "--autoplay",
+                             "--screenshot", "--report", "--check-assets", "--assets", "--dev"}) {
+        EXPECT_NE(out.find(flag), std::string::npos) << flag;
+    }
+}
+
+}  // namespace
+}  // namespace brawl
