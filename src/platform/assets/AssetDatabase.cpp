@@ -1,0 +1,126 @@
+#include "platform/assets/AssetDatabase.h"
+
+#include <algorithm>
+
+#include "platform/base/Log.h"
+
+namespace eng {
+namespace {
+
+AssetDatabase* g_current = nullptr;
+
+std::map<std::type_index, AssetDatabase::Loader>& Kinds() {
+    static std::map<std::type_index, AssetDatabase::Loader> kinds;
+    return kinds;
+}
+
+std::vector<std::pair<std::string, AssetDatabase::FolderCheck>>& FolderChecks() {
+    static std::vector<std::pair<std::string, AssetDatabase::FolderCheck>> checks;
+    return checks;
+}
+
+}  // namespace
+
+AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
+
+AssetDatabase::~AssetDatabase() {
+    if (g_current == this) g_current = nullptr;
+}
+
+AssetDatabase* AssetDatabase::Current() {
+    return g_current;
+}
+void AssetDatabase::SetCurrent(AssetDatabase* database) {
+    g_current = database;
+}
+
+std::string AssetDatabase::Normalise(std::string_view assetPath) {
+    std::string path(assetPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += ".json";
+    return path;
+}
+
+std::filesystem::path AssetDatabase::Resolve(std::string_view assetPath) const {
+    const std::string path = Normalise(assetPath);
+    const std::filesystem::path relative(path);
+    if (path.empty() || relative.is_absolute() || path.front() == '/') {
+        throw AssetError("asset path '" + path + "' must be relative to the assets folder");
+    }
+    for (const auto& part : relative) {
+        if (part == "..") throw AssetError("asset path '" + path + "' must not leave the assets folder");
+    }
+    return root_ / relative;
+}
+
+void AssetDatabase::AddKind(std::type_index type, Loader loader) {
+    Kinds()[type] = std::move(loader);
+}
+
+void AssetDatabase::RegisterFolderCheck(std::string folder, FolderCheck check) {
+    for (auto& [name, existing] : FolderChecks()) {
+        if (name == folder) {
+            existing = std::move(check);
+            return;
+        }
+    }
+    FolderChecks().emplace_back(std::move(folder), std::move(check));
+}
+
+void AssetDatabase::ReportLoadError(const AssetError& e) {
+    Debug::LogError(e.what());
+}
+
+std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type, std::string_view assetPath) {
+    const std::string path = Normalise(assetPath);
+    std::lock_guard lock(mutex_);
+    auto key = std::make_pair(type, path);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    auto kind = Kinds().find(type);
+    if (kind == Kinds().end()) throw AssetError(path + ": no loader for this kind of asset");
+    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+        throw AssetError(path + ": refers to itself through its own references");
+    }
+    Resolve(path);  // refuses paths outside the folder before any loader sees them
+    loading_.push_back(path);
+    std::shared_ptr<const void> asset;
+    try {
+        asset = kind->second(*this, path);
+    } catch (...) {
+        loading_.pop_back();
+        throw;
+    }
+    loading_.pop_back();
+    cache_.emplace(std::move(key), asset);
+    return asset;
+}
+
+std::string AssetDatabase::CheckAll() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_, ec)) return root_.string() + ": assets folder not found";
+    for (const auto& [folder, check] : FolderChecks()) {
+        const std::filesystem::path dir = root_ / folder;
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".json") {
+                files.push_back(std::filesystem::relative(entry.path(), root_).generic_string());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) {
+            try {
+                check(*this, file);
+            } catch (const AssetError& e) {
+                return e.what();
+            } catch (const std::exception& e) {
+                return file + ": " + e.what();
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace eng

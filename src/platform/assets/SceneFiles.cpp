@@ -1,0 +1,75 @@
+#include "platform/assets/SceneFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/JsonReader.h"
+#include "platform/assets/Template.h"
+#include "platform/assets/TemplateNode.h"
+#include "platform/scene/Engine.h"
+
+namespace eng {
+namespace {
+
+using nlohmann::json;
+
+struct ParsedScene {
+    std::shared_ptr<json> document;
+    std::vector<std::unique_ptr<Template::Node>> roots;
+    std::string file;
+};
+
+std::shared_ptr<ParsedScene> Parse(AssetDatabase& assets, const std::string& assetPath) {
+    auto parsed = std::make_shared<ParsedScene>();
+    parsed->file = assetPath;
+    parsed->document =
+        std::make_shared<json>(JsonReader::ParseFile(assets.Resolve(assetPath).string(), assetPath));
+    LoadContext ctx(assetPath, &assets, true);
+    JsonReader reader(*parsed->document, "", ctx);
+    if (!parsed->document->is_object()) reader.Fail("a scene object { \"objects\": [...] }");
+    for (const auto& [key, value] : parsed->document->items()) {
+        if (key != "objects")
+            throw AssetError(assetPath + ": at /" + key + ": unknown scene field '" + key +
+                             "' (fields: objects)");
+    }
+    static const json empty = json::array();
+    const json& objects = parsed->document->contains("objects") ? parsed->document->at("objects") : empty;
+    parsed->roots = Template::ParseNodes(assets, ctx, &objects, "/objects");
+    Template::CheckSceneReferences(parsed->roots, ctx);
+    return parsed;
+}
+
+}  // namespace
+
+void SceneFiles::RegisterAssetKinds() {
+    AssetDatabase::RegisterKind<Template>(
+        [](AssetDatabase& db, const std::string& path) { return Template::Load(db, path); });
+    AssetDatabase::RegisterFolderCheck(
+        "templates", [](AssetDatabase& db, const std::string& path) { db.Load<Template>(path); });
+    AssetDatabase::RegisterFolderCheck("scenes",
+                                       [](AssetDatabase& db, const std::string& path) { Check(db, path); });
+}
+
+void SceneFiles::Check(AssetDatabase& assets, const std::string& assetPath) {
+    Parse(assets, assetPath);
+}
+
+void SceneFiles::Connect(Engine& engine, AssetDatabase& assets) {
+    AssetDatabase* db = &assets;
+    engine.SetSceneParser([db](const std::string& name, std::string& error) -> std::function<void(Scene&)> {
+        const std::string path = "scenes/" + name + ".json";
+        std::shared_ptr<ParsedScene> parsed;
+        try {
+            parsed = Parse(*db, path);
+        } catch (const AssetError& e) {
+            error = e.what();
+            return {};
+        } catch (const std::exception& e) {
+            error = path + ": " + e.what();
+            return {};
+        }
+        return [parsed](Scene& scene) { Template::BuildSceneRoots(parsed->roots, scene, parsed->file); };
+    });
+}
+
+}  // namespace eng

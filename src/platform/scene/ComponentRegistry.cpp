@@ -1,0 +1,52 @@
+#include "platform/scene/ComponentRegistry.h"
+
+#include <cassert>
+#include <map>
+
+namespace eng {
+namespace {
+
+struct Tables {
+    std::map<std::string, ComponentType, std::less<>> byName;
+    std::map<std::type_index, std::string> names;
+};
+
+Tables& TheTables() {
+    static Tables tables;
+    return tables;
+}
+
+}  // namespace
+
+void ComponentRegistry::Add(ComponentType type) {
+    Tables& t = TheTables();
+    auto existing = t.byName.find(type.name);
+    if (existing != t.byName.end()) {
+        assert(existing->second.type == type.type && "two component types registered under one name");
+        return;
+    }
+    t.names.emplace(type.type, type.name);
+    std::string name = type.name;
+    t.byName.emplace(std::move(name), std::move(type));
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) {
+    const Tables& t = TheTables();
+    auto it = t.byName.find(name);
+    return it == t.byName.end() ? nullptr : &it->second;
+}
+
+const std::string& ComponentRegistry::NameOf(const Component& component) {
+    static const std::string none;
+    const Tables& t = TheTables();
+    auto it = t.names.find(std::type_index(typeid(component)));
+    return it == t.names.end() ? none : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> out;
+    for (const auto& [name, type] : TheTables().byName) out.push_back(name);
+    return out;
+}
+
+}  // namespace eng

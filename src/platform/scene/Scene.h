@@ -1,0 +1,64 @@
+#pragma once
+// One loaded scene: it owns its objects (roots in sibling order, children through their transforms)
+// and keeps the list of components the engine dispatches hooks to.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+
+namespace eng {
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    // Placed scenes are live: their active objects have run their creation hooks and get updates.
+    bool IsPlaced() const { return placed_; }
+
+    // A new object under `parent` (null: a new root, last in order). With place = false the object is
+    // built but not yet live (no hooks run) until Place is called on it or its root; builders use this
+    // to fill a whole tree before any creation hook sees it.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr, bool place = true);
+    // Makes a built tree live: creation and enable hooks of its active objects, in tree order.
+    void Place(GameObject& root);
+
+    const std::vector<Transform*>& Roots() const { return roots_; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    std::size_t ObjectCount() const { return objects_.size(); }
+    // First root-level object (or descendant by "Root/Child" path) with that name.
+    GameObject* Find(std::string_view path) const;
+
+    // Components of type T in this scene in tree order.
+    template <class T>
+    void FindComponents(std::vector<T*>& out, bool includeInactive) const {
+        for (Transform* root : roots_) root->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Engine;
+
+    static void MarkPlaced(GameObject& object);
+    void AddBehaviour(Component* component);
+    void RemoveBehaviour(Component* component);
+    void CompactBehaviours();
+    // Frees an object tree that has already had its hooks run; detaches it first.
+    void FreeTree(GameObject& root);
+    void TakeTree(GameObject& root, Scene& from);
+
+    std::string name_;
+    bool placed_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> behaviours_;  // dispatch order; freed entries are null until compacted
+    bool behavioursHaveHoles_ = false;
+};
+
+}  // namespace eng
