@@ -377,8 +377,7 @@ void Engine::Activate(SceneLoadOperation& op) {
     op.build_ = nullptr;
     // Every creation hook of the scene runs before any start logic.
     scene.placed_ = true;
-    const std::vector<Transform*> roots = scene.roots_;
-    for (Transform* root : roots) scene.Place(root->gameObject());
+    scene.PlaceAll();
     op.progress_ = 1.0f;
     op.done_ = true;
 }

@@ -98,21 +98,22 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         std::vector<T*> found;
         for (Scene* scene : LoadedScenes()) {
-            scene->FindComponents<T>(found, includeInactive);
+            scene->FindComponents<T>(found, true);
             for (T* c : found) {
-                if (includeInactive || c->IsActiveAndEnabled()) return c;
+                if (includeInactive || IsFindable(*c)) return c;
             }
             found.clear();
         }
         return nullptr;
     }
+    static bool IsFindable(const Component& c) { return c.IsAlive() && c.Enabled() && c.gameObject().IsLiveAndActive(); }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
         std::vector<T*> all;
-        for (Scene* scene : LoadedScenes()) scene->FindComponents<T>(all, includeInactive);
+        for (Scene* scene : LoadedScenes()) scene->FindComponents<T>(all, true);
         for (T* c : all) {
-            if (includeInactive || c->IsActiveAndEnabled()) found.push_back(c);
+            if (includeInactive || IsFindable(*c)) found.push_back(c);
         }
         return found;
     }

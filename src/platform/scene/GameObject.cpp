@@ -38,6 +38,14 @@ Component* GameObject::Adopt(std::unique_ptr<Component> component) {
     return raw;
 }
 
+bool GameObject::IsLiveAndActive() const {
+    for (const Transform* t = transform_; t != nullptr; t = t->Parent()) {
+        const GameObject& o = t->gameObject();
+        if (!o.IsAlive() || !o.placed_ || !o.activeSelf_) return false;
+    }
+    return true;
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

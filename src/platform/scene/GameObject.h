@@ -31,6 +31,9 @@ public:
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Live, placed and active up to the root, also while placement is still running its hooks (so a
+    // search from one creation hook finds objects whose own hooks have not run yet).
+    bool IsLiveAndActive() const;
     // Activation runs creation hooks the first time, then OnEnable/OnDisable of the subtree's enabled
     // components as their effective activity changes.
     void SetActive(bool active);

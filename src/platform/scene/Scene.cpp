@@ -43,6 +43,15 @@ void Scene::Place(GameObject& root) {
     root.RefreshActiveInHierarchy(parent == nullptr || parent->gameObject().ActiveInHierarchy());
 }
 
+void Scene::PlaceAll() {
+    if (!placed_) return;
+    const std::vector<Transform*> roots = roots_;
+    for (Transform* root : roots) MarkPlaced(root->gameObject());
+    for (Transform* root : roots) {
+        if (root->gameObject().IsAlive()) root->gameObject().RefreshActiveInHierarchy(true);
+    }
+}
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(roots_.size());

@@ -27,6 +27,8 @@ public:
     GameObject* CreateObject(std::string name, Transform* parent = nullptr, bool place = true);
     // Makes a built tree live: creation and enable hooks of its active objects, in tree order.
     void Place(GameObject& root);
+    // Places every root at once: all are live before the first creation hook runs.
+    void PlaceAll();
 
     const std::vector<Transform*>& Roots() const { return roots_; }
     std::vector<GameObject*> GetRootGameObjects() const;

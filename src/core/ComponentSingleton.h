@@ -1,0 +1,71 @@
+#pragma once
+// Makes a scene component the one reachable instance of its type (GameRoot::Instance(), ...). The
+// instance registers itself in its creation hook; a read before that finds it by search. A second
+// component of the type destroys itself at creation; the first stays registered.
+
+#include <stdexcept>
+
+#include "platform/assets/FieldCodec.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+
+// Reading an instance that does not exist.
+class NullReferenceError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+template <class T>
+class ComponentSingleton : public eng::Component {
+public:
+    // Set in the scene: the registered instance's object survives scene changes. Default false.
+    bool dontDestroyOnLoad = false;
+
+    // The registered live instance; found by search (and registered) when there is none. Throws
+    // NullReferenceError "Can't find MONO SINGLETON!" when no live active T exists in any loaded scene.
+    static T& Instance() {
+        if (T* registered = instance_.Get()) return *registered;
+        T* found = eng::FindObjectOfType<T>();
+        if (found == nullptr) throw NullReferenceError("Can't find MONO SINGLETON!");
+        instance_ = found;
+        if (found->dontDestroyOnLoad) eng::Engine::Current().DontDestroyOnLoad(found->gameObject());
+        return *found;
+    }
+    // The registered instance or a searched one, or null; for code that may run where none exists.
+    static T* TryInstance() {
+        if (T* registered = instance_.Get()) return registered;
+        try {
+            return &Instance();
+        } catch (const NullReferenceError&) {
+            return nullptr;
+        }
+    }
+    static bool HasRegisteredInstance() { return static_cast<bool>(instance_); }
+
+    // Null clears the registration; a first (or replacing a destroyed) instance registers; a different
+    // one while a live instance is registered is destroyed (the component only, not its object).
+    static void SetInstance(T* value) {
+        if (value == nullptr) {
+            instance_ = nullptr;
+            return;
+        }
+        T* registered = instance_.Get();
+        if (registered == nullptr) {
+            instance_ = value;
+            if (value->dontDestroyOnLoad) eng::Engine::Current().DontDestroyOnLoad(value->gameObject());
+        } else if (registered != value) {
+            eng::Destroy(value);
+        }
+    }
+
+    // Derived classes that override Awake call this first.
+    void Awake() override { SetInstance(static_cast<T*>(this)); }
+
+    // Derived field tables start with this.
+    static void DeclareSingletonFields(eng::Fields<T>& f) {
+        f.template Add<bool>("dontDestroyOnLoad", &T::dontDestroyOnLoad);
+    }
+
+private:
+    static inline eng::Ref<T> instance_;
+};

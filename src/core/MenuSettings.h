@@ -1,0 +1,11 @@
+#pragma once
+// Tuning of the map scene, the power meter, the rate-us prompt and the shop; each record is declared
+// with the code that reads it.
+
+#include "core/SingletonAsset.h"
+
+class MenuSettings : public SingletonAsset<MenuSettings> {
+public:
+    static constexpr const char* AssetName = "MenuSettings";
+    static void DeclareFields(eng::Fields<MenuSettings>&) {}
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The one settings asset of a type (GameSettings::Instance(), ...), read from
+// assets/settings/<T::AssetName>.json on first use and kept for the run. Settings are read only.
+//
+// A missing or broken file is logged with the file and field and the defaults of the C++ type are
+// used, so callers can use the result without a check and the game keeps running.
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/assets/JsonReader.h"
+#include "platform/base/Log.h"
+
+template <class T>
+class SingletonAsset {
+public:
+    static const T& Instance() {
+        if (!instance_) instance_ = LoadOrDefaults();
+        return *instance_;
+    }
+    // Forgets the cached asset (tests, or after the assets folder changed).
+    static void Unload() { instance_.reset(); }
+
+    static std::string AssetPath() { return std::string("settings/") + T::AssetName + ".json"; }
+
+    // Reads a settings file; throws eng::AssetError naming the file and field. Used by the loader and by
+    // the assets check.
+    static std::shared_ptr<const T> Read(eng::AssetDatabase& db, const std::string& path) {
+        auto doc = eng::JsonReader::ParseFile(db.Resolve(path).string(), path);
+        auto asset = std::make_shared<T>();
+        eng::LoadContext ctx(path, &db);
+        eng::JsonReader reader(doc, "", ctx);
+        eng::FieldsOf<T>().ReadObject(asset.get(), reader);
+        return asset;
+    }
+    static void RegisterAssetKind() {
+        eng::AssetDatabase::RegisterKind<T>([](eng::AssetDatabase& db, const std::string& path) { return Read(db, path); });
+    }
+
+private:
+    static std::shared_ptr<const T> LoadOrDefaults() {
+        eng::AssetDatabase* db = eng::AssetDatabase::Current();
+        std::shared_ptr<const T> asset;
+        if (db == nullptr) {
+            eng::Debug::LogError(AssetPath() + ": no assets folder is open; using the built-in defaults");
+        } else {
+            RegisterAssetKind();
+            asset = db->TryLoad<T>(AssetPath());
+            if (!asset) eng::Debug::LogError(AssetPath() + ": using the built-in defaults");
+        }
+        return asset ? asset : std::make_shared<const T>();
+    }
+    static inline std::shared_ptr<const T> instance_;
+};

@@ -1,0 +1,188 @@
+// Scene singletons, settings assets and the object pool on a live engine.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/ComponentSingleton.h"
+#include "core/DebugSettings.h"
+#include "core/ObjectPool.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/base/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace {
+
+class Hub : public ComponentSingleton<Hub> {};
+
+// Reads Hub::Instance() from its own creation hook, which may run before Hub's.
+class EarlyReader : public eng::Component {
+public:
+    Hub* seen = nullptr;
+    void Awake() override { seen = &Hub::Instance(); }
+};
+
+class Label : public eng::Component {};
+
+class SingletonTest : public ::testing::Test {
+protected:
+    eng::Engine engine;
+};
+
+TEST_F(SingletonTest, ReadBeforeCreationFindsBySearchAndTheDuplicateDestroysItself) {
+    eng::Scene& scene = engine.CreateScene("A");
+    eng::GameObject* reader = scene.CreateObject("reader", nullptr, false);
+    auto* early = reader->AddComponent<EarlyReader>();
+    eng::GameObject* hubObject = scene.CreateObject("hub", nullptr, false);
+    auto* hub = hubObject->AddComponent<Hub>();
+    eng::GameObject* second = scene.CreateObject("second", nullptr, false);
+    auto* duplicate = second->AddComponent<Hub>();
+    scene.PlaceAll();  // as a scene activation does
+
+    EXPECT_EQ(early->seen, hub);
+    EXPECT_EQ(&Hub::Instance(), hub);
+    EXPECT_FALSE(eng::Object::IsAlive(duplicate)) << "the later one destroys itself";
+    EXPECT_TRUE(second->IsAlive()) << "only the component goes, not its object";
+}
+
+TEST_F(SingletonTest, MissingInstanceRaisesTheFixedMessageAndANewSceneRegistersAgain) {
+    engine.CreateScene("A");
+    try {
+        Hub::Instance();
+        FAIL() << "expected an error";
+    } catch (const NullReferenceError& e) {
+        EXPECT_STREQ(e.what(), "Can't find MONO SINGLETON!");
+    }
+    Hub* first = engine.ActiveScene()->CreateObject("hub")->AddComponent<Hub>();
+    EXPECT_EQ(&Hub::Instance(), first);
+    engine.UnloadScene(*engine.ActiveScene());
+    eng::Scene& b = engine.CreateScene("B");
+    Hub* next = b.CreateObject("hub")->AddComponent<Hub>();
+    EXPECT_EQ(&Hub::Instance(), next) << "a destroyed registered instance is no instance";
+}
+
+TEST_F(SingletonTest, SurvivingInstanceStaysAndTheNextScenesCopyIsDestroyed) {
+    eng::Scene& a = engine.CreateScene("A");
+    eng::GameObject* o = a.CreateObject("hub", nullptr, false);
+    Hub* first = o->AddComponent<Hub>();
+    first->dontDestroyOnLoad = true;
+    a.Place(*o);
+    EXPECT_EQ(&first->gameObject().scene(), &engine.PersistentScene());
+    engine.UnloadScene(a);
+    eng::Scene& b = engine.CreateScene("B");
+    Hub* copy = b.CreateObject("hub")->AddComponent<Hub>();
+    EXPECT_FALSE(eng::Object::IsAlive(copy));
+    EXPECT_EQ(&Hub::Instance(), first);
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "settings_test";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "settings");
+        db = std::make_unique<eng::AssetDatabase>(root);
+        eng::AssetDatabase::SetCurrent(db.get());
+        DebugSettings::Unload();
+    }
+    void TearDown() override {
+        DebugSettings::Unload();
+        eng::AssetDatabase::SetCurrent(nullptr);
+    }
+    std::filesystem::path root;
+    std::unique_ptr<eng::AssetDatabase> db;
+};
+
+TEST_F(SettingsTest, LoadedOnFirstUseAndBadFilesFallBackToDefaultsWithALogLine) {
+    std::ofstream(root / "settings/DebugSettings.json") << R"({"Enabled": true, "Level": 12})";
+    EXPECT_TRUE(DebugSettings::Instance().Enabled);
+    EXPECT_EQ(DebugSettings::Instance().Level, 12);
+    EXPECT_TRUE(DebugSettings::Instance().Loop) << "missing fields keep their defaults";
+
+    DebugSettings::Unload();
+    eng::AssetDatabase fresh(root);  // a new database: nothing cached
+    eng::AssetDatabase::SetCurrent(&fresh);
+    std::ofstream(root / "settings/DebugSettings.json") << R"({"Level": "twelve"})";
+    std::string logged;
+    eng::Debug::SetSink([&](std::string_view line) { logged += std::string(line) + "\n"; });
+    EXPECT_FALSE(DebugSettings::Instance().Enabled);
+    EXPECT_EQ(DebugSettings::Instance().Level, 0);
+    eng::Debug::SetSink(nullptr);
+    EXPECT_NE(logged.find("settings/DebugSettings.json: at /Level: expected a whole number"), std::string::npos) << logged;
+    eng::AssetDatabase::SetCurrent(db.get());
+}
+
+class PoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool once = [] {
+            eng::ComponentRegistry::Register<Label>("Label");
+            eng::SceneFiles::RegisterAssetKinds();
+            return true;
+        }();
+        (void)once;
+        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "pool_test";
+        std::filesystem::create_directories(root / "templates");
+        std::ofstream(root / "templates/Label.json") << R"({"name": "Label", "components": [{"type": "Label"}]})";
+        db = std::make_unique<eng::AssetDatabase>(root);
+        eng::AssetDatabase::SetCurrent(db.get());
+        scene = &engine.CreateScene("Pool");
+        labelTemplate.asset = db->Load<eng::Template>("templates/Label");
+        parent = scene->CreateObject("parent");
+    }
+    void TearDown() override { eng::AssetDatabase::SetCurrent(nullptr); }
+    eng::Engine engine;
+    eng::Scene* scene = nullptr;
+    std::filesystem::path root;
+    std::unique_ptr<eng::AssetDatabase> db;
+    eng::TemplateRef<Label> labelTemplate;
+    eng::GameObject* parent = nullptr;
+};
+
+TEST_F(PoolTest, PopCreatesOnDemandAndPushAdoptsForeignObjects) {
+    ObjectPool<Label> pool(labelTemplate, 0, &parent->transform());
+    Label* first = pool.Pop();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->gameObject().ActiveSelf());
+    EXPECT_EQ(pool.Capacity(), 1);
+    EXPECT_EQ(pool.InactiveCount(), 0);
+
+    Label* foreign = eng::Instantiate(labelTemplate);
+    pool.Push(foreign);
+    EXPECT_EQ(pool.Capacity(), 2);
+    EXPECT_FALSE(foreign->gameObject().ActiveSelf());
+    EXPECT_EQ(foreign->transform().Parent(), &parent->transform());
+    EXPECT_EQ(pool.Pop(false), foreign) << "first in, first out";
+
+    eng::Ref<Label> a(first), b(foreign);
+    pool.Clear();
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b) << "Clear destroys adopted objects too";
+    EXPECT_EQ(pool.Capacity(), 0);
+}
+
+TEST_F(PoolTest, ShrinkingDestroysInUseOldestFirstAndSurvivesObjectsDestroyedElsewhere) {
+    ObjectPool<Label> pool(labelTemplate, 0, &parent->transform());
+    eng::Ref<Label> oldest(pool.Pop()), middle(pool.Pop()), newest(pool.Pop());
+    pool.SetCapacity(2);
+    EXPECT_FALSE(oldest);
+    EXPECT_TRUE(middle);
+    EXPECT_TRUE(newest);
+
+    eng::Destroy(&middle->gameObject());  // destroyed by someone else while owned
+    pool.SetCapacity(0);                  // must end, dropping the dead entry
+    EXPECT_EQ(pool.Capacity(), 0);
+    EXPECT_FALSE(newest);
+
+    pool.Push(pool.Pop());
+    eng::Ref<Label> waiting(pool.Pop(false));
+    pool.Push(waiting.Get());
+    eng::Destroy(&waiting->gameObject());
+    Label* fresh = pool.Pop();
+    ASSERT_NE(fresh, nullptr) << "a destroyed available object is skipped";
+    EXPECT_TRUE(eng::Object::IsAlive(fresh));
+}
+
+}  // namespace
