@@ -9,6 +9,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
+namespace brawl {
+
 // Reading an instance that does not exist.
 class NullReferenceError : public std::logic_error {
 public:
@@ -69,3 +71,5 @@ public:
 private:
     static inline eng::Ref<T> instance_;
 };
+
+}  // namespace brawl

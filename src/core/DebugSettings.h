@@ -3,6 +3,8 @@
 
 #include "core/SingletonAsset.h"
 
+namespace brawl {
+
 class DebugSettings : public SingletonAsset<DebugSettings> {
 public:
     static constexpr const char* AssetName = "DebugSettings";
@@ -19,3 +21,5 @@ public:
             .Add("ExitToMenu", &DebugSettings::ExitToMenu);
     }
 };
+
+}  // namespace brawl

@@ -5,6 +5,8 @@
 #include "core/DebugSettings.h"
 #include "core/SingletonAsset.h"
 
+namespace brawl {
+
 class GameSettings : public SingletonAsset<GameSettings> {
 public:
     static constexpr const char* AssetName = "GameSettings";
@@ -15,3 +17,5 @@ public:
 
     static void DeclareFields(eng::Fields<GameSettings>&) {}
 };
+
+}  // namespace brawl

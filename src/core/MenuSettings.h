@@ -4,8 +4,12 @@
 
 #include "core/SingletonAsset.h"
 
+namespace brawl {
+
 class MenuSettings : public SingletonAsset<MenuSettings> {
 public:
     static constexpr const char* AssetName = "MenuSettings";
     static void DeclareFields(eng::Fields<MenuSettings>&) {}
 };
+
+}  // namespace brawl

@@ -9,6 +9,8 @@
 #include "platform/assets/Template.h"
 #include "platform/scene/Engine.h"
 
+namespace brawl {
+
 template <class T>
 class ObjectPool {
 public:
@@ -95,7 +97,8 @@ public:
     void PushAll() {
         const std::vector<eng::Ref<T>> owned = pulledObjects_;
         for (const eng::Ref<T>& o : owned) {
-            if (std::find(inactiveObjects_.begin(), inactiveObjects_.end(), o) == inactiveObjects_.end()) Push(o.Get());
+            if (std::find(inactiveObjects_.begin(), inactiveObjects_.end(), o) == inactiveObjects_.end())
+                Push(o.Get());
         }
     }
 
@@ -105,3 +108,5 @@ private:
     std::vector<eng::Ref<T>> pulledObjects_;
     std::deque<eng::Ref<T>> inactiveObjects_;
 };
+
+}  // namespace brawl

@@ -13,6 +13,8 @@
 #include "platform/assets/JsonReader.h"
 #include "platform/base/Log.h"
 
+namespace brawl {
+
 template <class T>
 class SingletonAsset {
 public:
@@ -36,7 +38,8 @@ public:
         return asset;
     }
     static void RegisterAssetKind() {
-        eng::AssetDatabase::RegisterKind<T>([](eng::AssetDatabase& db, const std::string& path) { return Read(db, path); });
+        eng::AssetDatabase::RegisterKind<T>(
+            [](eng::AssetDatabase& db, const std::string& path) { return Read(db, path); });
     }
 
 private:
@@ -54,3 +57,5 @@ private:
     }
     static inline std::shared_ptr<const T> instance_;
 };
+
+}  // namespace brawl

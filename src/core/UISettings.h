@@ -4,8 +4,12 @@
 
 #include "core/SingletonAsset.h"
 
+namespace brawl {
+
 class UISettings : public SingletonAsset<UISettings> {
 public:
     static constexpr const char* AssetName = "UISettings";
     static void DeclareFields(eng::Fields<UISettings>&) {}
 };
+
+}  // namespace brawl

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace brawl;
+
 class Hub : public ComponentSingleton<Hub> {};
 
 // Reads Hub::Instance() from its own creation hook, which may run before Hub's.
@@ -110,7 +112,9 @@ TEST_F(SettingsTest, LoadedOnFirstUseAndBadFilesFallBackToDefaultsWithALogLine) 
     EXPECT_FALSE(DebugSettings::Instance().Enabled);
     EXPECT_EQ(DebugSettings::Instance().Level, 0);
     eng::Debug::SetSink(nullptr);
-    EXPECT_NE(logged.find("settings/DebugSettings.json: at /Level: expected a whole number"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("settings/DebugSettings.json: at /Level: expected a whole number"),
+              std::string::npos)
+        << logged;
     eng::AssetDatabase::SetCurrent(db.get());
 }
 
@@ -125,7 +129,8 @@ protected:
         (void)once;
         root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "pool_test";
         std::filesystem::create_directories(root / "templates");
-        std::ofstream(root / "templates/Label.json") << R"({"name": "Label", "components": [{"type": "Label"}]})";
+        std::ofstream(root / "templates/Label.json")
+            << R"({"name": "Label", "components": [{"type": "Label"}]})";
         db = std::make_unique<eng::AssetDatabase>(root);
         eng::AssetDatabase::SetCurrent(db.get());
         scene = &engine.CreateScene("Pool");
