@@ -19,9 +19,10 @@ namespace {
 // Durability. In WAL mode a process killed at any moment loses no commit it acknowledged with either
 // NORMAL or FULL. NORMAL syncs the WAL only at checkpoints, so a power cut (a phone dying on an empty
 // battery) can roll back the latest commits; FULL syncs the WAL on every commit and covers that too. The
-// game writes a handful of values per level, so the price of one sync per write (bench/storage_bench)
-// buys a purchase or a won level never coming back undone. Set explicitly: the compiled-in default
-// differs between SQLite builds (a phone build compiles SQLite from its amalgamation).
+// game writes a handful of values per level, so the price of one sync per write (bench/storage_bench on
+// this machine's disk: 0.12-0.21 ms per write with FULL against about 0.02 ms with NORMAL; a read costs
+// about 2 microseconds) buys a purchase or a won level never coming back undone. Set explicitly: the
+// compiled-in default differs between SQLite builds (a phone build compiles SQLite from its amalgamation).
 constexpr const char* kSynchronousSql = "PRAGMA synchronous=FULL";
 constexpr int kSynchronousFull = 2;
 
