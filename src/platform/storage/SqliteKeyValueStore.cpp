@@ -244,14 +244,16 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(std::string_view 
         if (attempt.verdict == Verdict::Ok) {
             std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(attempt.db, path, true));
             attempt.db = nullptr;
-            if (store->Prepare()) {
+            const int rc = store->Prepare();
+            if (rc == SQLITE_OK) {
                 sqlite3_db_config(store->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
                 Debug::Log("save store: " + path + " (journal " + store->JournalMode() + ", synchronous " +
                            (store->SynchronousLevel() == kSynchronousFull ? "full" : "not full") + ")");
                 return store;
             }
             // The version says ours but the table is missing or of another shape: not a save we can read.
-            attempt.verdict = Verdict::Damaged;
+            attempt.verdict =
+                IsDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR ? Verdict::Damaged : Verdict::Unusable;
             attempt.reason = std::string("its table does not match: ") + sqlite3_errmsg(store->db);
         }
         Close(attempt.db);
@@ -287,7 +289,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenInMemory(std::stri
         Close(db);
     }
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, "memory", false));
-    if (store->db && !store->Prepare()) {
+    if (store->db && store->Prepare() != SQLITE_OK) {
         Debug::LogError("save store: the in-memory store failed too; nothing of this run is kept");
     }
     return store;
@@ -304,7 +306,7 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
     Close(db);
 }
 
-bool SqliteKeyValueStore::Prepare() {
+int SqliteKeyValueStore::Prepare() {
     struct Entry {
         sqlite3_stmt** statement;
         const char* sql;
@@ -321,12 +323,11 @@ bool SqliteKeyValueStore::Prepare() {
         {&deleteAllStatement, "DELETE FROM kv"},
     };
     for (const Entry& entry : entries) {
-        if (sqlite3_prepare_v3(db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr) !=
-            SQLITE_OK) {
-            return false;
-        }
+        const int rc =
+            sqlite3_prepare_v3(db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
+        if (rc != SQLITE_OK) return rc;
     }
-    return true;
+    return SQLITE_OK;
 }
 
 namespace {

@@ -55,7 +55,7 @@ public:
 
 private:
     SqliteKeyValueStore(sqlite3* connection, std::string filePath, bool isDurable);
-    bool Prepare();
+    int Prepare();  // an SQLite result code
     enum class Kind { Integer, Text };
     // Runs the read statement; true when the key exists with `kind`. Logs a kind mismatch once per key.
     bool Read(std::string_view key, Kind kind, long long* integer, std::string* text);
