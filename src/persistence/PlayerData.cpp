@@ -1,0 +1,62 @@
+#include "persistence/PlayerData.h"
+
+#include "platform/base/Log.h"
+#include "platform/storage/KeyValueStore.h"
+
+int PlayerData::SavedInt::Get() const {
+    return eng::KeyValueStore::Current().GetInt(key, defaultValue);
+}
+
+bool PlayerData::SavedInt::Set(int value) const {
+    return eng::KeyValueStore::Current().SetInt(key, value);
+}
+
+PlayerData& PlayerData::Instance() {
+    // No fields, so nothing to tear down at exit: it simply lives as long as the process.
+    static PlayerData instance;
+    return instance;
+}
+
+std::string PlayerData::CurrentSkin() const {
+    return eng::KeyValueStore::Current().GetString(CurrentSkinKey);
+}
+
+bool PlayerData::SetCurrentSkin(std::string_view value) {
+    return eng::KeyValueStore::Current().SetString(CurrentSkinKey, value);
+}
+
+std::string PlayerData::CurrentHat() const {
+    return eng::KeyValueStore::Current().GetString(CurrentHatKey);
+}
+
+bool PlayerData::SetCurrentHat(std::string_view value) {
+    return eng::KeyValueStore::Current().SetString(CurrentHatKey, value);
+}
+
+std::vector<std::string> PlayerData::GetPurchasedSkins() const {
+    const std::string text = eng::KeyValueStore::Current().GetString(PurchasedSkinsKey);
+    std::vector<std::string> names;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type comma = text.find(',', start);
+        if (comma == std::string::npos) break;
+        names.emplace_back(text, start, comma - start);
+        start = comma + 1;
+    }
+    names.emplace_back(text, start);
+    return names;
+}
+
+bool PlayerData::SetPurchasedSkins(std::string_view skinName) {
+    if (skinName.find(',') != std::string_view::npos) {
+        eng::Debug::LogError("PlayerData: skin name \"" + std::string(skinName) +
+                             "\" holds a comma and would read back as two names; not added");
+        return false;
+    }
+    // Joining the split list with one more name is the saved text plus "," + name. Appending in the store
+    // itself means a read that failed can never save the list as if it were empty, dropping every owned
+    // name.
+    std::string piece = ",";
+    piece.append(skinName);
+    return eng::KeyValueStore::Current().AppendString(PurchasedSkinsKey, piece);
+}

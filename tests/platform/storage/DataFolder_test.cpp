@@ -1,0 +1,73 @@
+#include "platform/storage/DataFolder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace eng {
+namespace {
+namespace fs = std::filesystem;
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::path(BRAWL_TEST_BINARY_DIR) / ("data-folder-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+TEST_F(DataFolderTest, FlagThenXdgThenHomeAndTheFolderIsCreated) {
+    const std::string flag = (root / "flag" / "nested").string();
+    const std::string xdg = (root / "xdg").string();
+    const std::string home = (root / "home").string();
+    struct Case {
+        std::string flag, xdg, home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {flag, xdg, home, root / "flag" / "nested"},
+        {"", xdg, home, root / "xdg" / "brawl"},
+        {"", "relative/xdg", home, root / "home" / ".local" / "share" / "brawl"},  // ignored as invalid
+        {"", "", home, root / "home" / ".local" / "share" / "brawl"},
+    };
+    for (const Case& c : cases) {
+        DataFolder::Result result = DataFolder::Resolve(c.flag, c.xdg, c.home);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(fs::path(result.path), c.expected);
+        EXPECT_TRUE(fs::is_directory(result.path)) << result.path;
+    }
+    EXPECT_EQ(DataFolder::SavePath((root / "xdg" / "brawl").string()),
+              (root / "xdg" / "brawl" / "save.db").string());
+}
+
+TEST_F(DataFolderTest, ARelativeFlagBecomesAbsolute) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    DataFolder::Result result = DataFolder::Resolve("saves", "", "");
+    fs::current_path(previous);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(fs::path(result.path), root / "saves");
+}
+
+TEST_F(DataFolderTest, NoUsableFolderIsAnErrorNotAGuess) {
+    std::ofstream(root / "file") << "in the way";
+    const DataFolder::Result blocked = DataFolder::Resolve((root / "file").string(), "", "");
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_TRUE(blocked.path.empty());
+    EXPECT_NE(blocked.error.find((root / "file").string()), std::string::npos) << blocked.error;
+
+    const DataFolder::Result below = DataFolder::Resolve((root / "file" / "sub").string(), "", "");
+    EXPECT_FALSE(below.ok());
+
+    const DataFolder::Result nothing = DataFolder::Resolve("", "", "");
+    EXPECT_FALSE(nothing.ok());
+    EXPECT_TRUE(nothing.path.empty());
+}
+
+}  // namespace
+}  // namespace eng
