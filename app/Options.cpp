@@ -32,21 +32,89 @@ std::string ParseNumber(const std::string& flag, const std::string& text, T& out
 
 const std::vector<FlagSpec>& Flags() {
     static const std::vector<FlagSpec> flags = {
-        {"--help", nullptr, "print this help and exit", [](Options& o, const std::string&) { o.help = true; return std::string(); }},
-        {"--version", nullptr, "print the version and exit", [](Options& o, const std::string&) { o.version = true; return std::string(); }},
-        {"--headless", nullptr, "run with no window and no GL (fixed 1/50 s frames)", [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
-        {"--frames", "N", "stop after N frames", [](Options& o, const std::string& v) { int n = 0; auto e = ParseNumber<int>("--frames", v, n, 0); if (e.empty()) o.frames = n; return e; }},
-        {"--seed", "N", "seed the run's random source (default: the clock)", [](Options& o, const std::string& v) { std::uint64_t n = 0; auto e = ParseNumber<std::uint64_t>("--seed", v, n, 0); if (e.empty()) o.seed = n; return e; }},
-        {"--data-dir", "DIR", "where saves and logs live (default: $XDG_DATA_HOME/brawl)", [](Options& o, const std::string& v) { o.dataDir = v; return v.empty() ? std::string("--data-dir expects a folder") : std::string(); }},
-        {"--level", "N", "start this level number", [](Options& o, const std::string& v) { int n = 0; auto e = ParseNumber<int>("--level", v, n, 0); if (e.empty()) o.level = n; return e; }},
-        {"--autoplay", nullptr, "let the bot play", [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
-        {"--screenshot", "FILE", "write a PNG of the last frame to FILE", [](Options& o, const std::string& v) { o.screenshot = v; return v.empty() ? std::string("--screenshot expects a file name") : std::string(); }},
-        {"--report", "FILE", "write a report of the run to FILE", [](Options& o, const std::string& v) { o.report = v; return v.empty() ? std::string("--report expects a file name") : std::string(); }},
-        {"--check-assets", nullptr, "load and validate every asset, then exit (non-zero on the first bad one)", [](Options& o, const std::string&) { o.checkAssets = true; return std::string(); }},
-        {"--assets", "DIR", "read designer data from DIR (default: assets/ beside the binary or in the source tree)", [](Options& o, const std::string& v) { o.assetsDir = v; return v.empty() ? std::string("--assets expects a folder") : std::string(); }},
-        {"--dev", nullptr, "developer keys and tools", [](Options& o, const std::string&) { o.dev = true; return std::string(); }},
-        {"--fullscreen", nullptr, "open the window full screen", [](Options& o, const std::string&) { o.fullscreen = true; return std::string(); }},
-        {"--generate-arena", "NAME", "(with --dev) lay out the boss points of arena template NAME and exit", [](Options& o, const std::string& v) { o.generateArena = v; return v.empty() ? std::string("--generate-arena expects a template name") : std::string(); }},
+        {"--help", nullptr, "print this help and exit",
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+        {"--version", nullptr, "print the version and exit",
+         [](Options& o, const std::string&) {
+             o.version = true;
+             return std::string();
+         }},
+        {"--headless", nullptr, "run with no window and no GL (fixed 1/50 s frames)",
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--frames", "N", "stop after N frames",
+         [](Options& o, const std::string& v) {
+             int n = 0;
+             auto e = ParseNumber<int>("--frames", v, n, 0);
+             if (e.empty()) o.frames = n;
+             return e;
+         }},
+        {"--seed", "N", "seed the run's random source (default: the clock)",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n = 0;
+             auto e = ParseNumber<std::uint64_t>("--seed", v, n, 0);
+             if (e.empty()) o.seed = n;
+             return e;
+         }},
+        {"--data-dir", "DIR", "where saves and logs live (default: $XDG_DATA_HOME/brawl)",
+         [](Options& o, const std::string& v) {
+             o.dataDir = v;
+             return v.empty() ? std::string("--data-dir expects a folder") : std::string();
+         }},
+        {"--level", "N", "start this level number",
+         [](Options& o, const std::string& v) {
+             int n = 0;
+             auto e = ParseNumber<int>("--level", v, n, 0);
+             if (e.empty()) o.level = n;
+             return e;
+         }},
+        {"--autoplay", nullptr, "let the bot play",
+         [](Options& o, const std::string&) {
+             o.autoplay = true;
+             return std::string();
+         }},
+        {"--screenshot", "FILE", "write a PNG of the last frame to FILE",
+         [](Options& o, const std::string& v) {
+             o.screenshot = v;
+             return v.empty() ? std::string("--screenshot expects a file name") : std::string();
+         }},
+        {"--report", "FILE", "write a report of the run to FILE",
+         [](Options& o, const std::string& v) {
+             o.report = v;
+             return v.empty() ? std::string("--report expects a file name") : std::string();
+         }},
+        {"--check-assets", nullptr,
+         "load and validate every asset, then exit (non-zero on the first bad one)",
+         [](Options& o, const std::string&) {
+             o.checkAssets = true;
+             return std::string();
+         }},
+        {"--assets", "DIR",
+         "read designer data from DIR (default: assets/ beside the binary or in the source tree)",
+         [](Options& o, const std::string& v) {
+             o.assetsDir = v;
+             return v.empty() ? std::string("--assets expects a folder") : std::string();
+         }},
+        {"--dev", nullptr, "developer keys and tools",
+         [](Options& o, const std::string&) {
+             o.dev = true;
+             return std::string();
+         }},
+        {"--fullscreen", nullptr, "open the window full screen",
+         [](Options& o, const std::string&) {
+             o.fullscreen = true;
+             return std::string();
+         }},
+        {"--generate-arena", "NAME", "(with --dev) lay out the boss points of arena template NAME and exit",
+         [](Options& o, const std::string& v) {
+             o.generateArena = v;
+             return v.empty() ? std::string("--generate-arena expects a template name") : std::string();
+         }},
     };
     return flags;
 }
@@ -99,7 +167,8 @@ std::string OptionsHelp() {
     std::ostringstream os;
     os << "Usage: brawl [flags]\n\nFlags:\n";
     for (const auto& f : Flags()) {
-        std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : std::string());
+        std::string left =
+            std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : std::string());
         os << left;
         for (std::size_t pad = left.size(); pad < 26; ++pad) os << ' ';
         os << ' ' << f.help << '\n';

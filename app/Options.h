@@ -11,19 +11,19 @@ namespace brawl {
 struct Options {
     bool help = false;
     bool version = false;
-    bool headless = false;            // no window and no GL at all
-    std::optional<int> frames;        // stop after this many frames
+    bool headless = false;              // no window and no GL at all
+    std::optional<int> frames;          // stop after this many frames
     std::optional<std::uint64_t> seed;  // seed of the run's random source (default: the clock)
-    std::string dataDir;              // saves and logs (default: the per-user data folder)
-    std::optional<int> level;         // level number to start (developer and test runs)
-    bool autoplay = false;            // the bot plays
-    std::string screenshot;           // write a PNG of the last frame here
-    std::string report;               // write a run report here
-    bool checkAssets = false;         // load and validate every asset, then exit
-    std::string assetsDir;            // designer data (default: assets/ beside the binary or in the tree)
-    bool dev = false;                 // developer keys and tools
+    std::string dataDir;                // saves and logs (default: the per-user data folder)
+    std::optional<int> level;           // level number to start (developer and test runs)
+    bool autoplay = false;              // the bot plays
+    std::string screenshot;             // write a PNG of the last frame here
+    std::string report;                 // write a run report here
+    bool checkAssets = false;           // load and validate every asset, then exit
+    std::string assetsDir;              // designer data (default: assets/ beside the binary or in the tree)
+    bool dev = false;                   // developer keys and tools
     bool fullscreen = false;
-    std::string generateArena;        // authoring: lay out the boss points of this arena template (--dev)
+    std::string generateArena;  // authoring: lay out the boss points of this arena template (--dev)
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApp.h"
 #include "Options.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
@@ -29,7 +30,6 @@ int main(int argc, char** argv) {
     if (options.seed) eng::Random::Seed(seed);
     eng::Debug::Log("brawl " BRAWL_VERSION ", seed " + std::to_string(seed));
 
-    // No scene exists yet: the engine layer and the boot scene arrive next.
-    eng::Debug::Log("no scene exists yet; nothing to run");
-    return 0;
+    brawl::GameApp app(options);
+    return app.Run(argv[0]);
 }

@@ -10,8 +10,8 @@ namespace brawl {
 namespace {
 
 TEST(Options, ParsesEveryReservedFlag) {
-    auto r = ParseOptions({"--headless", "--frames", "100", "--seed=7", "--data-dir", "/tmp/x", "--level", "3",
-                           "--autoplay", "--screenshot", "a.png", "--report", "r.json", "--check-assets",
+    auto r = ParseOptions({"--headless", "--frames", "100", "--seed=7", "--data-dir", "/tmp/x", "--level",
+                           "3", "--autoplay", "--screenshot", "a.png", "--report", "r.json", "--check-assets",
                            "--assets", "assets", "--dev", "--fullscreen"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;

@@ -1,0 +1,28 @@
+#pragma once
+// The game as a process: finds the designer data and the data folder, opens the save store and the
+// log, registers the game's types, and runs the engine from the boot scene, in a window or headless.
+
+#include <filesystem>
+#include <string>
+
+#include "Options.h"
+
+namespace brawl {
+
+class GameApp {
+public:
+    explicit GameApp(Options options) : options_(std::move(options)) {}
+    // Returns the process exit code.
+    int Run(const std::string& argv0);
+
+    // --assets DIR, else assets/ beside the binary, else the source tree's assets/.
+    static std::filesystem::path FindAssets(const std::string& flag, const std::string& argv0);
+
+private:
+    int CheckAssets(const std::filesystem::path& assets);
+    int RunHeadless();
+
+    Options options_;
+};
+
+}  // namespace brawl

@@ -1,0 +1,45 @@
+#include "GameTypes.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/DebugSettings.h"
+#include "core/GameSettings.h"
+#include "core/MenuSettings.h"
+#include "core/UISettings.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneFiles.h"
+
+namespace brawl {
+namespace {
+
+template <class T>
+void AddSettings(
+    std::map<std::string, std::function<void(eng::AssetDatabase&, const std::string&)>>& readers) {
+    T::RegisterAssetKind();
+    readers[std::string("settings/") + T::AssetName + ".json"] =
+        [](eng::AssetDatabase& db, const std::string& path) { T::Read(db, path); };
+}
+
+}  // namespace
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::SceneFiles::RegisterAssetKinds();
+
+    static std::map<std::string, std::function<void(eng::AssetDatabase&, const std::string&)>> settings;
+    AddSettings<GameSettings>(settings);
+    AddSettings<UISettings>(settings);
+    AddSettings<MenuSettings>(settings);
+    AddSettings<DebugSettings>(settings);
+    eng::AssetDatabase::RegisterFolderCheck("settings", [](eng::AssetDatabase& db, const std::string& path) {
+        auto it = settings.find(path);
+        if (it == settings.end()) throw eng::AssetError(path + ": no settings type of this name");
+        it->second(db, path);
+    });
+}
+
+}  // namespace brawl
