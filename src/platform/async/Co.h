@@ -38,6 +38,7 @@ namespace eng {
 
 class RoutineScheduler;
 
+// What a routine may await: the types of eng::Wait, Co's child and handle awaiters (tagged).
 template <class T>
 concept RoutineAwaiter = requires {
     typename std::remove_cvref_t<T>::RoutineAwaiterTag;
@@ -46,6 +47,8 @@ concept RoutineAwaiter = requires {
 template <class>
 inline constexpr bool kNotAwaitableInRoutine = false;
 
+// The return type of every routine and of every child routine it awaits; move-only, owns its frame until
+// started or awaited.
 class [[nodiscard]] Co {
 public:
     struct promise_type;

@@ -37,6 +37,7 @@
 
 namespace eng {
 
+// The waits a routine can await (the factory functions below); the awaiter types are what they return.
 class Wait final {
 public:
     Wait() = delete;
@@ -52,6 +53,7 @@ public:
         bool operator()() const { return call(object); }
     };
 
+    // Resumes at the next frame tick.
     class NextFrameAwaiter {
     public:
         using RoutineAwaiterTag = void;
@@ -60,6 +62,7 @@ public:
         void await_resume() const noexcept {}
     };
 
+    // Resumes at the next physics step; one begun inside a step waits for the following step.
     class NextFixedStepAwaiter {
     public:
         using RoutineAwaiterTag = void;
@@ -82,6 +85,7 @@ public:
         Co::promise_type* promise_ = nullptr;
     };
 
+    // Resumes once the frame ticks have added up its duration of scaled or unscaled time.
     class TimeAwaiter : public CancellableAwaiter {
     public:
         TimeAwaiter(double seconds, bool unscaled, CancellationToken token) noexcept
@@ -102,6 +106,7 @@ public:
         bool unscaled_;
     };
 
+    // Resumes when its predicate holds (Until) or stops holding (While).
     class ConditionAwaiter : public CancellableAwaiter {
     public:
         ConditionAwaiter(ConditionRef condition, bool until, CancellationToken token) noexcept

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -178,7 +179,7 @@ TEST_F(Routines, WaitBegunDuringATickCountsOnlyLaterFrames) {
 // ---- conditions ---------------------------------------------------------------------------------------
 
 Co UntilFlag(const bool* flag, int* tests, bool* done, bool until) {
-    auto condition = [&] {
+    std::function<bool()> condition = [&] {  // a named std::function works like a named lambda
         ++*tests;
         return *flag;
     };
