@@ -176,6 +176,36 @@ TEST_F(Routines, WaitBegunDuringATickCountsOnlyLaterFrames) {
     EXPECT_TRUE(done);
 }
 
+Co ZeroAndNegativeWaits(bool* done) {
+    co_await Wait::Seconds(0.0f);
+    co_await Wait::Milliseconds(-5);
+    co_await Wait::UnscaledSeconds(-1.0f);
+    *done = true;
+}
+
+TEST_F(Routines, ZeroOrNegativeDurationDoesNotSuspend) {
+    bool done = false;
+    scheduler.Start(kOwner, ZeroAndNegativeWaits(&done));
+    EXPECT_TRUE(done);
+}
+
+Co Tagged(int id, std::vector<int>* order) {
+    for (;;) {
+        co_await Wait::NextFrame();
+        order->push_back(id);
+    }
+}
+
+TEST_F(Routines, FrameTickResumesInStartOrderEvenInReusedSlots) {
+    std::vector<int> order;
+    RoutineHandle first = scheduler.Start(kOwner, Tagged(1, &order));
+    scheduler.Start(kOwner, Tagged(2, &order));
+    scheduler.Stop(first);
+    scheduler.Start(kOwner, Tagged(3, &order));  // takes the first routine's slot
+    Frame();
+    EXPECT_EQ(order, (std::vector<int>{2, 3}));
+}
+
 // ---- conditions ---------------------------------------------------------------------------------------
 
 Co UntilFlag(const bool* flag, int* tests, bool* done, bool until) {
@@ -245,6 +275,30 @@ TEST_F(Routines, ConditionThatThrowsThrowsOutOfTheAwait) {
     Frame();
     EXPECT_EQ(caught, "sensor lost");
     EXPECT_EQ(scheduler.Count(), 0u);
+}
+
+Co StoppedByItsCondition(RoutineScheduler* scheduler, const RoutineHandle* self, int* destroyed,
+                         bool* wentOn) {
+    Guard guard{destroyed};
+    int tests = 0;
+    auto condition = [&] {
+        ++tests;
+        if (tests == 2) scheduler->Stop(*self);  // the frame holding `tests` must outlive this call
+        return tests >= 2;                       // would let the routine go on, were it not stopped
+    };
+    co_await Wait::Until(condition);
+    *wentOn = true;
+}
+
+TEST_F(Routines, ConditionThatStopsItsRoutineEndsItAfterTheTest) {
+    RoutineHandle self;
+    int destroyed = 0;
+    bool wentOn = false;
+    self = scheduler.Start(kOwner, StoppedByItsCondition(&scheduler, &self, &destroyed, &wentOn));
+    Frame();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(wentOn);
+    EXPECT_FALSE(scheduler.IsRunning(self));
 }
 
 // ---- children and exceptions --------------------------------------------------------------------------
