@@ -6,6 +6,8 @@
 // - Start runs the routine at once, up to its first suspension, and returns its handle.
 // - OnFixedStep resumes routines waiting for the next physics step; OnFrame resumes routines waiting for a
 //   frame, for time or for a condition (see Wait.h for the exact timing), in the order they were started.
+//   A new frame begins at OnInput (or, without one, at the first OnFixedStep or OnFrame after the last
+//   OnFrame): that is how a wait begun in a component's Update knows it must skip this frame's tick.
 // - Stop, StopAll and OnOwnerDestroyed asked for while the routine itself is running (it stops itself or
 //   destroys its owner, directly or through something it calls) take effect when it next suspends: the
 //   code up to that co_await still runs, nothing after it does.
