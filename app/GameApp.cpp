@@ -6,6 +6,7 @@
 #include "GameTypes.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
+#include "platform/async/RoutineScheduler.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
@@ -71,8 +72,15 @@ int GameApp::Run(const std::string& argv0) {
 }
 
 int GameApp::RunHeadless() {
+    // Systems outlive the engine: its scenes are unloaded (telling the systems) when it goes.
+    struct Systems {
+        eng::RoutineScheduler routines;
+        Systems() { eng::RoutineScheduler::SetCurrent(&routines); }
+        ~Systems() { eng::RoutineScheduler::SetCurrent(nullptr); }
+    } systems;
     eng::Engine engine;
     engine.SetHeadless(true);
+    engine.AddSystem(systems.routines);
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     if (engine.LoadScene(kBootScene) == nullptr) {
         std::fprintf(stderr, "brawl: the boot scene could not be loaded (see the log)\n");

@@ -1,5 +1,7 @@
 #include "platform/scene/Component.h"
 
+#include "platform/async/RoutineScheduler.h"
+#include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -26,6 +28,24 @@ void Component::SetEnabled(bool enabled) {
         enableCalled_ = false;
         OnDisable();
     }
+}
+
+RoutineHandle Component::StartRoutine(Co routine) {
+    RoutineScheduler* scheduler = RoutineScheduler::Current();
+    if (scheduler == nullptr || !IsAlive()) {
+        if (scheduler == nullptr)
+            Debug::LogError("StartRoutine on '" + gameObject_->Name() + "': no routine scheduler runs");
+        return RoutineHandle{};
+    }
+    return scheduler->Start(Id(), std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (RoutineScheduler* scheduler = RoutineScheduler::Current()) scheduler->Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (RoutineScheduler* scheduler = RoutineScheduler::Current()) scheduler->StopAll(Id());
 }
 
 const std::string& Component::TypeName() const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/async/Co.h"
+#include "platform/async/RoutineHandle.h"
 #include "platform/base/Object.h"
 
 namespace eng {
@@ -41,6 +43,12 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
+
+    // Starts a routine bound to this component: it ends silently when the component is destroyed.
+    // Runs at once up to its first wait. An empty handle (and a log line) when no scheduler runs.
+    RoutineHandle StartRoutine(Co routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
 
     // Lifecycle hooks.
     virtual void Awake() {}
