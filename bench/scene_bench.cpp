@@ -1,0 +1,68 @@
+// Frame cost of the scene layer: objects with an update hook, and copying a 50-node template.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/assets/Template.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+class Spinner : public eng::Component {
+public:
+    float angle = 0.0f;
+    void Update() override { angle += 1.0f; }
+    static void DeclareFields(eng::Fields<Spinner>& f) { f.Add("angle", &Spinner::angle); }
+};
+
+void BM_FrameWithUpdatingObjects(benchmark::State& state) {
+    eng::Engine engine;
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Bench");
+    for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Spinner>();
+    engine.Frame(0.02f);
+    for (auto _ : state) engine.Frame(0.02f);
+    state.SetLabel(std::to_string(state.range(0)) + " objects, one physics step per frame");
+}
+BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_InstantiateFiftyNodeTemplate(benchmark::State& state) {
+    eng::ComponentRegistry::Register<Spinner>("Spinner");
+    eng::SceneFiles::RegisterAssetKinds();
+    const auto root = std::filesystem::temp_directory_path() / "brawl_scene_bench";
+    std::filesystem::create_directories(root / "templates");
+    {
+        std::ofstream out(root / "templates/Big.json");
+        out << R"({"name": "Big", "components": [{"type": "Spinner"}], "children": [)";
+        for (int i = 0; i < 49; ++i) {
+            out << (i ? "," : "") << R"({"name": "n)" << i
+                << R"(", "position": [1, 2, 3], "components": [{"type": "Spinner", "angle": 4}]})";
+        }
+        out << "]}";
+    }
+    eng::AssetDatabase db(root);
+    eng::AssetDatabase::SetCurrent(&db);
+    auto big = db.Load<eng::Template>("templates/Big");
+    eng::Engine engine;
+    engine.SetHeadless(true);
+    engine.CreateScene("Bench");
+    for (auto _ : state) {
+        eng::GameObject* o = eng::Instantiate(*big);
+        benchmark::DoNotOptimize(o);
+        state.PauseTiming();
+        eng::Destroy(o);
+        engine.Frame(0.02f);
+        state.ResumeTiming();
+    }
+    eng::AssetDatabase::SetCurrent(nullptr);
+}
+BENCHMARK(BM_InstantiateFiftyNodeTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
