@@ -6,9 +6,9 @@
 #include "GameTypes.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
-#include "platform/async/RoutineScheduler.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StandardSystems.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
@@ -72,15 +72,10 @@ int GameApp::Run(const std::string& argv0) {
 }
 
 int GameApp::RunHeadless() {
-    // Systems outlive the engine: its scenes are unloaded (telling the systems) when it goes.
-    struct Systems {
-        eng::RoutineScheduler routines;
-        Systems() { eng::RoutineScheduler::SetCurrent(&routines); }
-        ~Systems() { eng::RoutineScheduler::SetCurrent(nullptr); }
-    } systems;
+    eng::StandardSystems systems;  // outlives the engine, which tells it about the last unloads
     eng::Engine engine;
     engine.SetHeadless(true);
-    engine.AddSystem(systems.routines);
+    systems.JoinTo(engine);
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     if (engine.LoadScene(kBootScene) == nullptr) {
         std::fprintf(stderr, "brawl: the boot scene could not be loaded (see the log)\n");

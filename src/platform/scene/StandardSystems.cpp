@@ -1,0 +1,21 @@
+#include "platform/scene/StandardSystems.h"
+
+namespace eng {
+
+StandardSystems::StandardSystems()
+    : previousRoutines_(RoutineScheduler::Current()), previousTweens_(TweenSystem::Current()) {
+    RoutineScheduler::SetCurrent(&routines);
+    TweenSystem::SetCurrent(&tweens);
+}
+
+StandardSystems::~StandardSystems() {
+    RoutineScheduler::SetCurrent(previousRoutines_);
+    TweenSystem::SetCurrent(previousTweens_);
+}
+
+void StandardSystems::JoinTo(Engine& engine) {
+    engine.AddSystem(routines);
+    engine.AddSystem(tweens);
+}
+
+}  // namespace eng

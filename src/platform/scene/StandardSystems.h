@@ -1,0 +1,29 @@
+#pragma once
+// The engine systems every run has (routines, tweens), made current and joined to an engine in one
+// go, for the binary and for tests that run real scenes. Declare it before the Engine so the systems
+// outlive the engine: unloading its scenes at the end still tells them.
+
+#include "platform/async/RoutineScheduler.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace eng {
+
+class StandardSystems {
+public:
+    StandardSystems();
+    ~StandardSystems();
+    StandardSystems(const StandardSystems&) = delete;
+    StandardSystems& operator=(const StandardSystems&) = delete;
+
+    void JoinTo(Engine& engine);
+
+    RoutineScheduler routines;
+    TweenSystem tweens;
+
+private:
+    RoutineScheduler* previousRoutines_;
+    TweenSystem* previousTweens_;
+};
+
+}  // namespace eng
