@@ -4,12 +4,15 @@
 #include <map>
 #include <string>
 
-#include "core/DebugSettings.h"
-#include "core/GameSettings.h"
-#include "core/MenuSettings.h"
-#include "core/UISettings.h"
+#include "persistence/Loading.h"
+#include "persistence/SceneLoading.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "settings/DebugSettings.h"
+#include "settings/GameSettings.h"
+#include "settings/MenuSettings.h"
+#include "settings/UISettings.h"
 
 namespace brawl {
 namespace {
@@ -29,6 +32,10 @@ void RegisterGameTypes() {
     if (done) return;
     done = true;
     eng::SceneFiles::RegisterAssetKinds();
+
+    eng::ComponentRegistry::Register<Loading>("Loading");
+    eng::ComponentRegistry::Register<sceneLoader>("sceneLoader");
+    eng::ComponentRegistry::Register<SceneLoading>("SceneLoading");
 
     static std::map<std::string, std::function<void(eng::AssetDatabase&, const std::string&)>> settings;
     AddSettings<GameSettings>(settings);

@@ -3,6 +3,8 @@
 #include "platform/base/Log.h"
 #include "platform/storage/KeyValueStore.h"
 
+namespace brawl {
+
 int PlayerData::SavedInt::Get() const {
     return eng::KeyValueStore::Current().GetInt(key, defaultValue);
 }
@@ -60,3 +62,5 @@ bool PlayerData::SetPurchasedSkins(std::string_view skinName) {
     piece.append(skinName);
     return eng::KeyValueStore::Current().AppendString(PurchasedSkinsKey, piece);
 }
+
+}  // namespace brawl

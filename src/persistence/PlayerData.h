@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace brawl {
+
 class PlayerData {
 public:
     // One saved integer: its key and the value a missing key reads as. Other subsystems that keep their
@@ -88,3 +90,5 @@ public:
     // names and is refused (logged, nothing saved). True once saved.
     bool SetPurchasedSkins(std::string_view skinName);
 };
+
+}  // namespace brawl

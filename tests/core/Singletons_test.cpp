@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "core/ComponentSingleton.h"
-#include "core/DebugSettings.h"
 #include "core/ObjectPool.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "settings/DebugSettings.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ TEST_F(SingletonTest, SurvivingInstanceStaysAndTheNextScenesCopyIsDestroyed) {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "settings_test";
+        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "settings_test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "settings");
         db = std::make_unique<eng::AssetDatabase>(root);
@@ -127,7 +128,8 @@ protected:
             return true;
         }();
         (void)once;
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "pool_test";
+        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "pool_test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(root / "templates");
         std::ofstream(root / "templates/Label.json")
             << R"({"name": "Label", "components": [{"type": "Label"}]})";

@@ -10,6 +10,8 @@
 #include "platform/base/Log.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 
+using namespace brawl;
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -37,35 +37,43 @@ Tween Make(Transform& node, Get get, Set set, T target, float duration) {
 }  // namespace
 
 Tween Move(Transform& node, glm::vec3 target, float duration) {
-    return Make<glm::vec3>(node, [](Transform& n) { return n.Position(); },
-                           [](Transform& n, const glm::vec3& v) { n.SetPosition(v); }, target, duration);
+    return Make<glm::vec3>(
+        node, [](Transform& n) { return n.Position(); },
+        [](Transform& n, const glm::vec3& v) { n.SetPosition(v); }, target, duration);
 }
 Tween MoveLocal(Transform& node, glm::vec3 target, float duration) {
-    return Make<glm::vec3>(node, [](Transform& n) { return n.LocalPosition(); },
-                           [](Transform& n, const glm::vec3& v) { n.SetLocalPosition(v); }, target, duration);
+    return Make<glm::vec3>(
+        node, [](Transform& n) { return n.LocalPosition(); },
+        [](Transform& n, const glm::vec3& v) { n.SetLocalPosition(v); }, target, duration);
 }
 Tween Rotate(Transform& node, glm::quat target, float duration) {
-    return Make<glm::quat>(node, [](Transform& n) { return n.Rotation(); },
-                           [](Transform& n, const glm::quat& v) { n.SetRotation(v); }, target, duration);
+    return Make<glm::quat>(
+        node, [](Transform& n) { return n.Rotation(); },
+        [](Transform& n, const glm::quat& v) { n.SetRotation(v); }, target, duration);
 }
 Tween RotateLocal(Transform& node, glm::quat target, float duration) {
-    return Make<glm::quat>(node, [](Transform& n) { return n.LocalRotation(); },
-                           [](Transform& n, const glm::quat& v) { n.SetLocalRotation(v); }, target, duration);
+    return Make<glm::quat>(
+        node, [](Transform& n) { return n.LocalRotation(); },
+        [](Transform& n, const glm::quat& v) { n.SetLocalRotation(v); }, target, duration);
 }
 Tween RotateEuler(Transform& node, glm::vec3 targetDegrees, float duration) {
-    return Make<glm::vec3>(node, [](Transform& n) { return n.EulerAngles(); },
-                           [](Transform& n, const glm::vec3& v) { n.SetEulerAngles(v); }, targetDegrees, duration);
+    return Make<glm::vec3>(
+        node, [](Transform& n) { return n.EulerAngles(); },
+        [](Transform& n, const glm::vec3& v) { n.SetEulerAngles(v); }, targetDegrees, duration);
 }
 Tween RotateLocalEuler(Transform& node, glm::vec3 targetDegrees, float duration) {
-    return Make<glm::vec3>(node, [](Transform& n) { return n.LocalEulerAngles(); },
-                           [](Transform& n, const glm::vec3& v) { n.SetLocalEulerAngles(v); }, targetDegrees,
-                           duration);
+    return Make<glm::vec3>(
+        node, [](Transform& n) { return n.LocalEulerAngles(); },
+        [](Transform& n, const glm::vec3& v) { n.SetLocalEulerAngles(v); }, targetDegrees, duration);
 }
 Tween Scale(Transform& node, glm::vec3 target, float duration) {
-    return Make<glm::vec3>(node, [](Transform& n) { return n.LocalScale(); },
-                           [](Transform& n, const glm::vec3& v) { n.SetLocalScale(v); }, target, duration);
+    return Make<glm::vec3>(
+        node, [](Transform& n) { return n.LocalScale(); },
+        [](Transform& n, const glm::vec3& v) { n.SetLocalScale(v); }, target, duration);
 }
-Tween Scale(Transform& node, float target, float duration) { return Scale(node, glm::vec3(target), duration); }
+Tween Scale(Transform& node, float target, float duration) {
+    return Scale(node, glm::vec3(target), duration);
+}
 
 Tween Path(Transform& node, std::vector<glm::vec3> waypoints, float duration) {
     TweenSystem* system = System();
@@ -85,7 +93,8 @@ Tween Path(Transform& node, std::vector<glm::vec3> waypoints, float duration) {
         .SetTarget(node.Id());
 }
 
-Tween ShakeRotation(Transform& node, float duration, glm::vec3 strength, int vibrato, float randomness, bool fadeOut) {
+Tween ShakeRotation(Transform& node, float duration, glm::vec3 strength, int vibrato, float randomness,
+                    bool fadeOut) {
     TweenSystem* system = System();
     if (system == nullptr) return Tween{};
     Ref<Transform> ref(&node);
@@ -104,13 +113,15 @@ Tween ShakeRotation(Transform& node, float duration, glm::vec3 strength, int vib
 }
 
 template <class T>
-Tween Value(Transform& node, std::function<T()> getter, std::function<void(const T&)> setter, T target, float duration) {
+Tween Value(Transform& node, std::function<T()> getter, std::function<void(const T&)> setter, T target,
+            float duration) {
     TweenSystem* system = System();
     if (system == nullptr) return Tween{};
     return system->To<T>(node.gameObject().Id(), std::move(getter), std::move(setter), target, duration)
         .SetTarget(node.Id());
 }
-template Tween Value<float>(Transform&, std::function<float()>, std::function<void(const float&)>, float, float);
+template Tween Value<float>(Transform&, std::function<float()>, std::function<void(const float&)>, float,
+                            float);
 template Tween Value<glm::vec2>(Transform&, std::function<glm::vec2()>, std::function<void(const glm::vec2&)>,
                                 glm::vec2, float);
 template Tween Value<glm::vec3>(Transform&, std::function<glm::vec3()>, std::function<void(const glm::vec3&)>,

@@ -28,11 +28,12 @@ Tween Scale(Transform& node, glm::vec3 target, float duration);
 Tween Scale(Transform& node, float target, float duration);
 // Linear path through world waypoints (from where the node is when the tween starts).
 Tween Path(Transform& node, std::vector<glm::vec3> waypoints, float duration);
-Tween ShakeRotation(Transform& node, float duration, glm::vec3 strength, int vibrato = 10, float randomness = 90.0f,
-                    bool fadeOut = true);
+Tween ShakeRotation(Transform& node, float duration, glm::vec3 strength, int vibrato = 10,
+                    float randomness = 90.0f, bool fadeOut = true);
 // Any value owned by a node (material colour, a field): getter and setter bound to the node's lifetime.
 template <class T>
-Tween Value(Transform& node, std::function<T()> getter, std::function<void(const T&)> setter, T target, float duration);
+Tween Value(Transform& node, std::function<T()> getter, std::function<void(const T&)> setter, T target,
+            float duration);
 
 // Stops every tween whose target key is this node; with complete they first jump to their end.
 int KillTweensOf(const Transform& node, bool complete = false);

@@ -2,8 +2,8 @@
 // Tuning of the fight: the records of the player, bullets, camera, levels, coins and magnets, each
 // declared with the code that reads it.
 
-#include "core/DebugSettings.h"
 #include "core/SingletonAsset.h"
+#include "settings/DebugSettings.h"
 
 namespace brawl {
 

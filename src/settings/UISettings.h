@@ -3,13 +3,18 @@
 // record is declared with the code that reads it.
 
 #include "core/SingletonAsset.h"
+#include "persistence/SceneLoadingSettings.h"
 
 namespace brawl {
 
 class UISettings : public SingletonAsset<UISettings> {
 public:
     static constexpr const char* AssetName = "UISettings";
-    static void DeclareFields(eng::Fields<UISettings>&) {}
+    ::brawl::SceneLoadingSettings SceneLoadingSettings;  // loading screen
+
+    static void DeclareFields(eng::Fields<UISettings>& f) {
+        f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings);
+    }
 };
 
 }  // namespace brawl

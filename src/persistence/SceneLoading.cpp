@@ -1,0 +1,66 @@
+#include "persistence/SceneLoading.h"
+
+#include "platform/tween/TweenSystem.h"
+#include "settings/UISettings.h"
+
+namespace brawl {
+
+const SceneLoadingSettings& SceneLoading::settings() const {
+    return UISettings::Instance().SceneLoadingSettings;
+}
+
+void SceneLoading::Awake() {
+    ComponentSingleton<SceneLoading>::Awake();
+    groupAlpha_ = 1.0f;
+    gameObject().SetActive(false);
+}
+
+eng::Tween SceneLoading::SizeTween(glm::vec2 target, float duration) {
+    eng::TweenSystem* tweens = eng::TweenSystem::Current();
+    if (tweens == nullptr) return eng::Tween{};
+    eng::Ref<SceneLoading> self(this);
+    return tweens
+        ->To<glm::vec2>(
+            gameObject().Id(), [self] { return self ? self->RectSize() : glm::vec2(0.0f); },
+            [self](const glm::vec2& v) {
+                if (self) self->SetRectSize(v);
+            },
+            target, duration)
+        .SetTarget(transform().Id());
+}
+
+void SceneLoading::Show() {
+    IsFull = false;
+    gameObject().SetActive(true);
+    if (!defaultSize) defaultSize = RectSize();
+    SetRectSize(RectSize() * settings().StartScale);
+    eng::Ref<SceneLoading> self(this);
+    eng::Tween t = SizeTween(*defaultSize * settings().TargetScale, settings().Time);
+    if (!t.IsActive()) {
+        // No tween system: the screen is as full as it will get.
+        SetRectSize(*defaultSize * settings().TargetScale);
+        IsFull = true;
+        return;
+    }
+    t.OnComplete([self] {
+        if (self) self->IsFull = true;
+    });
+}
+
+void SceneLoading::Hide() {
+    gameObject().SetActive(true);
+    if (!defaultSize) defaultSize = RectSize();
+    SetRectSize(RectSize() * settings().TargetScale);
+    eng::Ref<SceneLoading> self(this);
+    eng::Tween t = SizeTween(*defaultSize * settings().StartScale, settings().Time);
+    if (!t.IsActive()) {
+        SetRectSize(*defaultSize * settings().StartScale);
+        gameObject().SetActive(false);
+        return;
+    }
+    t.SetEase(eng::Tween::Ease::Linear).OnComplete([self] {
+        if (self) self->gameObject().SetActive(false);
+    });
+}
+
+}  // namespace brawl
