@@ -36,9 +36,9 @@ public:
 };
 
 TEST(EngineRoutinesTest, ScaledWaitsFollowTheFrameAndEndWithTheComponent) {
+    eng::RoutineScheduler scheduler;  // outlives the engine
     eng::Engine engine;
     engine.SetHeadless(true);
-    eng::RoutineScheduler scheduler;
     eng::RoutineScheduler::SetCurrent(&scheduler);
     engine.AddSystem(scheduler);
     eng::Scene& scene = engine.CreateScene("Test");

@@ -51,8 +51,8 @@ protected:
         g_log.clear();
         engine.AddSystem(phases);
     }
+    PhaseRecorder phases;  // outlives the engine, which tells it about the last unloads
     eng::Engine engine;
-    PhaseRecorder phases;
 };
 
 // Builds a tree before placing it, as templates and scenes do, so labels are set before Awake.
