@@ -261,8 +261,10 @@ void PhysicsWorld::Impl::AddToWorld(Slot& phys) {
     bool gravity = phys.kind == Slot::Kind::Piece ? PieceGravity(phys) : phys.useGravity;
     if (!gravity) phys.body->setGravity(btVector3(0, 0, 0));
     SyncTriggers(phys);
+    phys.hasTriggerObjects = false;
     ForEachTriggerObject(phys, [&](Slot& owner, ShapeRec& r, const btTransform&) {
         world->addCollisionObject(r.triggerObject.get(), GroupOf(owner.layer), MaskOf(owner.layer));
+        phys.hasTriggerObjects = true;
     });
     phys.inWorld = true;
 }
@@ -490,23 +492,31 @@ btVector3 PhysicsWorld::Impl::PreStepVelocityAt(std::uint32_t logicalSlot, const
 }
 
 void PhysicsWorld::Impl::ScanContacts() {
-    struct PointRec {
+    // Bullet keeps one manifold per object pair (per child pair for compounds), so a manifold maps to
+    // one logical pair: group manifolds, not points, and read points only for a pair that is new.
+    struct Rec {
         PairKey key;
         ContactSide a, b;
-        ContactPoint cp;
+        int source;  // manifold index, or -(i + 1) for entry i of moveTouches
+        bool swapped;
     };
-    std::vector<PointRec> points;
+    struct TouchRec {
+        const MoveTouch* touch;
+        std::uint32_t controller;
+    };
+    static thread_local std::vector<Rec> recs;
+    static thread_local std::vector<TouchRec> moveTouches;
+    static thread_local std::vector<TouchingPair> now;
+    recs.clear();
+    moveTouches.clear();
+    now.clear();
     const float touch = settings.touchDistance;
-    auto add = [&](ContactSide s0, ContactSide s1, const btVector3& pointOnB, const btVector3& normalOnB,
-                   float distance) {
+
+    auto add = [&](ContactSide s0, ContactSide s1, int source) {
         if (s0.slot == kNoSlot || s1.slot == kNoSlot || s0.slot == s1.slot) return;
-        PointRec r;
-        btVector3 p = pointOnB, n = normalOnB;
-        if (s1.slot < s0.slot) {
-            std::swap(s0, s1);
-            p = pointOnB + normalOnB * distance;  // the point on the other surface
-            n = -normalOnB;
-        }
+        Rec r;
+        r.swapped = s1.slot < s0.slot;
+        if (r.swapped) std::swap(s0, s1);
         r.a = s0;
         r.b = s1;
         r.key.a = s0.slot;
@@ -516,24 +526,18 @@ void PhysicsWorld::Impl::ScanContacts() {
             r.key.shapeA = s0.shape;
             r.key.shapeB = s1.shape;
         }
-        r.cp.point = ToGlm(p);
-        r.cp.normal = ToGlm(n);
-        r.cp.separation = distance;
-        r.cp.shapeA = s0.shape;
-        r.cp.shapeB = s1.shape;
-        points.push_back(r);
+        r.source = source;
+        recs.push_back(r);
     };
 
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > touch) continue;
-            add(Resolve(o0, pt.m_index0), Resolve(o1, pt.m_index1), pt.getPositionWorldOnB(),
-                pt.m_normalWorldOnB, pt.getDistance());
+            add(Resolve(m->getBody0(), pt.m_index0), Resolve(m->getBody1(), pt.m_index1), i);
+            break;
         }
     }
     // A controller keeps the skin width from what it moves against, so its sweep hits count as touches.
@@ -541,18 +545,19 @@ void PhysicsWorld::Impl::ScanContacts() {
         Slot& c = slots[i];
         if (c.kind != Slot::Kind::Controller) continue;
         for (const MoveTouch& t : c.touches) {
-            const Slot& other = slots[t.slot];
-            if (other.kind == Slot::Kind::Free) continue;
-            add(ContactSide{i, 0, false}, ContactSide{t.slot, t.shape, false}, t.point, t.normal, 0.0f);
+            if (slots[t.slot].kind == Slot::Kind::Free) continue;
+            moveTouches.push_back(TouchRec{&t, i});
+            add(ContactSide{i, 0, false}, ContactSide{t.slot, t.shape, false},
+                -static_cast<int>(moveTouches.size()));
         }
         c.movedSinceScan = false;
     }
 
-    std::stable_sort(points.begin(), points.end(),
-                     [](const PointRec& x, const PointRec& y) { return x.key < y.key; });
+    std::sort(recs.begin(), recs.end(), [](const Rec& x, const Rec& y) {
+        if (x.key != y.key) return x.key < y.key;
+        return x.source > y.source;  // manifolds in dispatcher order, then move touches
+    });
 
-    std::vector<TouchingPair> now;
-    size_t prev = 0;
     auto emitExit = [&](const TouchingPair& t) {
         ContactEvent e;
         e.type = t.key.trigger ? ContactEvent::Type::TriggerExit : ContactEvent::Type::CollisionExit;
@@ -561,34 +566,71 @@ void PhysicsWorld::Impl::ScanContacts() {
         if (t.key.trigger && !e.a.isTrigger) std::swap(e.a, e.b);
         pending.push_back(std::move(e));
     };
-    for (size_t i = 0; i < points.size();) {
+    auto collectPoints = [&](const Rec& r, std::vector<ContactPoint>& out) {
+        if (r.source < 0) {
+            const TouchRec& tr = moveTouches[static_cast<size_t>(-r.source - 1)];
+            ContactPoint cp;
+            cp.point = ToGlm(tr.touch->point);
+            cp.normal = ToGlm(r.swapped ? -tr.touch->normal : tr.touch->normal);
+            cp.shapeA = r.a.shape;
+            cp.shapeB = r.b.shape;
+            out.push_back(cp);
+            return;
+        }
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(r.source);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > touch) continue;
+            ContactSide s0 = Resolve(m->getBody0(), pt.m_index0), s1 = Resolve(m->getBody1(), pt.m_index1);
+            ContactPoint cp;
+            // Bullet's normal sits on body1 pointing at body0; ours sits on b pointing at a.
+            if (!r.swapped) {
+                cp.point = ToGlm(pt.getPositionWorldOnB());
+                cp.normal = ToGlm(pt.m_normalWorldOnB);
+                cp.shapeA = s0.shape;
+                cp.shapeB = s1.shape;
+            } else {
+                cp.point = ToGlm(pt.getPositionWorldOnA());
+                cp.normal = -ToGlm(pt.m_normalWorldOnB);
+                cp.shapeA = s1.shape;
+                cp.shapeB = s0.shape;
+            }
+            cp.separation = pt.getDistance();
+            out.push_back(cp);
+        }
+    };
+
+    size_t prev = 0;
+    for (size_t i = 0; i < recs.size();) {
         size_t j = i;
-        while (j < points.size() && points[j].key == points[i].key) ++j;
-        TouchingPair t{points[i].key, RefOf(points[i].a), RefOf(points[i].b)};
-        while (prev < touching.size() && touching[prev].key < t.key) emitExit(touching[prev++]);
-        bool existed = prev < touching.size() && touching[prev].key == t.key;
-        if (existed) {
-            ++prev;
+        while (j < recs.size() && recs[j].key == recs[i].key) ++j;
+        const PairKey& key = recs[i].key;
+        while (prev < touching.size() && touching[prev].key < key) emitExit(touching[prev++]);
+        if (prev < touching.size() && touching[prev].key == key) {
+            now.push_back(touching[prev++]);
         } else {
+            TouchingPair t{key, RefOf(recs[i].a), RefOf(recs[i].b)};
             ContactEvent e;
             e.a = t.a;
             e.b = t.b;
-            if (t.key.trigger) {
+            if (key.trigger) {
                 e.type = ContactEvent::Type::TriggerEnter;
                 if (!e.a.isTrigger) std::swap(e.a, e.b);
             } else {
                 e.type = ContactEvent::Type::CollisionEnter;
-                for (size_t k = i; k < j; ++k) e.contacts.push_back(points[k].cp);
-                btVector3 p = ToBt(points[i].cp.point);
-                e.relativeVelocity = ToGlm(PreStepVelocityAt(t.key.a, p) - PreStepVelocityAt(t.key.b, p));
+                for (size_t k = i; k < j; ++k) collectPoints(recs[k], e.contacts);
+                if (!e.contacts.empty()) {
+                    btVector3 p = ToBt(e.contacts.front().point);
+                    e.relativeVelocity = ToGlm(PreStepVelocityAt(key.a, p) - PreStepVelocityAt(key.b, p));
+                }
             }
             pending.push_back(std::move(e));
+            now.push_back(t);
         }
-        now.push_back(t);
         i = j;
     }
     while (prev < touching.size()) emitExit(touching[prev++]);
-    touching = std::move(now);
+    touching.swap(now);
 }
 
 void PhysicsWorld::Impl::ForgetContacts(std::uint32_t slot) {
@@ -650,7 +692,7 @@ void PhysicsWorld::Step(float dt) {
     }
     m.world->stepSimulation(dt, 0);
     for (Slot& s : m.slots)
-        if (s.body && s.inWorld && !s.body->isStaticObject()) m.SyncTriggers(s);
+        if (s.hasTriggerObjects && s.inWorld && !s.body->isStaticObject()) m.SyncTriggers(s);
     m.ScanContacts();
 }
 

@@ -88,6 +88,7 @@ struct Slot {
     std::vector<ChildRef> childMap;
     bool mainIsTrigger = false;
     bool inWorld = false;
+    bool hasTriggerObjects = false;  // trigger children (own, or the members' for a piece) to carry along
 
     // Piece membership of a body; members of a piece.
     std::uint32_t piece = kNoSlot;
