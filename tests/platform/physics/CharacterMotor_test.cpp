@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
@@ -128,6 +129,47 @@ TEST_F(CharacterControllerTest, ClimbsLedgesUpToItsStepOffsetOnly) {
         } else {
             EXPECT_NEAR(p.y, 0.0f, 0.02f) << c.ledge;
             EXPECT_LT(p.x, 2.5f + 0.02f) << c.ledge;  // Bullet rounds box edges by its 0.04 margin
+        }
+    }
+}
+
+TEST_F(CharacterControllerTest, WalksUpWalkableSlopesOnlyAndSlidesOffSteepOnes) {
+    struct Case {
+        float degrees;
+        bool walkable;
+    };
+    for (Case c : {Case{25.0f, true}, Case{40.0f, true}, Case{60.0f, false}}) {
+        PhysicsWorld w(PhysicsLayers{"Default"});
+        BodyDesc g;
+        g.type = BodyDesc::Type::Static;
+        g.position = {0, -0.5f, 0};
+        g.shapes.push_back(ShapeDesc{});
+        g.shapes.back().halfExtents = {30, 0.5f, 30};
+        w.CreateBody(g);
+        // A ramp rising along +x from x = 2, its top face through (2, 0).
+        float a = glm::radians(c.degrees);
+        glm::quat q = glm::angleAxis(a, glm::vec3(0, 0, 1));
+        glm::vec3 half(6, 0.5f, 5);
+        glm::vec3 centre = glm::vec3(2, 0, 0) + q * glm::vec3(half.x, -half.y, 0);
+        g.position = centre;
+        g.rotation = q;
+        g.shapes.back().halfExtents = half;
+        w.CreateBody(g);
+        ControllerDesc d;
+        d.slopeLimit = 45.0f;
+        ControllerId hero = w.CreateController(d);
+        for (int i = 0; i < 75; ++i) {
+            w.Step(kDt);
+            w.SimpleMove(hero, {3, 0, 0}, kDt);
+        }
+        glm::vec3 p = w.GetPosition(hero);
+        if (c.walkable) {
+            EXPECT_GT(p.x, 3.5f) << c.degrees;
+            EXPECT_GT(p.y, (p.x - 2.0f) * std::tan(a) - 0.6f) << c.degrees;  // on the ramp, not under it
+            EXPECT_TRUE(w.IsGrounded(hero)) << c.degrees;
+        } else {
+            EXPECT_LT(p.y, 0.35f) << c.degrees;  // never gets up it
+            EXPECT_LT(p.x, 2.2f) << c.degrees;
         }
     }
 }

@@ -46,6 +46,27 @@ protected:
             return e.type == type && ((e.a.body == a && e.b.body == b) || (e.a.body == b && e.b.body == a));
         }));
     }
+    // Destroys `a` out of a three-member piece and checks that the rest stays one piece.
+    void BreakPieceAndReweld(BodyId a, BodyId b, BodyId c) {
+        PieceId old = world.PieceOf(a);
+        if (old) world.BreakPiece(old);
+        BodyId members[] = {a, b, c};
+        PieceId piece = world.CreatePiece(members);
+        ASSERT_TRUE(world.IsValid(piece));
+        world.DestroyBody(a);
+        events.clear();
+        EXPECT_TRUE(world.IsValid(piece));
+        EXPECT_EQ(world.PieceMembers(piece), (std::vector<BodyId>{b, c}));
+        Run(100);
+        EXPECT_NEAR(glm::distance(world.GetPosition(b), world.GetPosition(c)), 1.0f, 1e-4f);
+        EXPECT_NEAR(world.GetPosition(c).y, 0.5f, 0.02f);
+        world.DestroyBody(b);
+        EXPECT_FALSE(world.IsValid(piece));
+        EXPECT_FALSE(world.PieceOf(c));
+        Run(10);
+        EXPECT_NEAR(world.GetPosition(c).y, 0.5f, 0.02f);
+        EXPECT_FALSE(Names(a));
+    }
     bool Names(BodyId id) const {
         return std::any_of(events.begin(), events.end(),
                            [&](const ContactEvent& e) { return e.a.body == id || e.b.body == id; });
@@ -496,6 +517,103 @@ TEST_F(PhysicsWorldTest, CompoundBodyTurnsAboutItsCentreOfMass) {
     world.SetAngularVelocity(b, {0, 2, 0});
     Run(25);
     EXPECT_NEAR(glm::distance(world.GetCenterOfMass(b), com), 0.0f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, PieceFollowsItsMembersSettings) {
+    BodyId ground = Ground();
+    BodyId lead = Box({0, 2, 0}, glm::vec3(0.5f));
+    BodyId tail = Box({1, 2, 0}, glm::vec3(0.5f));
+    BodyId loose = Box({5, 2, 0}, glm::vec3(0.5f));
+    world.SetKinematic(lead, true);  // a boss holding a bullet by its lead part
+    BodyId members[] = {lead, tail};
+    PieceId piece = world.CreatePiece(members);
+    ASSERT_TRUE(world.IsValid(piece));
+    EXPECT_FALSE(world.CreatePiece(std::vector<BodyId>{tail, loose}));    // already welded
+    EXPECT_FALSE(world.CreatePiece(std::vector<BodyId>{loose, ground}));  // static
+    Run(20);
+    EXPECT_NEAR(world.GetPosition(tail).y, 2.0f, 1e-5f);  // held up by the kinematic lead
+
+    world.SetKinematic(lead, false);
+    world.AddForce(lead, {0, 0, 4}, PhysicsWorld::ForceMode::VelocityChange);
+    // Momentum the lead gets is shared by the piece: half for two equal parts (plus a spin).
+    EXPECT_NEAR(world.GetLinearVelocity(lead).z + world.GetLinearVelocity(tail).z, 4.0f, 1e-3f);
+
+    // Passing through the ground needs every member ignored: a compound cannot drop one child.
+    world.IgnorePair(lead, ground);
+    Run(40);
+    EXPECT_NEAR(world.GetPosition(tail).y, 0.5f, 0.1f);
+    world.IgnorePair(tail, ground);
+    Run(40);
+    EXPECT_LT(world.GetPosition(tail).y, -1.0f);
+
+    // Destroying one member keeps the others welded; with one left the piece is gone.
+    world.IgnorePair(lead, ground, false);
+    world.IgnorePair(tail, ground, false);
+    BodyId third = Box({2, 3, 0}, glm::vec3(0.5f));
+    world.SetPose(lead, {0, 3, 0}, glm::quat(1, 0, 0, 0));
+    world.SetPose(tail, {1, 3, 0}, glm::quat(1, 0, 0, 0));
+    BreakPieceAndReweld(lead, tail, third);
+}
+
+TEST_F(PhysicsWorldTest, DisabledBodyLeavesTheSimulationAndTheQueries) {
+    Ground();
+    BodyId box = Box({0, 0.5f, 0}, glm::vec3(0.5f));
+    Run(10);
+    world.SetEnabled(box, false);
+    EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, world.Layers().MaskOf({"Default"})));
+    float y = world.GetPosition(box).y;
+    Run(10);
+    EXPECT_EQ(world.GetPosition(box).y, y);
+    EXPECT_TRUE(world.DebugShapes().size() == 1u);  // only the ground is drawn
+    world.SetEnabled(box, true);
+    EXPECT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, world.Layers().MaskOf({"Default"})));
+}
+
+TEST_F(PhysicsWorldTest, BodiesFallAsleepAndWakeWhenTouched) {
+    Ground();
+    BodyId box = Box({0, 0.5f, 0}, glm::vec3(0.5f));
+    Run(200);
+    EXPECT_TRUE(world.IsSleeping(box));
+    world.AddForce(box, {0, 5, 0}, PhysicsWorld::ForceMode::VelocityChange);
+    EXPECT_FALSE(world.IsSleeping(box));
+    Run(1);
+    EXPECT_GT(world.GetPosition(box).y, 0.55f);
+    world.Sleep(box);
+    EXPECT_TRUE(world.IsSleeping(box));
+    world.WakeUp(box);
+    EXPECT_FALSE(world.IsSleeping(box));
+}
+
+TEST_F(PhysicsWorldTest, DebugShapesDescribeEveryColliderInTheWorld) {
+    Ground();
+    BodyDesc d;
+    d.position = {0, 3, 0};
+    ShapeDesc capsule;
+    capsule.kind = ShapeDesc::Kind::Capsule;
+    capsule.radius = 0.3f;
+    capsule.height = 1.6f;
+    capsule.localPosition = {0, 1, 0};
+    ShapeDesc sensor;
+    sensor.kind = ShapeDesc::Kind::Sphere;
+    sensor.radius = 2.0f;
+    sensor.isTrigger = true;
+    d.shapes = {capsule, sensor};
+    world.CreateBody(d);
+    world.CreateController(ControllerDesc{});
+    std::vector<DebugShape> shapes = world.DebugShapes();
+    ASSERT_EQ(shapes.size(), 4u);
+    auto of = [&](DebugShape::Kind k) {
+        return *std::find_if(shapes.begin(), shapes.end(), [&](const DebugShape& s) { return s.kind == k; });
+    };
+    EXPECT_EQ(of(DebugShape::Kind::Box).size, glm::vec3(20, 0.5f, 20));
+    DebugShape c = shapes[1];
+    EXPECT_EQ(c.kind, DebugShape::Kind::Capsule);
+    EXPECT_NEAR(c.position.y, 4.0f, 1e-4f);  // the node plus the shape's local offset
+    EXPECT_NEAR(c.size.y, 1.6f, 1e-6f);
+    DebugShape s = of(DebugShape::Kind::Sphere);
+    EXPECT_EQ(s.size.x, 2.0f);
+    EXPECT_NE(s.colour, c.colour);          // triggers stand out from solids
+    EXPECT_NE(shapes[0].colour, c.colour);  // static from dynamic
 }
 
 }  // namespace
