@@ -30,8 +30,9 @@ public:
         : impl_(impl), self_(self), dir_(dir) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return Blocks(impl_, self_, proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A surface we are leaving or only grazing does not stop us.
         if (n.dot(dir_) >= -1e-4f) return m_closestHitFraction;
         if (r.m_hitFraction >= m_closestHitFraction && object) return m_closestHitFraction;
@@ -55,8 +56,14 @@ private:
 
 class DeepestContact final : public btCollisionWorld::ContactResultCallback {
 public:
-    DeepestContact(const PhysicsWorld::Impl& impl, const btCollisionObject* self) : impl_(impl), self_(self) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Blocks(impl_, self_, proxy); }
+    DeepestContact(const PhysicsWorld::Impl& impl, const btCollisionObject* self)
+        : impl_(impl), self_(self) {}
+    // Only what cannot move: a dynamic body overlapping us is pushed out by the solver (to it we are
+    // immovable), so stepping aside for it would be the controller being pushed.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Blocks(impl_, self_, proxy) &&
+               static_cast<const btCollisionObject*>(proxy->m_clientObject)->isStaticOrKinematicObject();
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         float depth = -cp.getDistance();
@@ -127,6 +134,26 @@ void CharacterMotor::Depenetrate(btVector3& centre) const {
     }
 }
 
+bool CharacterMotor::OnEdge(const Hit& hit) const {
+    // The round bottom meets the rim of a ledge at a steep angle although the ledge's top is flat:
+    // look straight down just inside the rim for the face we are really standing on.
+    btVector3 inward = -btVector3(hit.normal.x(), 0.0f, hit.normal.z());
+    if (inward.length2() < 1e-8f) return false;
+    inward.normalize();
+    btVector3 from = hit.point + inward * 0.02f + btVector3(0, 0.05f, 0);
+    btVector3 to = from - btVector3(0, 0.1f, 0);
+    struct DownRay final : btCollisionWorld::ClosestRayResultCallback {
+        DownRay(const PhysicsWorld::Impl& impl, const btCollisionObject* self, const btVector3& a,
+                const btVector3& b)
+            : ClosestRayResultCallback(a, b), impl_(impl), self_(self) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return Blocks(impl_, self_, proxy); }
+        const PhysicsWorld::Impl& impl_;
+        const btCollisionObject* self_;
+    } ray(impl_, ctrl_.ctrlObject.get(), from, to);
+    impl_.world->rayTest(from, to, ray);
+    return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= cosSlope_;
+}
+
 void CharacterMotor::Touch(const Hit& hit) {
     ContactSide side = impl_.Resolve(hit.object, hit.child);
     if (side.slot == kNoSlot) return;
@@ -143,17 +170,21 @@ btVector3 CharacterMotor::Slide(btVector3 centre, btVector3 motion, bool horizon
         float len = rest.length();
         if (len < 1e-6f) break;
         btVector3 dir = rest / len;
-        Hit h = Sweep(centre, rest);
-        if (!h.hit) {
+        // Going down we look a little further than we move: we hover a skin above the ground, and
+        // must find it again to stay grounded.
+        float probe = horizontal ? 0.0f : 2.0f * skin;
+        Hit h = Sweep(centre, rest + dir * probe);
+        if (h.hit) h.fraction *= (len + probe) / len;  // as a fraction of the real motion
+        if (!h.hit || h.fraction * len - skin / std::max(-dir.dot(h.normal), 0.1f) >= len + skin) {
             centre += rest;
             break;
         }
         Touch(h);
         btVector3 n = h.normal;
         float approach = std::max(-dir.dot(n), 0.1f);
-        float moved = std::max(h.fraction * len - skin / approach, 0.0f);
+        float moved = std::max(h.fraction * len - skin / approach, 0.0f);  // may pass len by up to a skin
         centre += dir * moved;
-        rest = dir * (len - moved);
+        rest = dir * std::max(len - moved, 0.0f);
         bool walkable = n.y() >= cosSlope_;
         if (horizontal) {
             // Whatever its slope, an edge above the step height is a wall: that is what the step
@@ -171,6 +202,7 @@ btVector3 CharacterMotor::Slide(btVector3 centre, btVector3 motion, bool horizon
                 rest -= n * rest.dot(n);
             }
         } else {
+            if (!walkable && h.point.y() - footStart <= ctrl_.ctrl.stepOffset + 1e-3f) walkable = OnEdge(h);
             if (walkable) {
                 flags |= kBelow;
                 break;
@@ -197,16 +229,33 @@ PhysicsWorld::CollisionFlags CharacterMotor::Move(glm::vec3 displacement) {
         ctrl_.touches.clear();
         ctrl_.movedSinceScan = true;
     }
-    btVector3 centre = ToBt(ctrl_.ctrlPosition + d.center);
-    Depenetrate(centre);
+    btVector3 start = ToBt(ctrl_.ctrlPosition + d.center);
+    Depenetrate(start);
 
-    std::uint8_t flags = 0;
+    btVector3 horizontal(displacement.x, 0.0f, displacement.z);
+    bool stepping = ctrl_.grounded && horizontal.length2() > 1e-12f && d.stepOffset > 0.0f;
+    size_t touchesBefore = ctrl_.touches.size();
+    Attempt a = Try(start, displacement, stepping ? d.stepOffset : 0.0f);
+    if (stepping && !a.grounded) {
+        // The step up found no floor to stand on (a ledge too high, the rim of a drop): walk on
+        // without it, as if there were no step.
+        ctrl_.touches.resize(touchesBefore);
+        a = Try(start, displacement, 0.0f);
+    }
+    ctrl_.grounded = a.grounded;
+    ctrl_.lastFlags = static_cast<Flags>(a.flags);
+    ctrl_.ctrlPosition = ToGlm(a.centre) - d.center;
+    Place(impl_, ctrl_);
+    return ctrl_.lastFlags;
+}
+
+CharacterMotor::Attempt CharacterMotor::Try(btVector3 centre, glm::vec3 displacement, float stepUp) {
+    const ControllerDesc& d = ctrl_.ctrl;
+    Attempt a;
     const float skin = d.skinWidth;
     const float footStart = centre.y() - d.height * 0.5f;
     btVector3 horizontal(displacement.x, 0.0f, displacement.z);
     float vertical = displacement.y;
-    bool stepping = ctrl_.grounded && horizontal.length2() > 1e-12f;
-    float stepUp = stepping ? d.stepOffset : 0.0f;
 
     // Up: the step height (when walking on the ground) plus any upward motion.
     float up = stepUp + std::max(vertical, 0.0f);
@@ -216,25 +265,22 @@ PhysicsWorld::CollisionFlags CharacterMotor::Move(glm::vec3 displacement) {
         climbed = h.hit ? std::max(h.fraction * up - skin, 0.0f) : up;
         if (h.hit) {
             Touch(h);
-            if (vertical > 0.0f) flags |= kAbove;
+            if (vertical > 0.0f) a.flags |= kAbove;
         }
         centre.setY(centre.y() + climbed);
     }
 
-    centre = Slide(centre, horizontal, true, footStart, flags);
+    centre = Slide(centre, horizontal, true, footStart, a.flags);
 
     // Down: give back the step height, then any downward motion; the step back lands us on a ledge
     // we stepped onto or keeps us on ground sloping away.
     float down = std::min(climbed, stepUp) + std::max(-vertical, 0.0f);
     std::uint8_t downFlags = 0;
     if (down > 0.0f) centre = Slide(centre, btVector3(0, -down, 0), false, footStart, downFlags);
-    flags |= downFlags;
-
-    ctrl_.grounded = (downFlags & kBelow) != 0;
-    ctrl_.lastFlags = static_cast<Flags>(flags);
-    ctrl_.ctrlPosition = ToGlm(centre) - d.center;
-    Place(impl_, ctrl_);
-    return ctrl_.lastFlags;
+    a.flags |= downFlags;
+    a.grounded = (downFlags & kBelow) != 0;
+    a.centre = centre;
+    return a;
 }
 
 }  // namespace eng

@@ -29,9 +29,18 @@ private:
         int child = -1;
     };
 
+    struct Attempt {
+        btVector3 centre{0, 0, 0};
+        std::uint8_t flags = 0;
+        bool grounded = false;
+    };
+
+    Attempt Try(btVector3 centre, glm::vec3 displacement, float stepUp);
     Hit Sweep(const btVector3& from, const btVector3& motion) const;
     void Depenetrate(btVector3& centre) const;
-    btVector3 Slide(btVector3 centre, btVector3 motion, bool horizontal, float footStart, std::uint8_t& flags);
+    btVector3 Slide(btVector3 centre, btVector3 motion, bool horizontal, float footStart,
+                    std::uint8_t& flags);
+    bool OnEdge(const Hit& hit) const;
     void Touch(const Hit& hit);
 
     PhysicsWorld::Impl& impl_;

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-PhysicsLayers::PhysicsLayers() { matrix_.fill(0xFFFFFFFFu); }
+PhysicsLayers::PhysicsLayers() {
+    matrix_.fill(0xFFFFFFFFu);
+}
 
 PhysicsLayers::PhysicsLayers(std::initializer_list<std::string_view> names) : PhysicsLayers() {
     for (std::string_view n : names) Add(n);

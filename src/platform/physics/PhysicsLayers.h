@@ -19,7 +19,9 @@ struct LayerMask {
     static constexpr LayerMask Of(int layer) {
         return (layer >= 0 && layer < 32) ? LayerMask{1u << layer} : LayerMask{0u};
     }
-    constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (bits & (1u << layer)) != 0; }
+    constexpr bool Contains(int layer) const {
+        return layer >= 0 && layer < 32 && (bits & (1u << layer)) != 0;
+    }
     constexpr LayerMask operator|(LayerMask o) const { return LayerMask{bits | o.bits}; }
     constexpr bool operator==(const LayerMask&) const = default;
 };

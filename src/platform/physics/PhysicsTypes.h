@@ -46,8 +46,8 @@ struct ShapeDesc {
     float height = 2.0f;
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool isTrigger = false;        // reports trigger enter/exit, never pushes or is pushed
-    std::uint64_t userData = 0;    // the wrapper's collider identity; handed back in contacts and hits
+    bool isTrigger = false;      // reports trigger enter/exit, never pushes or is pushed
+    std::uint64_t userData = 0;  // the wrapper's collider identity; handed back in contacts and hits
 };
 
 // Everything a body is made with. Poses are those of the body's node (not of its centre of mass).
@@ -58,14 +58,14 @@ struct BodyDesc {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<ShapeDesc> shapes;  // at least one
-    float mass = 1.0f;              // kg, default 1; Dynamic only (kept for a later kinematic -> dynamic switch)
-    int layer = 0;                  // index in the world's PhysicsLayers, default 0
+    float mass = 1.0f;  // kg, default 1; Dynamic only (kept for a later kinematic -> dynamic switch)
+    int layer = 0;      // index in the world's PhysicsLayers, default 0
     bool useGravity = true;
-    float linearDamping = 0.0f;     // fraction of linear velocity lost per second, 0..1, default 0
-    float angularDamping = 0.05f;   // fraction of angular velocity lost per second, 0..1, default 0.05
-    float friction = 0.6f;          // Coulomb coefficient, default 0.6
-    float restitution = 0.0f;       // bounciness 0..1, default 0
-    bool continuous = false;        // swept collision for fast thin things (thrown objects, rockets)
+    float linearDamping = 0.0f;       // fraction of linear velocity lost per second, 0..1, default 0
+    float angularDamping = 0.05f;     // fraction of angular velocity lost per second, 0..1, default 0.05
+    float friction = 0.6f;            // Coulomb coefficient, default 0.6
+    float restitution = 0.0f;         // bounciness 0..1, default 0
+    bool continuous = false;          // swept collision for fast thin things (thrown objects, rockets)
     glm::vec3 linearVelocity{0.0f};   // units/s, Dynamic only
     glm::vec3 angularVelocity{0.0f};  // radians/s, Dynamic only
     std::uint64_t userData = 0;       // the wrapper's owner identity
@@ -73,15 +73,15 @@ struct BodyDesc {
 
 // Everything a character controller is made with: an upright capsule moved only by Move/SimpleMove.
 struct ControllerDesc {
-    glm::vec3 position{0.0f};       // the controller's node position
+    glm::vec3 position{0.0f};            // the controller's node position
     glm::vec3 center{0.0f, 1.0f, 0.0f};  // capsule centre relative to the node, units, default (0,1,0)
-    float radius = 0.5f;            // units, default 0.5
-    float height = 2.0f;            // units, including both caps, default 2
-    float stepOffset = 0.3f;        // highest ledge climbed without a jump, units, default 0.3
-    float slopeLimit = 45.0f;       // steepest walkable ground, degrees, default 45
-    float skinWidth = 0.01f;        // gap kept to what it touches, units, default 0.01
-    int layer = 0;                  // index in the world's PhysicsLayers, default 0
-    std::uint64_t userData = 0;     // the wrapper's owner identity
+    float radius = 0.5f;                 // units, default 0.5
+    float height = 2.0f;                 // units, including both caps, default 2
+    float stepOffset = 0.3f;             // highest ledge climbed without a jump, units, default 0.3
+    float slopeLimit = 45.0f;            // steepest walkable ground, degrees, default 45
+    float skinWidth = 0.01f;             // gap kept to what it touches, units, default 0.01
+    int layer = 0;                       // index in the world's PhysicsLayers, default 0
+    std::uint64_t userData = 0;          // the wrapper's owner identity
 };
 
 // Which collider took part in a contact or a query hit. Exactly one of body/controller is set.
@@ -96,10 +96,10 @@ struct ColliderRef {
 
 // One touching point of a collision between the event's colliders a and b.
 struct ContactPoint {
-    glm::vec3 point{0.0f};   // world, on b's surface
-    glm::vec3 normal{0.0f};  // world, unit, on b pointing towards a
-    float separation = 0.0f; // units, negative when penetrating
-    int shapeA = 0;          // which shape of a (index into its BodyDesc::shapes)
+    glm::vec3 point{0.0f};    // world, on b's surface
+    glm::vec3 normal{0.0f};   // world, unit, on b pointing towards a
+    float separation = 0.0f;  // units, negative when penetrating
+    int shapeA = 0;           // which shape of a (index into its BodyDesc::shapes)
     int shapeB = 0;
 };
 
@@ -108,10 +108,11 @@ struct ContactEvent {
     enum class Type : std::uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
 
     Type type = Type::CollisionEnter;
-    ColliderRef a;   // for trigger events, the trigger (a is the trigger whenever either is)
+    ColliderRef a;  // for trigger events, the trigger (a is the trigger whenever either is)
     ColliderRef b;
     std::vector<ContactPoint> contacts;  // CollisionEnter only; points of all shapes of the pair
-    glm::vec3 relativeVelocity{0.0f};    // CollisionEnter: velocity of a minus b at the first point, before the step
+    glm::vec3 relativeVelocity{
+        0.0f};  // CollisionEnter: velocity of a minus b at the first point, before the step
 };
 
 // A query result.
@@ -129,9 +130,9 @@ struct DebugShape {
     Kind kind = Kind::Box;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 size{0.0f};   // Box: half extents; Sphere: x = radius; Capsule: x = radius, y = total height
-    glm::vec4 colour{1.0f}; // trigger green, static grey, kinematic blue, dynamic orange (sleeping dimmed),
-                            // controller cyan
+    glm::vec3 size{0.0f};    // Box: half extents; Sphere: x = radius; Capsule: x = radius, y = total height
+    glm::vec4 colour{1.0f};  // trigger green, static grey, kinematic blue, dynamic orange (sleeping dimmed),
+                             // controller cyan
 };
 
 }  // namespace eng

@@ -13,7 +13,8 @@ namespace eng {
 
 namespace {
 
-constexpr int kStaticOrKinematic = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+constexpr int kStaticOrKinematic =
+    btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
 
 bool IsIdentity(const ShapeDesc& d) {
     return d.localPosition == glm::vec3(0.0f) && d.localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
@@ -50,7 +51,8 @@ PhysicsWorld::Impl::Impl(PhysicsLayers layersIn, const PhysicsWorld::Settings& s
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      config.get());
     filter = std::make_unique<FilterCallback>(*this);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(ToBt(settings.gravity));
@@ -62,7 +64,8 @@ PhysicsWorld::Impl::~Impl() {
     for (Slot& s : slots) {
         if (s.kind == Slot::Kind::Controller && s.ctrlObject && s.ctrlObject->getBroadphaseHandle())
             world->removeCollisionObject(s.ctrlObject.get());
-        if ((s.kind == Slot::Kind::Body && s.piece == kNoSlot) || s.kind == Slot::Kind::Piece) RemoveFromWorld(s);
+        if ((s.kind == Slot::Kind::Body && s.piece == kNoSlot) || s.kind == Slot::Kind::Piece)
+            RemoveFromWorld(s);
     }
     // Piece compounds point at member shapes: drop them first.
     for (Slot& s : slots)
@@ -129,19 +132,25 @@ Slot* PhysicsWorld::Impl::BodySlot(BodyId id) {
     Slot& s = slots[id.index];
     return (s.kind == Slot::Kind::Body && s.generation == id.generation) ? &s : nullptr;
 }
-const Slot* PhysicsWorld::Impl::BodySlot(BodyId id) const { return const_cast<Impl*>(this)->BodySlot(id); }
+const Slot* PhysicsWorld::Impl::BodySlot(BodyId id) const {
+    return const_cast<Impl*>(this)->BodySlot(id);
+}
 Slot* PhysicsWorld::Impl::CtrlSlot(ControllerId id) {
     if (!id || id.index >= slots.size()) return nullptr;
     Slot& s = slots[id.index];
     return (s.kind == Slot::Kind::Controller && s.generation == id.generation) ? &s : nullptr;
 }
-const Slot* PhysicsWorld::Impl::CtrlSlot(ControllerId id) const { return const_cast<Impl*>(this)->CtrlSlot(id); }
+const Slot* PhysicsWorld::Impl::CtrlSlot(ControllerId id) const {
+    return const_cast<Impl*>(this)->CtrlSlot(id);
+}
 Slot* PhysicsWorld::Impl::PieceSlot(PieceId id) {
     if (!id || id.index >= slots.size()) return nullptr;
     Slot& s = slots[id.index];
     return (s.kind == Slot::Kind::Piece && s.generation == id.generation) ? &s : nullptr;
 }
-const Slot* PhysicsWorld::Impl::PieceSlot(PieceId id) const { return const_cast<Impl*>(this)->PieceSlot(id); }
+const Slot* PhysicsWorld::Impl::PieceSlot(PieceId id) const {
+    return const_cast<Impl*>(this)->PieceSlot(id);
+}
 
 std::uint32_t PhysicsWorld::Impl::IndexOf(const Slot& s) const {
     if (s.body) return static_cast<std::uint32_t>(s.body->getUserIndex());
@@ -178,7 +187,8 @@ void PhysicsWorld::Impl::ForEachTriggerObject(Slot& phys, F&& f) {
 
 void PhysicsWorld::Impl::SyncTriggers(Slot& phys) {
     ForEachTriggerObject(phys, [&](Slot&, ShapeRec& r, const btTransform& ownerNode) {
-        r.triggerObject->setWorldTransform(ownerNode * MakeTransform(r.desc.localPosition, r.desc.localRotation));
+        r.triggerObject->setWorldTransform(ownerNode *
+                                           MakeTransform(r.desc.localPosition, r.desc.localRotation));
         if (r.triggerObject->getBroadphaseHandle()) world->updateSingleAabb(r.triggerObject.get());
     });
 }
@@ -251,8 +261,10 @@ void PhysicsWorld::Impl::AddToWorld(Slot& phys) {
     bool gravity = phys.kind == Slot::Kind::Piece ? PieceGravity(phys) : phys.useGravity;
     if (!gravity) phys.body->setGravity(btVector3(0, 0, 0));
     SyncTriggers(phys);
+    phys.hasTriggerObjects = false;
     ForEachTriggerObject(phys, [&](Slot& owner, ShapeRec& r, const btTransform&) {
         world->addCollisionObject(r.triggerObject.get(), GroupOf(owner.layer), MaskOf(owner.layer));
+        phys.hasTriggerObjects = true;
     });
     phys.inWorld = true;
 }
@@ -268,7 +280,8 @@ void PhysicsWorld::Impl::RemoveFromWorld(Slot& phys) {
 
 // ---- Impl: pieces -------------------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::BuildPiece(Slot& piece, const btTransform& node, const btVector3& v, const btVector3& w) {
+void PhysicsWorld::Impl::BuildPiece(Slot& piece, const btTransform& node, const btVector3& v,
+                                    const btVector3& w) {
     std::uint32_t pieceIndex = kNoSlot;
     for (std::uint32_t i = 0; i < slots.size(); ++i)
         if (&slots[i] == &piece) pieceIndex = i;
@@ -294,8 +307,8 @@ void PhysicsWorld::Impl::BuildPiece(Slot& piece, const btTransform& node, const 
         for (int i = 0; i < static_cast<int>(ms.shapes.size()); ++i) {
             ShapeRec& r = ms.shapes[static_cast<size_t>(i)];
             if (r.desc.isTrigger) continue;
-            piece.compound->addChildShape(ms.inPiece * MakeTransform(r.desc.localPosition, r.desc.localRotation),
-                                          r.shape.get());
+            piece.compound->addChildShape(
+                ms.inPiece * MakeTransform(r.desc.localPosition, r.desc.localRotation), r.shape.get());
             piece.childMap.push_back(ChildRef{m, i});
             masses.push_back(ms.mass * r.volume / std::max(solidVolume, 1e-9f) / std::max(total, 1e-9f));
         }
@@ -336,8 +349,8 @@ void PhysicsWorld::Impl::BuildPiece(Slot& piece, const btTransform& node, const 
     }
 }
 
-void PhysicsWorld::Impl::FreeMember(Slot& piece, Slot& member, const btTransform& pieceNode, const btVector3& v,
-                                    const btVector3& w, const btVector3& pieceCom) {
+void PhysicsWorld::Impl::FreeMember(Slot& piece, Slot& member, const btTransform& pieceNode,
+                                    const btVector3& v, const btVector3& w, const btVector3& pieceCom) {
     (void)piece;
     std::uint32_t index = static_cast<std::uint32_t>(member.body->getUserIndex());
     member.piece = kNoSlot;
@@ -448,8 +461,8 @@ ContactSide PhysicsWorld::Impl::Resolve(const btCollisionObject* obj, int childI
     int shape = obj->getUserIndex3();
     if (shape >= 0) return ContactSide{static_cast<std::uint32_t>(obj->getUserIndex2()), shape, trigger};
     if (p.childMap.empty()) return {};
-    const ChildRef& c =
-        p.childMap[static_cast<size_t>(childIndex >= 0 && childIndex < static_cast<int>(p.childMap.size()) ? childIndex : 0)];
+    const ChildRef& c = p.childMap[static_cast<size_t>(
+        childIndex >= 0 && childIndex < static_cast<int>(p.childMap.size()) ? childIndex : 0)];
     return ContactSide{c.slot, c.shape, trigger};
 }
 
@@ -479,23 +492,31 @@ btVector3 PhysicsWorld::Impl::PreStepVelocityAt(std::uint32_t logicalSlot, const
 }
 
 void PhysicsWorld::Impl::ScanContacts() {
-    struct PointRec {
+    // Bullet keeps one manifold per object pair (per child pair for compounds), so a manifold maps to
+    // one logical pair: group manifolds, not points, and read points only for a pair that is new.
+    struct Rec {
         PairKey key;
         ContactSide a, b;
-        ContactPoint cp;
+        int source;  // manifold index, or -(i + 1) for entry i of moveTouches
+        bool swapped;
     };
-    std::vector<PointRec> points;
+    struct TouchRec {
+        const MoveTouch* touch;
+        std::uint32_t controller;
+    };
+    static thread_local std::vector<Rec> recs;
+    static thread_local std::vector<TouchRec> moveTouches;
+    static thread_local std::vector<TouchingPair> now;
+    recs.clear();
+    moveTouches.clear();
+    now.clear();
     const float touch = settings.touchDistance;
-    auto add = [&](ContactSide s0, ContactSide s1, const btVector3& pointOnB, const btVector3& normalOnB,
-                   float distance) {
+
+    auto add = [&](ContactSide s0, ContactSide s1, int source) {
         if (s0.slot == kNoSlot || s1.slot == kNoSlot || s0.slot == s1.slot) return;
-        PointRec r;
-        btVector3 p = pointOnB, n = normalOnB;
-        if (s1.slot < s0.slot) {
-            std::swap(s0, s1);
-            p = pointOnB + normalOnB * distance;  // the point on the other surface
-            n = -normalOnB;
-        }
+        Rec r;
+        r.swapped = s1.slot < s0.slot;
+        if (r.swapped) std::swap(s0, s1);
         r.a = s0;
         r.b = s1;
         r.key.a = s0.slot;
@@ -505,24 +526,18 @@ void PhysicsWorld::Impl::ScanContacts() {
             r.key.shapeA = s0.shape;
             r.key.shapeB = s1.shape;
         }
-        r.cp.point = ToGlm(p);
-        r.cp.normal = ToGlm(n);
-        r.cp.separation = distance;
-        r.cp.shapeA = s0.shape;
-        r.cp.shapeB = s1.shape;
-        points.push_back(r);
+        r.source = source;
+        recs.push_back(r);
     };
 
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > touch) continue;
-            add(Resolve(o0, pt.m_index0), Resolve(o1, pt.m_index1), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
-                pt.getDistance());
+            add(Resolve(m->getBody0(), pt.m_index0), Resolve(m->getBody1(), pt.m_index1), i);
+            break;
         }
     }
     // A controller keeps the skin width from what it moves against, so its sweep hits count as touches.
@@ -530,18 +545,19 @@ void PhysicsWorld::Impl::ScanContacts() {
         Slot& c = slots[i];
         if (c.kind != Slot::Kind::Controller) continue;
         for (const MoveTouch& t : c.touches) {
-            const Slot& other = slots[t.slot];
-            if (other.kind == Slot::Kind::Free) continue;
-            add(ContactSide{i, 0, false}, ContactSide{t.slot, t.shape, false}, t.point, t.normal, 0.0f);
+            if (slots[t.slot].kind == Slot::Kind::Free) continue;
+            moveTouches.push_back(TouchRec{&t, i});
+            add(ContactSide{i, 0, false}, ContactSide{t.slot, t.shape, false},
+                -static_cast<int>(moveTouches.size()));
         }
         c.movedSinceScan = false;
     }
 
-    std::stable_sort(points.begin(), points.end(),
-                     [](const PointRec& x, const PointRec& y) { return x.key < y.key; });
+    std::sort(recs.begin(), recs.end(), [](const Rec& x, const Rec& y) {
+        if (x.key != y.key) return x.key < y.key;
+        return x.source > y.source;  // manifolds in dispatcher order, then move touches
+    });
 
-    std::vector<TouchingPair> now;
-    size_t prev = 0;
     auto emitExit = [&](const TouchingPair& t) {
         ContactEvent e;
         e.type = t.key.trigger ? ContactEvent::Type::TriggerExit : ContactEvent::Type::CollisionExit;
@@ -550,34 +566,71 @@ void PhysicsWorld::Impl::ScanContacts() {
         if (t.key.trigger && !e.a.isTrigger) std::swap(e.a, e.b);
         pending.push_back(std::move(e));
     };
-    for (size_t i = 0; i < points.size();) {
+    auto collectPoints = [&](const Rec& r, std::vector<ContactPoint>& out) {
+        if (r.source < 0) {
+            const TouchRec& tr = moveTouches[static_cast<size_t>(-r.source - 1)];
+            ContactPoint cp;
+            cp.point = ToGlm(tr.touch->point);
+            cp.normal = ToGlm(r.swapped ? -tr.touch->normal : tr.touch->normal);
+            cp.shapeA = r.a.shape;
+            cp.shapeB = r.b.shape;
+            out.push_back(cp);
+            return;
+        }
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(r.source);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > touch) continue;
+            ContactSide s0 = Resolve(m->getBody0(), pt.m_index0), s1 = Resolve(m->getBody1(), pt.m_index1);
+            ContactPoint cp;
+            // Bullet's normal sits on body1 pointing at body0; ours sits on b pointing at a.
+            if (!r.swapped) {
+                cp.point = ToGlm(pt.getPositionWorldOnB());
+                cp.normal = ToGlm(pt.m_normalWorldOnB);
+                cp.shapeA = s0.shape;
+                cp.shapeB = s1.shape;
+            } else {
+                cp.point = ToGlm(pt.getPositionWorldOnA());
+                cp.normal = -ToGlm(pt.m_normalWorldOnB);
+                cp.shapeA = s1.shape;
+                cp.shapeB = s0.shape;
+            }
+            cp.separation = pt.getDistance();
+            out.push_back(cp);
+        }
+    };
+
+    size_t prev = 0;
+    for (size_t i = 0; i < recs.size();) {
         size_t j = i;
-        while (j < points.size() && points[j].key == points[i].key) ++j;
-        TouchingPair t{points[i].key, RefOf(points[i].a), RefOf(points[i].b)};
-        while (prev < touching.size() && touching[prev].key < t.key) emitExit(touching[prev++]);
-        bool existed = prev < touching.size() && touching[prev].key == t.key;
-        if (existed) {
-            ++prev;
+        while (j < recs.size() && recs[j].key == recs[i].key) ++j;
+        const PairKey& key = recs[i].key;
+        while (prev < touching.size() && touching[prev].key < key) emitExit(touching[prev++]);
+        if (prev < touching.size() && touching[prev].key == key) {
+            now.push_back(touching[prev++]);
         } else {
+            TouchingPair t{key, RefOf(recs[i].a), RefOf(recs[i].b)};
             ContactEvent e;
             e.a = t.a;
             e.b = t.b;
-            if (t.key.trigger) {
+            if (key.trigger) {
                 e.type = ContactEvent::Type::TriggerEnter;
                 if (!e.a.isTrigger) std::swap(e.a, e.b);
             } else {
                 e.type = ContactEvent::Type::CollisionEnter;
-                for (size_t k = i; k < j; ++k) e.contacts.push_back(points[k].cp);
-                btVector3 p = ToBt(points[i].cp.point);
-                e.relativeVelocity = ToGlm(PreStepVelocityAt(t.key.a, p) - PreStepVelocityAt(t.key.b, p));
+                for (size_t k = i; k < j; ++k) collectPoints(recs[k], e.contacts);
+                if (!e.contacts.empty()) {
+                    btVector3 p = ToBt(e.contacts.front().point);
+                    e.relativeVelocity = ToGlm(PreStepVelocityAt(key.a, p) - PreStepVelocityAt(key.b, p));
+                }
             }
             pending.push_back(std::move(e));
+            now.push_back(t);
         }
-        now.push_back(t);
         i = j;
     }
     while (prev < touching.size()) emitExit(touching[prev++]);
-    touching = std::move(now);
+    touching.swap(now);
 }
 
 void PhysicsWorld::Impl::ForgetContacts(std::uint32_t slot) {
@@ -600,16 +653,21 @@ PhysicsWorld::PhysicsWorld(PhysicsLayers layers, const Settings& settings)
     : impl_(std::make_unique<Impl>(std::move(layers), settings)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-const PhysicsLayers& PhysicsWorld::Layers() const { return impl_->layers; }
+const PhysicsLayers& PhysicsWorld::Layers() const {
+    return impl_->layers;
+}
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
     impl_->settings.gravity = gravity;
     impl_->world->setGravity(ToBt(gravity));
     // Bullet only updates awake bodies; sleepers would wake up with the old gravity.
     for (Slot& s : impl_->slots)
-        if (s.body && s.inWorld && !(s.body->getFlags() & BT_DISABLE_WORLD_GRAVITY)) s.body->setGravity(ToBt(gravity));
+        if (s.body && s.inWorld && !(s.body->getFlags() & BT_DISABLE_WORLD_GRAVITY))
+            s.body->setGravity(ToBt(gravity));
 }
-glm::vec3 PhysicsWorld::Gravity() const { return impl_->settings.gravity; }
+glm::vec3 PhysicsWorld::Gravity() const {
+    return impl_->settings.gravity;
+}
 
 void PhysicsWorld::Step(float dt) {
     Impl& m = *impl_;
@@ -634,11 +692,13 @@ void PhysicsWorld::Step(float dt) {
     }
     m.world->stepSimulation(dt, 0);
     for (Slot& s : m.slots)
-        if (s.body && s.inWorld && !s.body->isStaticObject()) m.SyncTriggers(s);
+        if (s.hasTriggerObjects && s.inWorld && !s.body->isStaticObject()) m.SyncTriggers(s);
     m.ScanContacts();
 }
 
-std::vector<ContactEvent> PhysicsWorld::TakeEvents() { return std::exchange(impl_->pending, {}); }
+std::vector<ContactEvent> PhysicsWorld::TakeEvents() {
+    return std::exchange(impl_->pending, {});
+}
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     Impl& m = *impl_;
@@ -667,7 +727,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     s.continuous = desc.continuous;
 
     std::vector<int> mainShapes;
-    bool anySolid = std::any_of(desc.shapes.begin(), desc.shapes.end(), [](const ShapeDesc& d) { return !d.isTrigger; });
+    bool anySolid =
+        std::any_of(desc.shapes.begin(), desc.shapes.end(), [](const ShapeDesc& d) { return !d.isTrigger; });
     for (int i = 0; i < static_cast<int>(desc.shapes.size()); ++i) {
         ShapeRec r;
         r.desc = desc.shapes[static_cast<size_t>(i)];
@@ -703,7 +764,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
         for (int i : mainShapes) volume += s.shapes[static_cast<size_t>(i)].volume;
         for (int i : mainShapes) {
             ShapeRec& r = s.shapes[static_cast<size_t>(i)];
-            s.compound->addChildShape(MakeTransform(r.desc.localPosition, r.desc.localRotation), r.shape.get());
+            s.compound->addChildShape(MakeTransform(r.desc.localPosition, r.desc.localRotation),
+                                      r.shape.get());
             s.childMap.push_back(ChildRef{index, i});
             masses.push_back(r.volume / std::max(volume, 1e-9f));
         }
@@ -761,8 +823,12 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     m.FreeSlot(id.index);
 }
 
-bool PhysicsWorld::IsValid(BodyId id) const { return impl_->BodySlot(id) != nullptr; }
-int PhysicsWorld::BodyCount() const { return impl_->bodyCount; }
+bool PhysicsWorld::IsValid(BodyId id) const {
+    return impl_->BodySlot(id) != nullptr;
+}
+int PhysicsWorld::BodyCount() const {
+    return impl_->bodyCount;
+}
 
 BodyDesc::Type PhysicsWorld::GetType(BodyId id) const {
     const Slot* s = impl_->BodySlot(id);
@@ -833,8 +899,12 @@ void PhysicsWorld::SetPose(BodyId id, glm::vec3 position, glm::quat rotation) {
     if (!p.body->isStaticObject()) p.body->activate(true);
 }
 
-void PhysicsWorld::SetPosition(BodyId id, glm::vec3 position) { SetPose(id, position, GetRotation(id)); }
-void PhysicsWorld::SetRotation(BodyId id, glm::quat rotation) { SetPose(id, GetPosition(id), rotation); }
+void PhysicsWorld::SetPosition(BodyId id, glm::vec3 position) {
+    SetPose(id, position, GetRotation(id));
+}
+void PhysicsWorld::SetRotation(BodyId id, glm::quat rotation) {
+    SetPose(id, GetPosition(id), rotation);
+}
 
 void PhysicsWorld::MovePosition(BodyId id, glm::vec3 position) {
     Impl& m = *impl_;
@@ -995,10 +1065,18 @@ void PhysicsWorld::AddForce(BodyId id, glm::vec3 force, ForceMode mode) {
     btVector3 f = ToBt(force);
     btVector3 impulse;
     switch (mode) {
-        case ForceMode::Force: impulse = f * m.lastDt; break;
-        case ForceMode::Acceleration: impulse = f * s->mass * m.lastDt; break;
-        case ForceMode::Impulse: impulse = f; break;
-        case ForceMode::VelocityChange: impulse = f * s->mass; break;
+        case ForceMode::Force:
+            impulse = f * m.lastDt;
+            break;
+        case ForceMode::Acceleration:
+            impulse = f * s->mass * m.lastDt;
+            break;
+        case ForceMode::Impulse:
+            impulse = f;
+            break;
+        case ForceMode::VelocityChange:
+            impulse = f * s->mass;
+            break;
     }
     if (s->piece == kNoSlot) {
         if (mode == ForceMode::Force)
@@ -1017,8 +1095,8 @@ void PhysicsWorld::AddForce(BodyId id, glm::vec3 force, ForceMode mode) {
     b.activate(true);
 }
 
-void PhysicsWorld::AddExplosionForce(BodyId id, float force, glm::vec3 centre, float radius, float upwardsModifier,
-                                     ForceMode mode) {
+void PhysicsWorld::AddExplosionForce(BodyId id, float force, glm::vec3 centre, float radius,
+                                     float upwardsModifier, ForceMode mode) {
     Slot* s = impl_->BodySlot(id);
     if (!s) return;
     glm::vec3 com = GetCenterOfMass(id);
@@ -1111,7 +1189,8 @@ bool PhysicsWorld::IsPairIgnored(BodyId a, ControllerId b) const {
     return impl_->BodySlot(a) && impl_->CtrlSlot(b) && impl_->LogicalIgnored(a.index, b.index);
 }
 
-// ---- Pieces -------------------------------------------------------------------------------------------------
+// ---- Pieces
+// -------------------------------------------------------------------------------------------------
 
 PieceId PhysicsWorld::CreatePiece(std::span<const BodyId> members) {
     Impl& m = *impl_;
@@ -1181,7 +1260,9 @@ std::vector<BodyId> PhysicsWorld::BreakPiece(PieceId id) {
     return out;
 }
 
-bool PhysicsWorld::IsValid(PieceId id) const { return impl_->PieceSlot(id) != nullptr; }
+bool PhysicsWorld::IsValid(PieceId id) const {
+    return impl_->PieceSlot(id) != nullptr;
+}
 
 PieceId PhysicsWorld::PieceOf(BodyId id) const {
     const Slot* s = impl_->BodySlot(id);
@@ -1197,7 +1278,8 @@ std::vector<BodyId> PhysicsWorld::PieceMembers(PieceId id) const {
     return out;
 }
 
-// ---- Queries ------------------------------------------------------------------------------------------------
+// ---- Queries
+// ------------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -1220,14 +1302,17 @@ struct RawHit {
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask_, triggers_); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(proxy, mask_, triggers_);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         RawHit h;
         h.object = r.m_collisionObject;
         h.child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         h.fraction = r.m_hitFraction;
-        h.normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = normalInWorldSpace
+                       ? r.m_hitNormalLocal
+                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         m_collisionObject = r.m_collisionObject;
         if (all_) {
             hits.push_back(h);
@@ -1248,15 +1333,18 @@ private:
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
 public:
     SweepCallback(std::uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask_, triggers_); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(proxy, mask_, triggers_);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         RawHit h;
         h.object = r.m_hitCollisionObject;
         h.child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         h.fraction = r.m_hitFraction;
         h.point = r.m_hitPointLocal;
-        h.normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = normalInWorldSpace
+                       ? r.m_hitNormalLocal
+                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back(h);
         return m_closestHitFraction;  // keep sweeping: we want every hit
     }
@@ -1271,7 +1359,9 @@ class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
 public:
     OverlapCallback(const btCollisionObject* self, std::uint32_t mask, bool triggers)
         : self_(self), mask_(mask), triggers_(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask_, triggers_); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(proxy, mask_, triggers_);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         bool selfFirst = w0->getCollisionObject() == self_;
@@ -1342,14 +1432,16 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 dir
     }
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
-        if (a.collider.body.index != b.collider.body.index) return a.collider.body.index < b.collider.body.index;
+        if (a.collider.body.index != b.collider.body.index)
+            return a.collider.body.index < b.collider.body.index;
         return a.collider.shape < b.collider.shape;
     });
     return out;
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
-                                                    float maxDistance, LayerMask mask, bool includeTriggers) const {
+                                                    float maxDistance, LayerMask mask,
+                                                    bool includeTriggers) const {
     std::vector<RaycastHit> out;
     float len = QueryLength(maxDistance);
     float dl = glm::length(direction);
@@ -1386,7 +1478,8 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(glm::vec3 origin, float radi
         std::vector<std::pair<ContactSide, RawHit>> swept;
         for (const RawHit& h : sweep.hits) {
             ContactSide side = impl_->Resolve(h.object, h.child);
-            if (side.slot == kNoSlot || std::find(seen.begin(), seen.end(), key(side)) != seen.end()) continue;
+            if (side.slot == kNoSlot || std::find(seen.begin(), seen.end(), key(side)) != seen.end())
+                continue;
             auto it = std::find_if(swept.begin(), swept.end(),
                                    [&](const auto& e) { return key(e.first) == key(side); });
             if (it == swept.end())
@@ -1443,7 +1536,8 @@ std::vector<ColliderRef> PhysicsWorld::OverlapSphere(glm::vec3 centre, float rad
 ControllerId PhysicsWorld::CreateController(const ControllerDesc& desc) {
     Impl& m = *impl_;
     if (desc.layer < 0 || desc.layer >= PhysicsLayers::kMaxLayers) {
-        Debug::LogError("PhysicsWorld::CreateController: layer " + std::to_string(desc.layer) + " out of range");
+        Debug::LogError("PhysicsWorld::CreateController: layer " + std::to_string(desc.layer) +
+                        " out of range");
         return {};
     }
     std::uint32_t index = m.AllocSlot(Slot::Kind::Controller);
@@ -1474,7 +1568,9 @@ void PhysicsWorld::DestroyController(ControllerId id) {
     m.FreeSlot(id.index);
 }
 
-bool PhysicsWorld::IsValid(ControllerId id) const { return impl_->CtrlSlot(id) != nullptr; }
+bool PhysicsWorld::IsValid(ControllerId id) const {
+    return impl_->CtrlSlot(id) != nullptr;
+}
 
 PhysicsWorld::CollisionFlags PhysicsWorld::Move(ControllerId id, glm::vec3 displacement) {
     Slot* s = impl_->CtrlSlot(id);
@@ -1493,7 +1589,8 @@ PhysicsWorld::CollisionFlags PhysicsWorld::SimpleMove(ControllerId id, glm::vec3
     if (s->grounded) s->fallSpeed = 0.0f;
     s->fallSpeed += impl_->settings.gravity.y * dt;
     CollisionFlags flags = Move(id, glm::vec3(velocity.x * dt, s->fallSpeed * dt, velocity.z * dt));
-    if (HasFlag(flags, CollisionFlags::Below) || (HasFlag(flags, CollisionFlags::Above) && s->fallSpeed > 0.0f))
+    if (HasFlag(flags, CollisionFlags::Below) ||
+        (HasFlag(flags, CollisionFlags::Above) && s->fallSpeed > 0.0f))
         s->fallSpeed = 0.0f;
     return flags;
 }
@@ -1604,8 +1701,8 @@ std::vector<DebugShape> PhysicsWorld::DebugShapes() const {
         return ds;
     };
     const glm::vec4 kTrigger(0.2f, 0.9f, 0.3f, 1.0f), kStatic(0.6f, 0.6f, 0.6f, 1.0f),
-        kKinematic(0.3f, 0.5f, 1.0f, 1.0f), kDynamic(1.0f, 0.6f, 0.1f, 1.0f), kSleeping(0.5f, 0.3f, 0.05f, 1.0f),
-        kController(0.1f, 0.9f, 0.9f, 1.0f);
+        kKinematic(0.3f, 0.5f, 1.0f, 1.0f), kDynamic(1.0f, 0.6f, 0.1f, 1.0f),
+        kSleeping(0.5f, 0.3f, 0.05f, 1.0f), kController(0.1f, 0.9f, 0.9f, 1.0f);
     for (const Slot& s : m.slots) {
         if (s.kind == Slot::Kind::Controller) {
             if (!s.ctrlObject->getBroadphaseHandle()) continue;
@@ -1621,10 +1718,10 @@ std::vector<DebugShape> PhysicsWorld::DebugShapes() const {
         const Slot& p = m.Phys(s);
         if (!p.inWorld) continue;
         btTransform node = m.NodeOf(s);
-        glm::vec4 solid = s.type == BodyDesc::Type::Static          ? kStatic
-                          : p.body->isKinematicObject()             ? kKinematic
+        glm::vec4 solid = s.type == BodyDesc::Type::Static                  ? kStatic
+                          : p.body->isKinematicObject()                     ? kKinematic
                           : p.body->getActivationState() == ISLAND_SLEEPING ? kSleeping
-                                                                    : kDynamic;
+                                                                            : kDynamic;
         for (const ShapeRec& r : s.shapes) {
             btTransform world = node * MakeTransform(r.desc.localPosition, r.desc.localRotation);
             out.push_back(shapeOf(r.desc, world, r.desc.isTrigger ? kTrigger : solid));

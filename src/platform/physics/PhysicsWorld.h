@@ -34,7 +34,7 @@ public:
     struct Settings {
         glm::vec3 gravity{0.0f, -9.81f, 0.0f};  // units/s^2, default (0, -9.81, 0)
         float touchDistance = 0.005f;  // contact points at most this far apart count as touching, units
-        int solverIterations = 10;      // Bullet's default
+        int solverIterations = 10;     // Bullet's default
     };
 
     explicit PhysicsWorld(PhysicsLayers layers);
@@ -101,8 +101,8 @@ public:
     // centre of mass, magnitude force * (1 - d / radius) where d is the distance from `centre`
     // (full force at the centre, zero at and beyond the radius; radius <= 0 means no fall-off).
     // Applied at the centre of mass in `mode`, as AddForce.
-    void AddExplosionForce(BodyId id, float force, glm::vec3 centre, float radius, float upwardsModifier = 0.0f,
-                           ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(BodyId id, float force, glm::vec3 centre, float radius,
+                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
     void Sleep(BodyId id);
     void WakeUp(BodyId id);
@@ -144,15 +144,16 @@ public:
 
     // The first collider along the ray whose layer is in `mask`. A ray starting inside a collider does
     // not hit that collider.
-    std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
-                                      bool includeTriggers = false) const;
+    std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      LayerMask mask, bool includeTriggers = false) const;
     // Every collider along the ray, nearest first.
-    std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
-                                       bool includeTriggers = false) const;
+    std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                       LayerMask mask, bool includeTriggers = false) const;
     // Every collider a sphere touches moving along the ray, nearest first; colliders the sphere already
     // overlaps at the origin come first with distance 0 and the origin as point.
-    std::vector<RaycastHit> SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                                          LayerMask mask, bool includeTriggers = false) const;
+    std::vector<RaycastHit> SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
+                                          float maxDistance, LayerMask mask,
+                                          bool includeTriggers = false) const;
     // Every collider touching the sphere, in a deterministic order (by id, then shape).
     std::vector<ColliderRef> OverlapSphere(glm::vec3 centre, float radius, LayerMask mask,
                                            bool includeTriggers = false) const;
@@ -195,8 +196,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-constexpr PhysicsWorld::CollisionFlags operator|(PhysicsWorld::CollisionFlags a, PhysicsWorld::CollisionFlags b) {
-    return static_cast<PhysicsWorld::CollisionFlags>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+constexpr PhysicsWorld::CollisionFlags operator|(PhysicsWorld::CollisionFlags a,
+                                                 PhysicsWorld::CollisionFlags b) {
+    return static_cast<PhysicsWorld::CollisionFlags>(static_cast<std::uint8_t>(a) |
+                                                     static_cast<std::uint8_t>(b));
 }
 constexpr bool HasFlag(PhysicsWorld::CollisionFlags flags, PhysicsWorld::CollisionFlags f) {
     return (static_cast<std::uint8_t>(flags) & static_cast<std::uint8_t>(f)) != 0;

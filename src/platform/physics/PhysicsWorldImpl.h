@@ -15,11 +15,21 @@
 
 namespace eng {
 
-inline btVector3 ToBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform MakeTransform(glm::vec3 p, glm::quat q) { return btTransform(ToBt(glm::normalize(q)), ToBt(p)); }
+inline btVector3 ToBt(glm::vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(glm::quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform MakeTransform(glm::vec3 p, glm::quat q) {
+    return btTransform(ToBt(glm::normalize(q)), ToBt(p));
+}
 
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
@@ -78,6 +88,7 @@ struct Slot {
     std::vector<ChildRef> childMap;
     bool mainIsTrigger = false;
     bool inWorld = false;
+    bool hasTriggerObjects = false;  // trigger children (own, or the members' for a piece) to carry along
 
     // Piece membership of a body; members of a piece.
     std::uint32_t piece = kNoSlot;
@@ -146,7 +157,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeSlots;
     int bodyCount = 0;
     std::set<std::pair<std::uint32_t, std::uint32_t>> ignored;  // logical slots, smaller first
-    std::vector<TouchingPair> touching;                          // sorted by key
+    std::vector<TouchingPair> touching;                         // sorted by key
     std::vector<ContactEvent> pending;
     float lastDt = 0.02f;
 
@@ -192,7 +203,9 @@ struct PhysicsWorld::Impl {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
     bool ObjectsIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
-    bool LogicalIgnored(std::uint32_t a, std::uint32_t b) const { return ignored.count(IgnoreKey(a, b)) != 0; }
+    bool LogicalIgnored(std::uint32_t a, std::uint32_t b) const {
+        return ignored.count(IgnoreKey(a, b)) != 0;
+    }
     void RefreshPairs(std::uint32_t slotA, std::uint32_t slotB);
     std::vector<btCollisionObject*> ObjectsOf(std::uint32_t logicalSlot);
 
