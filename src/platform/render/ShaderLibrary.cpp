@@ -1,0 +1,242 @@
+#include "platform/render/ShaderLibrary.h"
+
+#include <cassert>
+
+namespace eng {
+namespace {
+
+// Lit meshes. The instance's model matrix and normal matrix arrive as per-instance attributes so one call
+// draws every copy of a mesh with one material.
+constexpr std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormalMatrix0;
+layout(location = 8) in vec3 aNormalMatrix1;
+layout(location = 9) in vec3 aNormalMatrix2;
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr std::string_view kMeshFragment = R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+
+uniform sampler2D uTexture;
+uniform vec4 uColour;
+uniform vec3 uEmission;
+uniform float uUnlit;
+uniform float uFlat;
+uniform float uOpaque;
+uniform float uGrayscale;
+
+uniform vec3 uToLight;
+uniform vec3 uLightColour;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uWrap;
+uniform vec3 uCameraPosition;
+uniform vec4 uFogColour;
+uniform vec2 uFogRange;
+
+out vec4 fragColour;
+
+vec3 ApplyFog(vec3 colour, vec3 worldPosition) {
+    if (uFogColour.a < 0.5) return colour;
+    float d = distance(worldPosition, uCameraPosition);
+    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    return mix(colour, uFogColour.rgb, f);
+}
+
+void main() {
+    vec4 albedo = uColour * texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    // Faceted look without unshared vertices: the triangle's own plane from screen-space derivatives,
+    // turned to the side the interpolated normal is on.
+    vec3 faceNormal = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
+    if (uFlat > 0.5) n = dot(faceNormal, n) < 0.0 ? -faceNormal : faceNormal;
+
+    vec3 colour = albedo.rgb;
+    if (uUnlit < 0.5) {
+        // Wrapped diffuse keeps the shadow side from going flat black; the hemisphere ambient tints faces
+        // by whether they look at the sky or the ground.
+        float diffuse = max((dot(n, uToLight) + uWrap) / (1.0 + uWrap), 0.0);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        colour = albedo.rgb * (ambient + uLightColour * diffuse);
+    }
+    colour += uEmission;
+    float luminance = dot(colour, vec3(0.299, 0.587, 0.114));
+    colour = mix(colour, vec3(luminance), clamp(uGrayscale, 0.0, 1.0));
+    colour = ApplyFog(colour, vWorldPosition);
+    fragColour = vec4(colour, mix(albedo.a, 1.0, uOpaque));
+}
+)";
+
+// Gradient sky: one triangle over the whole screen, coloured by the height of the view ray.
+constexpr std::string_view kSkyVertex = R"(
+out vec2 vNdc;
+
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFragment = R"(
+in vec2 vNdc;
+
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uSharpness;
+
+out vec4 fragColour;
+
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    float h = direction.y;
+    vec3 colour = h >= 0.0 ? mix(uHorizon, uTop, pow(h, uSharpness))
+                           : mix(uHorizon, uBottom, pow(-h, uSharpness));
+    fragColour = vec4(colour, 1.0);
+}
+)";
+
+// Blob shadows: a soft disc per instance lying on the ground under its caster.
+constexpr std::string_view kBlobVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aDisc;
+layout(location = 2) in float aStrength;
+
+uniform mat4 uViewProjection;
+
+out vec2 vCorner;
+out float vStrength;
+out vec3 vWorldPosition;
+
+void main() {
+    vec3 world = vec3(aDisc.x + aCorner.x * aDisc.w, aDisc.y, aDisc.z + aCorner.y * aDisc.w);
+    vCorner = aCorner;
+    vStrength = aStrength;
+    vWorldPosition = world;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr std::string_view kBlobFragment = R"(
+in vec2 vCorner;
+in float vStrength;
+in vec3 vWorldPosition;
+
+uniform vec3 uShadowColour;
+uniform vec3 uCameraPosition;
+uniform vec4 uFogColour;
+uniform vec2 uFogRange;
+
+out vec4 fragColour;
+
+void main() {
+    float r = length(vCorner);
+    float alpha = vStrength * (1.0 - smoothstep(0.25, 1.0, r));
+    if (uFogColour.a > 0.5) {
+        float d = distance(vWorldPosition, uCameraPosition);
+        alpha *= 1.0 - clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    }
+    fragColour = vec4(uShadowColour, alpha);
+}
+)";
+
+// Screen-space UI in screen units, origin top-left.
+constexpr std::string_view kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in float aGrayscale;
+
+uniform vec2 uScreenSize;
+
+out vec2 vUv;
+out vec4 vColour;
+out float vGrayscale;
+
+void main() {
+    vec2 ndc = aPosition / uScreenSize * 2.0 - 1.0;
+    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+    vUv = aUv;
+    vColour = aColour;
+    vGrayscale = aGrayscale;
+}
+)";
+
+constexpr std::string_view kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+in float vGrayscale;
+
+uniform sampler2D uTexture;
+
+out vec4 fragColour;
+
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColour;
+    float luminance = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    fragColour = vec4(mix(c.rgb, vec3(luminance), clamp(vGrayscale, 0.0, 1.0)), c.a);
+}
+)";
+
+}  // namespace
+
+std::string ShaderLibrary::Compose(std::string_view body, Stage stage, Target target) {
+    std::string source;
+    if (target == Target::Es) {
+        // highp floats in both stages: world positions and fog distances need them, and every phone GPU
+        // we target has highp in fragment shaders under ES 3.0.
+        source = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+        if (stage == Stage::Fragment) source += "precision mediump sampler2D;\n";
+    } else {
+        source = "#version 330 core\n";
+    }
+    source += body;
+    return source;
+}
+
+const std::vector<ShaderLibrary::Program>& ShaderLibrary::Programs() {
+    static const std::vector<Program> programs = {
+        {"mesh", kMeshVertex, kMeshFragment},
+        {"sky", kSkyVertex, kSkyFragment},
+        {"blob", kBlobVertex, kBlobFragment},
+        {"ui", kUiVertex, kUiFragment},
+    };
+    return programs;
+}
+
+const ShaderLibrary::Program& ShaderLibrary::Get(std::string_view name) {
+    for (const Program& p : Programs()) {
+        if (p.name == name) return p;
+    }
+    assert(false && "unknown shader program");
+    return Programs().front();
+}
+
+}  // namespace eng

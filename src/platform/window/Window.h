@@ -1,0 +1,68 @@
+#pragma once
+// The game's one window with its OpenGL context, and the translation of the platform's events into
+// InputEvents. Nothing outside src/platform/window/ sees SDL: the window is reached only through this class.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/InputEvent.h"
+
+namespace eng {
+
+// An SDL window with a current GL context; create one per run (tests may create several in turn).
+class Window {
+public:
+    enum class Api : std::uint8_t {
+        DesktopGL33,  // OpenGL 3.3 core: what desktop builds use
+        GLES30,  // OpenGL ES 3.0: what phones get; lets desktop runs check the shaders and calls phones see
+    };
+
+    // How the window opens.
+    struct Options {
+        std::string title = "brawl";
+        int width = 540;   // screen units, default 540 (portrait)
+        int height = 960;  // screen units, default 960
+        bool resizable = true;
+        bool fullscreen = false;  // desktop-sized borderless fullscreen
+        bool hidden = false;      // for tests: never shown, still renders into its own framebuffers
+        bool highDpi = true;      // drawable in device pixels where the platform has more than one per unit
+        bool vsync = true;        // failure is harmless (Xvfb refuses it)
+        Api api = Api::DesktopGL33;
+    };
+
+    // Opens the window and makes its context current; null (with the reason logged) on failure.
+    static std::unique_ptr<Window> Create(const Options& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Appends this frame's events to `out` (it is not cleared). Returns false once quit was asked for.
+    bool PollEvents(std::vector<InputEvent>& out);
+    // Shows the frame drawn into the default framebuffer.
+    void SwapBuffers();
+
+    glm::ivec2 Size() const;          // screen units (what input positions and UI use)
+    glm::ivec2 DrawableSize() const;  // device pixels (what the renderer draws)
+    float PixelsPerUnit() const;      // drawable width / window width, 1 without high-DPI
+    Api GetApi() const;
+    bool QuitRequested() const;
+    bool IsMinimized() const;
+    bool HasFocus() const;
+
+    void SetTitle(const std::string& title);
+    void SetFullscreen(bool fullscreen);
+    // Text events (typing) flow only while a text field asks for them.
+    void StartTextInput();
+    void StopTextInput();
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,402 @@
+// The renderer in a real window (Mesa's software GL under Xvfb): each check draws a tiny scene and reads
+// back the resolved pixels. Colours are compared with tolerances, since llvmpipe output moves between
+// releases.
+#include "platform/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/string_cast.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/camera/CameraMath.h"
+#include "platform/window/Window.h"
+
+namespace eng {
+namespace {
+
+constexpr int kWidth = 90;
+constexpr int kHeight = 160;
+
+glm::ivec3 Rgb(glm::u8vec4 p) {
+    return {p.x, p.y, p.z};
+}
+
+// Whether every channel of `actual` is within `tolerance` of `expected` (0..255).
+::testing::AssertionResult Near(glm::u8vec4 actual, glm::vec3 expected, int tolerance) {
+    glm::ivec3 e(glm::round(glm::clamp(expected, 0.0f, 1.0f) * 255.0f));
+    glm::ivec3 a = Rgb(actual);
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(a[c] - e[c]) > tolerance) {
+            return ::testing::AssertionFailure()
+                   << "pixel (" << a.x << ", " << a.y << ", " << a.z << ") expected (" << e.x << ", " << e.y
+                   << ", " << e.z << ") +- " << tolerance;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool IsReddish(glm::u8vec4 p) {
+    return p.x > 140 && p.y < 90 && p.z < 90;
+}
+
+// One scene's camera.
+struct Shot {
+    Pose pose = CameraMath::LookAt({0.0f, 1.5f, -6.0f}, {0.0f, 0.5f, 0.0f});
+    CameraLens lens;
+    float aspect = static_cast<float>(kWidth) / kHeight;
+
+    glm::mat4 View() const { return CameraMath::ViewMatrix(pose); }
+    glm::mat4 Projection() const { return CameraMath::ProjectionMatrix(lens, aspect); }
+};
+
+// The screen pixel under a world point.
+glm::ivec2 PixelOf(const Shot& shot, glm::vec3 world) {
+    glm::vec3 s = CameraMath::WorldToScreen(shot.pose, shot.lens, {kWidth, kHeight}, world);
+    return {static_cast<int>(s.x), static_cast<int>(s.y)};
+}
+
+glm::mat4 At(glm::vec3 p, glm::vec3 scale = glm::vec3(1.0f)) {
+    return glm::scale(glm::translate(glm::mat4(1.0f), p), scale);
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Window::Options o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        o.vsync = false;
+        window_ = Window::Create(o).release();
+        ASSERT_NE(window_, nullptr);
+        renderer_ = Renderer::Create().release();
+        ASSERT_NE(renderer_, nullptr);
+        renderer_->Resize(window_->DrawableSize(), glm::vec2(window_->Size()));
+        Debug::Log("RendererTest: " + renderer_->DeviceDescription());
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(renderer_, nullptr);
+        box_ = renderer_->CreateMesh(MeshBuilder::Box({1, 1, 1}));
+    }
+    void TearDown() override {
+        for (MaterialHandle m : materials_) renderer_->DestroyMaterial(m);
+        renderer_->DestroyMesh(box_);
+    }
+
+    Renderer& R() { return *renderer_; }
+    MaterialHandle Material(glm::vec4 colour, bool unlit = false,
+                            MaterialDesc::Blend blend = MaterialDesc::Blend::Opaque) {
+        MaterialDesc d;
+        d.colour = colour;
+        d.unlit = unlit;
+        d.blend = blend;
+        materials_.push_back(R().CreateMaterial(d));
+        return materials_.back();
+    }
+    void Begin(const Shot& shot, const SceneLook& look = {}, RenderTargetHandle target = {}) {
+        R().BeginFrame(shot.View(), shot.Projection(), shot.pose.position, look, target);
+    }
+    PixelBuffer EndAndRead() {
+        R().EndFrame();
+        PixelBuffer p = R().ReadPixels();
+        EXPECT_EQ(p.width, kWidth);
+        EXPECT_EQ(p.height, kHeight);
+        return p;
+    }
+    static Window* window_;
+    static Renderer* renderer_;
+    MeshHandle box_;
+    std::vector<MaterialHandle> materials_;
+};
+
+Window* RendererTest::window_ = nullptr;
+Renderer* RendererTest::renderer_ = nullptr;
+
+TEST_F(RendererTest, BoxInFrontIsRedAndCornersShowTheSkyGradient) {
+    Shot shot;
+    SceneLook look;
+    Begin(shot, look);
+    R().DrawMesh(box_, Material({0.9f, 0.1f, 0.1f, 1}), At({0, 0.5f, 0}, glm::vec3(1.5f)));
+    PixelBuffer p = EndAndRead();
+
+    glm::ivec2 c = PixelOf(shot, {0, 0.5f, 0});
+    EXPECT_TRUE(IsReddish(p.At(c.x, c.y))) << glm::to_string(Rgb(p.At(c.x, c.y)));
+    // Each corner shows the sky as the gradient formula gives it for that pixel's view ray.
+    for (glm::ivec2 corner : {glm::ivec2(1, 1), glm::ivec2(kWidth - 2, 1), glm::ivec2(1, kHeight - 2),
+                              glm::ivec2(kWidth - 2, kHeight - 2)}) {
+        Ray ray = CameraMath::ScreenToRay(shot.pose, shot.lens, {kWidth, kHeight},
+                                          glm::vec2(corner) + glm::vec2(0.5f));
+        float h = ray.direction.y;
+        glm::vec3 expect =
+            h >= 0 ? glm::mix(look.sky.horizon, look.sky.top, std::pow(h, look.sky.sharpness))
+                   : glm::mix(look.sky.horizon, look.sky.bottom, std::pow(-h, look.sky.sharpness));
+        EXPECT_TRUE(Near(p.At(corner.x, corner.y), expect, 6)) << "corner " << corner.x << "," << corner.y;
+    }
+    // The gradient runs from a deeper blue at the top towards the pale horizon.
+    EXPECT_LT(p.At(1, 1).x, p.At(1, kHeight / 2).x);
+}
+
+TEST_F(RendererTest, FogGreysFarObjectsButNotNearOnes) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({0, 1, -5}, {0, 1, 0});
+    shot.lens.farClip = 200.0f;
+    SceneLook look;
+    look.fog.enabled = true;
+    look.fog.colour = {0.5f, 0.5f, 0.5f};
+    look.fog.startDistance = 5.0f;
+    look.fog.endDistance = 40.0f;
+    MaterialHandle red = Material({1, 0, 0, 1}, true);
+    glm::vec3 nearPos(-0.8f, 1.0f, 0.0f), farPos(6.0f, 1.0f, 55.0f);
+
+    Begin(shot, look);
+    R().DrawMesh(box_, red, At(nearPos, glm::vec3(0.5f)));
+    R().DrawMesh(box_, red, At(farPos, glm::vec3(4.0f)));
+    PixelBuffer fogged = EndAndRead();
+    look.fog.enabled = false;
+    Begin(shot, look);
+    R().DrawMesh(box_, red, At(nearPos, glm::vec3(0.5f)));
+    R().DrawMesh(box_, red, At(farPos, glm::vec3(4.0f)));
+    PixelBuffer clear = EndAndRead();
+
+    glm::ivec2 n = PixelOf(shot, nearPos - glm::vec3(0, 0, 0.25f)),
+               f = PixelOf(shot, farPos - glm::vec3(0, 0, 2.0f));
+    EXPECT_TRUE(Near(clear.At(f.x, f.y), {1, 0, 0}, 4));
+    EXPECT_TRUE(Near(fogged.At(f.x, f.y), look.fog.colour, 6));  // beyond the end: all fog
+    // The near face is 4.75 away, before the fog starts.
+    EXPECT_TRUE(Near(fogged.At(n.x, n.y), {1, 0, 0}, 4));
+}
+
+TEST_F(RendererTest, GrayscaleAmountTurnsOneMaterialGrey) {
+    Shot shot;
+    MaterialHandle red = Material({0.9f, 0.1f, 0.1f, 1});
+    MaterialHandle greyed = R().CloneMaterial(red);
+    materials_.push_back(greyed);
+    R().SetFloat(greyed, "_GrayscaleAmount", 1.0f);
+    EXPECT_FLOAT_EQ(R().GetFloat(greyed, "_GrayscaleAmount"), 1.0f);
+    EXPECT_FLOAT_EQ(R().GetFloat(red, "_GrayscaleAmount"), 0.0f);
+
+    glm::vec3 left(-0.8f, 0.5f, 0.0f), right(0.8f, 0.5f, 0.0f);
+    Begin(shot);
+    R().DrawMesh(box_, red, At(left, glm::vec3(0.9f)));
+    R().DrawMesh(box_, greyed, At(right, glm::vec3(0.9f)));
+    PixelBuffer p = EndAndRead();
+    glm::ivec2 l = PixelOf(shot, left), r = PixelOf(shot, right);
+    EXPECT_TRUE(IsReddish(p.At(l.x, l.y)));
+    glm::ivec3 g = Rgb(p.At(r.x, r.y));
+    EXPECT_LE(std::abs(g.x - g.y), 3) << glm::to_string(g);
+    EXPECT_LE(std::abs(g.y - g.z), 3) << glm::to_string(g);
+    EXPECT_GT(g.x, 40);  // grey, not black: the light still shows
+}
+
+TEST_F(RendererTest, TransparentQuadBlendsOverWhatIsBehindIt) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({0, 0, -5}, {0, 0, 0});
+    MeshHandle quad = R().CreateMesh(MeshBuilder::Quad({2, 2}));
+    Begin(shot);
+    // Submitted before the box on purpose: transparent draws wait for the opaque scene.
+    R().DrawMesh(quad, Material({1, 0, 0, 0.5f}, true, MaterialDesc::Blend::Transparent), At({0, 0, -2.5f}));
+    R().DrawMesh(box_, Material({0, 0, 1, 1}, true), At({0, 0, 0}, glm::vec3(3.0f)));
+    PixelBuffer p = EndAndRead();
+    R().DestroyMesh(quad);
+    EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), {0.5f, 0.0f, 0.5f}, 4));
+}
+
+TEST_F(RendererTest, SameMeshAndMaterialDrawAsOneInstancedCall) {
+    Shot shot;
+    MaterialHandle a = Material({1, 0, 0, 1}), b = Material({0, 1, 0, 1});
+    Begin(shot);
+    for (int i = 0; i < 30; ++i) {
+        R().DrawMesh(box_, i % 2 ? a : b, At({(i % 6) - 2.5f, 0.2f, (i / 6) * 1.0f}, glm::vec3(0.3f)));
+    }
+    R().EndFrame();
+    Renderer::FrameStats s = R().LastFrameStats();
+    EXPECT_EQ(s.meshInstances, 30);
+    EXPECT_EQ(s.triangles, 30 * 12);
+    EXPECT_EQ(s.drawCalls, 1 + 2);  // the sky, then one call per material
+}
+
+TEST_F(RendererTest, BlobShadowDarkensTheGroundAndFadesWithHeight) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({0, 6, -3}, {0, 0, 0});
+    MeshHandle ground = R().CreateMesh(MeshBuilder::Plane({20, 20}));
+    MaterialHandle white = Material({0.9f, 0.9f, 0.9f, 1}, true);
+    auto frame = [&](float height) {
+        Begin(shot);
+        R().DrawMesh(ground, white, glm::mat4(1.0f));
+        R().DrawBlobShadow({0, height, 0}, 1.0f);
+        return EndAndRead();
+    };
+    PixelBuffer low = frame(0.0f), high = frame(3.0f), gone = frame(10.0f);
+    R().DestroyMesh(ground);
+    glm::ivec2 c = PixelOf(shot, {0, 0, 0}), off = PixelOf(shot, {1.6f, 0, 0});
+    EXPECT_TRUE(Near(low.At(off.x, off.y), {0.9f, 0.9f, 0.9f}, 3));  // outside the disc
+    int centreLow = low.At(c.x, c.y).x, centreHigh = high.At(c.x, c.y).x;
+    EXPECT_LT(centreLow, 0.9f * 255 * 0.7f);  // a clearly dark centre
+    EXPECT_GT(centreHigh, centreLow + 20);    // lifted casters cast fainter shadows
+    EXPECT_TRUE(Near(gone.At(c.x, c.y), {0.9f, 0.9f, 0.9f}, 3));
+}
+
+TEST_F(RendererTest, UiQuadsDrawOverTheSceneInSubmissionOrderAndClip) {
+    Shot shot;
+    // Texture of 2x2: first row red, green; second row blue, white. v = 0 is the first row (top).
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    Renderer::TextureOptions nearest;
+    nearest.nearest = true;
+    TextureHandle tex = R().CreateTexture(2, 2, texels, Renderer::TextureFormat::Rgba8, nearest);
+    const std::uint8_t coverage[] = {255, 0};
+    TextureHandle mask = R().CreateTexture(2, 1, coverage, Renderer::TextureFormat::Alpha8, nearest);
+
+    Begin(shot);
+    R().DrawMesh(box_, Material({0, 0, 1, 1}, true), At({0, 0.5f, 0}, glm::vec3(3.0f)));
+    Renderer::UIQuad q;
+    q.rect = {10, 10, 60, 60};
+    q.colour = {1, 0, 0, 1};
+    R().DrawUIQuad(q);
+    q.rect = {40, 40, 40, 40};  // overlaps the first: later quads win
+    q.colour = {0, 1, 0, 1};
+    R().DrawUIQuad(q);
+    q.rect = {0, 0, 90, 160};  // clipped to a small box
+    q.colour = {1, 1, 0, 1};
+    q.clip = Renderer::UIRect{0, 100, 20, 20};
+    R().DrawUIQuad(q);
+    q = {};
+    q.rect = {50, 100, 40, 40};
+    q.texture = tex;
+    R().DrawUIQuad(q);
+    q = {};
+    q.rect = {0, 80, 20, 20};
+    q.texture = mask;
+    q.colour = {1, 0.5f, 0, 1};
+    q.grayscaleAmount = 1.0f;
+    R().DrawUIQuad(q);
+    PixelBuffer p = EndAndRead();
+    R().DestroyTexture(tex);
+    R().DestroyTexture(mask);
+
+    EXPECT_TRUE(Near(p.At(20, 20), {1, 0, 0}, 2));   // only the first quad
+    EXPECT_TRUE(Near(p.At(50, 50), {0, 1, 0}, 2));   // both: the second on top
+    EXPECT_TRUE(Near(p.At(10, 110), {1, 1, 0}, 2));  // inside the clip
+    EXPECT_TRUE(Near(p.At(30, 110), {0, 0, 1}, 2));  // outside it: the box shows
+    EXPECT_TRUE(Near(p.At(60, 110), {1, 0, 0}, 2));  // texture top-left
+    EXPECT_TRUE(Near(p.At(80, 110), {0, 1, 0}, 2));  // top-right
+    EXPECT_TRUE(Near(p.At(60, 130), {0, 0, 1}, 2));  // bottom-left
+    float orangeGrey = 0.299f + 0.587f * 0.5f;
+    EXPECT_TRUE(Near(p.At(5, 90), glm::vec3(orangeGrey), 3));  // alpha mask, greyed
+    EXPECT_TRUE(Near(p.At(15, 90), {0, 0, 1}, 2));             // zero coverage
+}
+
+TEST_F(RendererTest, RenderTargetMakesAnIconTextureTheUiCanDraw) {
+    RenderTargetHandle icon = R().CreateRenderTarget({32, 32});
+    ASSERT_TRUE(icon.IsValid());
+    Shot iconShot;
+    iconShot.pose = CameraMath::LookAt({0, 0, -4}, {0, 0, 0});
+    iconShot.aspect = 1.0f;
+    SceneLook iconLook;
+    iconLook.sky.enabled = false;  // transparent background
+    Begin(iconShot, iconLook, icon);
+    // A red box in the upper half only, to see which way up the texture comes out.
+    R().DrawMesh(box_, Material({1, 0, 0, 1}, true), At({0, 0.8f, 0}, glm::vec3(1.0f, 0.8f, 1.0f)));
+    R().EndFrame();
+    PixelBuffer pic = R().ReadPixels(icon);
+    ASSERT_EQ(pic.width, 32);
+    EXPECT_TRUE(Near(pic.At(16, 8), {1, 0, 0}, 2));
+    EXPECT_EQ(pic.At(16, 8).w, 255);
+    EXPECT_EQ(pic.At(16, 28).w, 0);  // no sky: see-through
+
+    Shot shot;
+    Begin(shot);
+    Renderer::UIQuad q;
+    q.rect = {13, 48, 64, 64};
+    q.texture = R().RenderTargetTexture(icon);
+    R().DrawUIQuad(q);
+    PixelBuffer p = EndAndRead();
+    R().DestroyRenderTarget(icon);
+    EXPECT_TRUE(Near(p.At(45, 64), {1, 0, 0}, 2));         // the box, upper half of the icon
+    EXPECT_FALSE(IsReddish(p.At(45, 104)));                // lower half shows the sky through it
+    EXPECT_EQ(R().TextureSize(q.texture), glm::ivec2(0));  // freed with its target
+}
+
+TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
+    Shot shot;
+    Begin(shot);
+    R().DrawMesh(box_, Material({0.2f, 0.8f, 0.3f, 1}), At({0, 0.5f, 0}));
+    PixelBuffer frame = EndAndRead();
+    std::filesystem::path path =
+        std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "renderer_screenshot_test.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(R().SaveScreenshotPng(path.string()));
+
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof(header));
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_EQ(std::memcmp(header, signature, 8), 0);
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), kWidth);
+    EXPECT_EQ(be32(20), kHeight);
+
+    int w = 0, h = 0, n = 0;
+    stbi_uc* decoded = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(std::memcmp(decoded, frame.rgba.data(), frame.rgba.size()), 0);  // same pixels, same way up
+    stbi_image_free(decoded);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(R().SaveScreenshotPng("/nonexistent-dir/shot.png"));
+}
+
+TEST(RendererGles, EsContextRendersTheSameScene) {
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+    Window::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    o.api = Window::Api::GLES30;
+    std::unique_ptr<Window> window = Window::Create(o);
+    if (!window) GTEST_SKIP() << "the driver refused an OpenGL ES 3.0 context; nothing to check here";
+    std::unique_ptr<Renderer> renderer = Renderer::Create();
+    ASSERT_NE(renderer, nullptr) << "shaders or framebuffers failed under ES (see the log)";
+    EXPECT_TRUE(renderer->IsGles()) << renderer->DeviceDescription();
+    renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
+    MaterialDesc d;
+    d.colour = {0.9f, 0.1f, 0.1f, 1};
+    MaterialHandle red = renderer->CreateMaterial(d);
+    Shot shot;
+    renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
+    renderer->DrawMesh(box, red, At({0, 0.5f, 0}, glm::vec3(1.5f)));
+    renderer->DrawBlobShadow({1, 0, 0}, 0.5f);
+    Renderer::UIQuad q;
+    q.rect = {0, 0, 10, 10};
+    renderer->DrawUIQuad(q);
+    renderer->EndFrame();
+    PixelBuffer p = renderer->ReadPixels();
+    ASSERT_EQ(p.width, kWidth);
+    glm::ivec2 c = PixelOf(shot, {0, 0.5f, 0});
+    EXPECT_TRUE(IsReddish(p.At(c.x, c.y)));
+    EXPECT_TRUE(Near(p.At(5, 5), {1, 1, 1}, 2));
+    EXPECT_LT(p.At(1, 20).x, p.At(1, kHeight / 2).x);  // the sky gradient as on desktop
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,80 @@
+// Every shader is checked by the reference compiler for both prefixes: Mesa accepts sources that phone
+// drivers reject (missing precision, implicit int-to-float), so a desktop run alone proves little.
+#include "platform/render/ShaderLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+using Target = ShaderLibrary::Target;
+using Stage = ShaderLibrary::Stage;
+
+struct Validation {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs glslangValidator on `source` saved under a name whose extension tells it the stage.
+Validation Validate(const std::string& source, const std::string& fileName) {
+    fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / "shader_validation";
+    fs::create_directories(dir);
+    fs::path file = dir / fileName;
+    std::ofstream(file) << source;
+    std::string command = "glslangValidator '" + file.string() + "' 2>&1";
+    Validation v;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return v;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), pipe)) v.output += buf.data();
+    int status = pclose(pipe);
+    v.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return v;
+}
+
+TEST(ShaderLibrary, EveryProgramValidatesForDesktopAndEs) {
+    ASSERT_EQ(std::system("glslangValidator --version >/dev/null 2>&1"), 0)
+        << "glslangValidator (Debian package glslang-tools) is not installed";
+    ASSERT_FALSE(ShaderLibrary::Programs().empty());
+    for (const ShaderLibrary::Program& p : ShaderLibrary::Programs()) {
+        for (Target target : {Target::Desktop, Target::Es}) {
+            const char* suffix = target == Target::Es ? "es" : "desktop";
+            for (Stage stage : {Stage::Vertex, Stage::Fragment}) {
+                std::string body(stage == Stage::Vertex ? p.vertexBody : p.fragmentBody);
+                std::string name =
+                    std::string(p.name) + "_" + suffix + (stage == Stage::Vertex ? ".vert" : ".frag");
+                Validation v = Validate(ShaderLibrary::Compose(body, stage, target), name);
+                EXPECT_EQ(v.exitCode, 0) << name << ":\n" << v.output;
+            }
+        }
+    }
+}
+
+TEST(ShaderLibrary, ValidationCatchesWhatMesaWouldLetThrough) {
+    // An implicit int-to-float is fine for Mesa's desktop compiler and an error for ES: the check must see
+    // it.
+    const std::string body = "out vec4 fragColour;\nvoid main() { float x = 1; fragColour = vec4(x); }\n";
+    EXPECT_NE(Validate(ShaderLibrary::Compose(body, Stage::Fragment, Target::Es), "bad_es.frag").exitCode, 0);
+    EXPECT_EQ(
+        Validate(ShaderLibrary::Compose(body, Stage::Fragment, Target::Desktop), "ok_desktop.frag").exitCode,
+        0);
+}
+
+TEST(ShaderLibrary, PrefixesFollowTheTarget) {
+    std::string es = ShaderLibrary::Compose("void main() {}\n", Stage::Fragment, Target::Es);
+    std::string desktop = ShaderLibrary::Compose("void main() {}\n", Stage::Fragment, Target::Desktop);
+    EXPECT_EQ(es.rfind("#version 300 es\n", 0), 0u);
+    EXPECT_NE(es.find("precision highp float;"), std::string::npos);
+    EXPECT_EQ(desktop.rfind("#version 330 core\n", 0), 0u);
+    EXPECT_EQ(desktop.find("precision"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace eng
