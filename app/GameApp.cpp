@@ -1,18 +1,24 @@
 #include "GameApp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "GameTypes.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/StandardSystems.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
+#include "platform/window/Window.h"
 
 namespace brawl {
 
@@ -60,10 +66,7 @@ int GameApp::Run(const std::string& argv0) {
     if (options_.headless) {
         code = RunHeadless();
     } else {
-        // The window arrives with the renderer; until then a windowed start runs the same frames
-        // headless so the boot flow can still be exercised.
-        eng::Debug::Log("no window yet: running headless");
-        code = RunHeadless();
+        code = RunWindowed();
     }
     eng::AssetDatabase::SetCurrent(nullptr);
     eng::KeyValueStore::InstallCurrent(nullptr);
@@ -73,9 +76,11 @@ int GameApp::Run(const std::string& argv0) {
 
 int GameApp::RunHeadless() {
     eng::StandardSystems systems;  // outlives the engine, which tells it about the last unloads
+    eng::InputSystem input;
     eng::Engine engine;
     engine.SetHeadless(true);
     systems.JoinTo(engine);
+    engine.AddSystem(input);
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     if (engine.LoadScene(kBootScene) == nullptr) {
         std::fprintf(stderr, "brawl: the boot scene could not be loaded (see the log)\n");
@@ -86,6 +91,78 @@ int GameApp::RunHeadless() {
     eng::Debug::Log("ran " + std::to_string(frames) + " frames headless; scene '" +
                     (engine.ActiveScene() != nullptr ? engine.ActiveScene()->Name() : std::string("none")) +
                     "'");
+    return 0;
+}
+
+int GameApp::RunWindowed() {
+    eng::Window::Options windowOptions;
+    windowOptions.fullscreen = options_.fullscreen;
+    std::unique_ptr<eng::Window> window = eng::Window::Create(windowOptions);
+    if (!window) {
+        std::fprintf(stderr, "brawl: the window could not be opened (see the log); try --headless\n");
+        return 1;
+    }
+    std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create();
+    if (!renderer) {
+        std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");
+        return 1;
+    }
+    eng::Debug::Log("renderer: " + renderer->DeviceDescription());
+    renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+
+    eng::StandardSystems systems;
+    eng::InputSystem input;
+    eng::RenderSystem render(*renderer);
+    eng::Engine engine;
+    systems.JoinTo(engine);
+    engine.AddSystem(input);
+    engine.AddSystem(render);
+    eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
+    input.MutableState().SetScreenSize(glm::vec2(window->Size()));
+    if (engine.LoadScene(kBootScene) == nullptr) {
+        std::fprintf(stderr, "brawl: the boot scene could not be loaded (see the log)\n");
+        return 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::vector<eng::InputEvent> events;
+    int frames = 0;
+    while (!options_.frames || frames < *options_.frames) {
+        events.clear();
+        const bool open = window->PollEvents(events);
+        for (const eng::InputEvent& e : events) {
+            input.Queue(e);
+            if (e.type == eng::InputEvent::Type::Resized) {
+                renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+                input.MutableState().SetScreenSize(glm::vec2(window->Size()));
+            }
+        }
+        if (!open) break;
+        const auto now = Clock::now();
+        float delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (window->IsMinimized()) {
+            // The game's clock stops while nobody can see it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = Clock::now();
+            continue;
+        }
+        if (options_.frames) delta = eng::Time::FixedDeltaTime;  // counted runs are the same run every time
+        engine.Frame(delta);
+        window->SwapBuffers();
+        ++frames;
+        const int fps = eng::Time::TargetFrameRate();
+        if (fps > 0 && !options_.frames) {
+            const auto next =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (!options_.screenshot.empty()) {
+        if (!renderer->SaveScreenshotPng(options_.screenshot)) return 1;
+        eng::Debug::Log("screenshot written to " + options_.screenshot);
+    }
     return 0;
 }
 

@@ -21,6 +21,7 @@ public:
 private:
     int CheckAssets(const std::filesystem::path& assets);
     int RunHeadless();
+    int RunWindowed();
 
     Options options_;
 };

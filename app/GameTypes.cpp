@@ -9,6 +9,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/EngineTypes.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
@@ -31,7 +32,7 @@ void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    eng::SceneFiles::RegisterAssetKinds();
+    eng::RegisterEngineTypes();
 
     eng::ComponentRegistry::Register<Loading>("Loading");
     eng::ComponentRegistry::Register<sceneLoader>("sceneLoader");

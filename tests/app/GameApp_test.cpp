@@ -31,9 +31,9 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
     std::ofstream(broken / "scenes" / "Boot.json")
         << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
     EXPECT_EQ(RunGame("--check-assets --assets " + broken.string()), 1);
-    EXPECT_EQ(
-        RunGame("--headless --frames 5 --assets " + broken.string() + " --data-dir " + (dir / "data").string()),
-        1)
+    EXPECT_EQ(RunGame("--headless --frames 5 --assets " + broken.string() + " --data-dir " +
+                      (dir / "data").string()),
+              1)
         << "a boot scene that cannot be read is a clear failure, not a silent empty run";
 }
 

@@ -1,0 +1,80 @@
+#include "platform/render/MeshRenderer.h"
+
+#include <cstdio>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/JsonReader.h"
+
+namespace eng {
+
+std::string MeshShape::Key() const {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%d|%g,%g,%g|%g|%g|%g|%g|%d|%d", static_cast<int>(kind), size.x,
+                  size.y, size.z, radius, height, minorRadius, cornerRadius, segments, smooth ? 1 : 0);
+    return buffer;
+}
+
+void MeshShape::DeclareFields(Fields<MeshShape>& f) {
+    f.Add("kind", &MeshShape::kind)
+        .Add("size", &MeshShape::size)
+        .Add("radius", &MeshShape::radius)
+        .Add("height", &MeshShape::height)
+        .Add("minorRadius", &MeshShape::minorRadius)
+        .Add("cornerRadius", &MeshShape::cornerRadius)
+        .Add("segments", &MeshShape::segments)
+        .Add("smooth", &MeshShape::smooth);
+}
+
+std::string MaterialSettings::Key() const {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%g,%g,%g,%g|%d%d%d%d|%g,%g,%g", colour.x, colour.y, colour.z,
+                  colour.w, transparent, smooth, unlit, doubleSided, emission.x, emission.y, emission.z);
+    return buffer;
+}
+
+void MaterialSettings::DeclareFields(Fields<MaterialSettings>& f) {
+    f.Add("colour", &MaterialSettings::colour)
+        .Add("transparent", &MaterialSettings::transparent)
+        .Add("smooth", &MaterialSettings::smooth)
+        .Add("unlit", &MaterialSettings::unlit)
+        .Add("emission", &MaterialSettings::emission)
+        .Add("doubleSided", &MaterialSettings::doubleSided);
+}
+
+void Material::RegisterAssetKind() {
+    AssetDatabase::RegisterKind<Material>([](AssetDatabase& db, const std::string& path) {
+        auto doc = JsonReader::ParseFile(db.Resolve(path).string(), path);
+        auto material = std::make_shared<Material>();
+        material->assetPath = path;
+        LoadContext ctx(path, &db);
+        JsonReader reader(doc, "", ctx);
+        FieldsOf<MaterialSettings>().ReadObject(&material->settings, reader);
+        return std::shared_ptr<const Material>(material);
+    });
+    AssetDatabase::RegisterFolderCheck(
+        "materials", [](AssetDatabase& db, const std::string& path) { db.Load<Material>(path); });
+}
+
+std::shared_ptr<const Material> LoadMaterialField(const FieldReader& value) {
+    if (value.Is(FieldReader::Kind::Null)) return nullptr;
+    if (!value.Is(FieldReader::Kind::String)) value.Fail("a material asset path, or null");
+    AssetDatabase* assets =
+        value.Context().Assets() != nullptr ? value.Context().Assets() : AssetDatabase::Current();
+    if (assets == nullptr) value.Fail("a material, but no assets folder is open");
+    try {
+        return assets->Load<Material>(value.GetString());
+    } catch (const AssetError& e) {
+        throw AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
+    }
+}
+
+void MeshRenderer::DeclareFields(Fields<MeshRenderer>& f) {
+    f.Add("mesh", &MeshRenderer::mesh)
+        .Add("material", &MeshRenderer::material)
+        .Add("sharedMaterial", &MeshRenderer::sharedMaterial)
+        .Add("offset", &MeshRenderer::offset)
+        .Add("rotation", &MeshRenderer::rotation)
+        .Add("blobShadow", &MeshRenderer::blobShadow);
+}
+
+}  // namespace eng

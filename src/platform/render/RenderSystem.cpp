@@ -1,0 +1,118 @@
+#include "platform/render/RenderSystem.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/base/MathUtil.h"
+#include "platform/camera/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+
+namespace eng {
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+MeshData BuildMesh(const MeshShape& s) {
+    const auto shading = s.smooth ? MeshBuilder::Shading::Smooth : MeshBuilder::Shading::Flat;
+    switch (s.kind) {
+        case MeshShape::Kind::Box:
+            return MeshBuilder::Box(s.size);
+        case MeshShape::Kind::Sphere:
+            return MeshBuilder::Sphere(s.radius, s.segments, std::max(4, s.segments * 5 / 8), shading);
+        case MeshShape::Kind::Capsule:
+            return MeshBuilder::Capsule(s.radius, s.height, s.segments, 4, shading);
+        case MeshShape::Kind::Cylinder:
+            return MeshBuilder::Cylinder(s.radius, s.height, s.segments, shading);
+        case MeshShape::Kind::Cone:
+            return MeshBuilder::Cone(s.radius, s.height, s.segments, shading);
+        case MeshShape::Kind::Plane:
+            return MeshBuilder::Plane(glm::vec2(s.size.x, s.size.z));
+        case MeshShape::Kind::Torus:
+            return MeshBuilder::Torus(s.radius, s.minorRadius, std::max(8, s.segments * 3 / 2),
+                                      std::max(6, s.segments / 2), shading);
+        case MeshShape::Kind::RoundedBox:
+            return MeshBuilder::RoundedBox(s.size, s.cornerRadius, 3, shading);
+        case MeshShape::Kind::Quad:
+            return MeshBuilder::Quad(glm::vec2(s.size.x, s.size.y));
+    }
+    return MeshBuilder::Box(s.size);
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Renderer& renderer) : renderer_(renderer), previous_(g_current) {
+    g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_current == this) g_current = previous_;
+}
+
+RenderSystem* RenderSystem::Current() {
+    return g_current;
+}
+
+MeshHandle RenderSystem::MeshFor(const MeshShape& shape) {
+    const std::string key = shape.Key();
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    MeshHandle mesh = renderer_.CreateMesh(BuildMesh(shape));
+    meshes_.emplace(key, mesh);
+    return mesh;
+}
+
+MaterialHandle RenderSystem::MaterialFor(const MeshRenderer& r) {
+    const MaterialSettings& m = r.CurrentMaterial();
+    std::string key = m.Key();
+    for (const auto& [name, value] : r.Params()) key += "|" + name + "=" + std::to_string(value);
+    auto it = materials_.find(key);
+    if (it != materials_.end()) return it->second;
+    MaterialDesc desc;
+    desc.colour = m.colour;
+    desc.blend = m.transparent ? MaterialDesc::Blend::Transparent : MaterialDesc::Blend::Opaque;
+    desc.shading = m.smooth ? MaterialDesc::Shading::Smooth : MaterialDesc::Shading::Flat;
+    desc.unlit = m.unlit;
+    desc.emission = m.emission;
+    desc.doubleSided = m.doubleSided;
+    MaterialHandle handle = renderer_.CreateMaterial(desc);
+    for (const auto& [name, value] : r.Params()) renderer_.SetFloat(handle, name, value);
+    materials_.emplace(std::move(key), handle);
+    return handle;
+}
+
+void RenderSystem::OnRender(const FrameTime&) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return;
+    Camera* camera = Camera::Main();
+    const glm::vec2 screen = renderer_.ScreenSize();
+    const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+    Pose pose;
+    CameraLens lens;
+    if (camera != nullptr) {
+        pose = camera->GetPose();
+        lens = camera->Lens();
+    } else {
+        pose = CameraMath::LookAt(glm::vec3(0, 8, -12), glm::vec3(0));
+    }
+    Environment* environment = Environment::Current();
+    const SceneLook look = environment != nullptr ? environment->Look() : SceneLook{};
+    renderer_.BeginFrame(CameraMath::ViewMatrix(pose), CameraMath::ProjectionMatrix(lens, aspect),
+                         pose.position, look);
+
+    int drawn = 0;
+    for (MeshRenderer* r : engine->FindObjectsOfType<MeshRenderer>()) {
+        const glm::mat4 model = r->transform().LocalToWorldMatrix() *
+                                glm::translate(glm::mat4(1.0f), r->offset) *
+                                glm::mat4_cast(Math::EulerToQuat(r->rotation));
+        renderer_.DrawMesh(MeshFor(r->mesh), MaterialFor(*r), model);
+        if (r->blobShadow > 0.0f) renderer_.DrawBlobShadow(r->transform().Position(), r->blobShadow);
+        ++drawn;
+    }
+    lastDrawn_ = drawn;
+    if (overlay_) overlay_(renderer_);
+    renderer_.EndFrame();
+}
+
+}  // namespace eng

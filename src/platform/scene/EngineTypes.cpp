@@ -1,0 +1,22 @@
+#include "platform/scene/EngineTypes.h"
+
+#include "platform/assets/SceneFiles.h"
+#include "platform/camera/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace eng {
+
+void RegisterEngineTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    SceneFiles::RegisterAssetKinds();
+    Material::RegisterAssetKind();
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<Environment>("Environment");
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+// The binary in a real window: it boots into the first level and draws the arena.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <stb/stb_image.h>  // implementation compiled once in the window tests (Renderer_gltest.cpp)
+
+namespace {
+
+TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndDrawsIt) {
+    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gamewindow_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "shot.png").string();
+    const std::string cmd = std::string(BRAWL_GAME_BINARY) + " --frames 20 --seed 3 --data-dir " +
+                            (dir / "data").string() + " --screenshot " + shot + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+    auto at = [&](int x, int y) { return pixels + (static_cast<std::size_t>(y) * width + x) * 4; };
+    // The top is sky (blue dominant), the lower middle is the grass of the arena (green dominant).
+    const unsigned char* sky = at(270, 10);
+    EXPECT_GT(sky[2], sky[0]);
+    const unsigned char* ground = at(270, 700);
+    EXPECT_GT(ground[1], ground[0]);
+    EXPECT_GT(ground[1], ground[2]);
+    stbi_image_free(pixels);
+}
+
+}  // namespace
