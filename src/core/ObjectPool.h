@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/assets/Template.h"
+#include "platform/async/Wait.h"
 #include "platform/scene/Engine.h"
 
 namespace brawl {
@@ -103,6 +104,15 @@ public:
     }
 
     void Clear() { SetCapacity(0); }
+
+    // Fills the pool over several frames, one object per frame, so a big pool costs no hitch. Start it
+    // as a routine of the component that holds the pool: its routines end before the pool is freed.
+    eng::Co DoCreateObject(int capacity) {
+        for (int i = 0; i < capacity; ++i) {
+            CreateObject();
+            co_await eng::Wait::NextFrame();
+        }
+    }
 
 private:
     std::vector<eng::Ref<T>> pulledObjects_;

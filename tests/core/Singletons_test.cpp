@@ -11,6 +11,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/StandardSystems.h"
 #include "settings/DebugSettings.h"
 
 namespace {
@@ -190,6 +191,23 @@ TEST_F(PoolTest, ShrinkingDestroysInUseOldestFirstAndSurvivesObjectsDestroyedEls
     Label* fresh = pool.Pop();
     ASSERT_NE(fresh, nullptr) << "a destroyed available object is skipped";
     EXPECT_TRUE(eng::Object::IsAlive(fresh));
+}
+
+TEST_F(PoolTest, FillingStepwiseCreatesOnePerFrame) {
+    eng::StandardSystems systems;
+    systems.JoinTo(engine);
+    auto pool = std::make_unique<ObjectPool<Label>>(labelTemplate, 0, &parent->transform());
+    auto* owner = parent->AddComponent<Label>();
+    owner->StartRoutine(pool->DoCreateObject(3));
+    EXPECT_EQ(pool->Capacity(), 1) << "the first one at once";
+    engine.Frame(0.02f);
+    EXPECT_EQ(pool->Capacity(), 2);
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_EQ(pool->Capacity(), 3);
+    EXPECT_EQ(pool->InactiveCount(), 3);
+    engine.RemoveSystem(systems.routines);
+    engine.RemoveSystem(systems.tweens);
 }
 
 }  // namespace
