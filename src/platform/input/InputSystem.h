@@ -11,6 +11,14 @@
 
 namespace eng {
 
+// Something that reads the frame's raw events in the input phase, before any update (gesture
+// recognizers, the on-screen joystick), so the updates of the same frame see their results.
+class InputListener {
+public:
+    virtual ~InputListener() = default;
+    virtual void OnInputFrame(const std::vector<InputEvent>& events, const InputState& state) = 0;
+};
+
 class InputSystem final : public EngineSystem {
 public:
     InputSystem();
@@ -31,10 +39,15 @@ public:
     // This frame's events, for recognizers that want them raw (swipes, UI).
     const std::vector<InputEvent>& FrameEvents() const { return frame_; }
 
+    // Listeners are called in the order added; removing one during the call is safe.
+    void AddListener(InputListener& listener);
+    void RemoveListener(InputListener& listener);
+
 private:
     InputState state_;
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> frame_;
+    std::vector<InputListener*> listeners_;
     InputSystem* previous_;
 };
 

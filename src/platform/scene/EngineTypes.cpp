@@ -2,6 +2,7 @@
 
 #include "platform/assets/SceneFiles.h"
 #include "platform/camera/Camera.h"
+#include "platform/input/OnScreenJoystick.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -17,6 +18,7 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Environment>("Environment");
+    ComponentRegistry::Register<OnScreenJoystick>("OnScreenJoystick");
 }
 
 }  // namespace eng

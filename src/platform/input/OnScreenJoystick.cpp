@@ -1,0 +1,28 @@
+#include "platform/input/OnScreenJoystick.h"
+
+namespace eng {
+
+void OnScreenJoystick::OnEnable() {
+    Joystick::Settings s = joystick_.GetSettings();
+    s.radius = radius;
+    s.deadZone = deadZone;
+    s.fixed = fixed;
+    s.fixedCenter = fixedCenter;
+    s.keyboard = keyboard;
+    joystick_.SetSettings(s);
+    joystick_.SetEnabled(true);
+    if (InputSystem* input = InputSystem::Current()) input->AddListener(*this);
+}
+
+void OnScreenJoystick::OnDisable() {
+    joystick_.SetEnabled(false);  // releases the stick: no steering carries over a re-enable
+    if (InputSystem* input = InputSystem::Current()) input->RemoveListener(*this);
+}
+
+void OnScreenJoystick::OnInputFrame(const std::vector<InputEvent>& events, const InputState& state) {
+    joystick_.SetScreenSize(state.ScreenSize());
+    for (const InputEvent& e : events) joystick_.Feed(e);
+    joystick_.Update(state);
+}
+
+}  // namespace eng
