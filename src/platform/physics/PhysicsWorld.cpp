@@ -152,14 +152,6 @@ const Slot* PhysicsWorld::Impl::PieceSlot(PieceId id) const {
     return const_cast<Impl*>(this)->PieceSlot(id);
 }
 
-std::uint32_t PhysicsWorld::Impl::IndexOf(const Slot& s) const {
-    if (s.body) return static_cast<std::uint32_t>(s.body->getUserIndex());
-    if (s.ctrlObject) return static_cast<std::uint32_t>(s.ctrlObject->getUserIndex());
-    for (std::uint32_t i = 0; i < slots.size(); ++i)
-        if (&slots[i] == &s) return i;
-    return kNoSlot;
-}
-
 // ---- Impl: poses ------------------------------------------------------------------------------------
 
 btTransform PhysicsWorld::Impl::PhysNode(const Slot& phys) const {
@@ -555,7 +547,9 @@ void PhysicsWorld::Impl::ScanContacts() {
 
     std::sort(recs.begin(), recs.end(), [](const Rec& x, const Rec& y) {
         if (x.key != y.key) return x.key < y.key;
-        return x.source > y.source;  // manifolds in dispatcher order, then move touches
+        // Manifolds in dispatcher order, then move touches in the order they happened.
+        if ((x.source < 0) != (y.source < 0)) return x.source >= 0;
+        return x.source >= 0 ? x.source < y.source : x.source > y.source;
     });
 
     auto emitExit = [&](const TouchingPair& t) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -203,6 +204,27 @@ TEST_F(PhysicsWorldTest, IgnoringAWallLetsAFastThrowThrough) {
     }
 }
 
+TEST_F(PhysicsWorldTest, IgnoredRocketsFlyThroughEachOther) {
+    for (bool ignore : {true, false}) {
+        PhysicsWorld w(Layers());
+        BodyDesc d;
+        d.useGravity = false;
+        d.shapes.push_back(ShapeDesc{});
+        d.shapes.back().kind = ShapeDesc::Kind::Capsule;
+        d.shapes.back().radius = 0.2f;
+        d.shapes.back().height = 1.0f;
+        d.position = {-2, 1, 0};
+        d.linearVelocity = {5, 0, 0};
+        BodyId a = w.CreateBody(d);
+        d.position = {2, 1, 0};
+        d.linearVelocity = {-5, 0, 0};
+        BodyId b = w.CreateBody(d);
+        w.IgnorePair(a, b, ignore);
+        for (int i = 0; i < 40; ++i) w.Step(kDt);
+        EXPECT_EQ(w.GetPosition(a).x > 1.5f && w.GetPosition(b).x < -1.5f, ignore) << ignore;
+    }
+}
+
 TEST_F(PhysicsWorldTest, LayerMatrixDecidesWhatCollides) {
     PhysicsLayers layers = Layers();
     layers.SetCollision(layers.IndexOf("Boss"), layers.IndexOf("Ground"), false);
@@ -225,7 +247,7 @@ TEST_F(PhysicsWorldTest, LayerMatrixDecidesWhatCollides) {
     for (int i = 0; i < 30; ++i) w.Step(kDt);
     EXPECT_LT(w.GetPosition(boss).y, -0.5f);
     EXPECT_NEAR(w.GetPosition(crate).y, 0.5f, 0.02f);
-    // Moving it to a layer that collides brings it back onto the ground from below? No: put it back on top.
+    // On a layer that collides with the ground it lands.
     w.SetLayer(boss, 0);
     w.SetPose(boss, {0, 1, 0}, glm::quat(1, 0, 0, 0));
     w.SetLinearVelocity(boss, glm::vec3(0.0f));
@@ -482,10 +504,14 @@ TEST_F(PhysicsWorldTest, TwoWorldsBuiltAndSteppedAlikeAreBitIdentical) {
             d.shapes.push_back(s);
             ids.push_back(w.CreateBody(d));
         }
+        ControllerDesc c;
+        c.position = {2, 0.05f, 2};
+        ControllerId hero = w.CreateController(c);
         for (int i = 0; i < 200; ++i) {
             if (i == 50) w.AddExplosionForce(ids[3], 500.0f, {0, 0, 0}, 10.0f, 1.0f);
             w.Step(kDt);
             w.TakeEvents();
+            w.SimpleMove(hero, {std::sin(static_cast<float>(i) * 0.1f) * 4.0f, 0, 2}, kDt);
         }
         std::vector<float> out;
         for (BodyId id : ids) {
@@ -493,6 +519,8 @@ TEST_F(PhysicsWorldTest, TwoWorldsBuiltAndSteppedAlikeAreBitIdentical) {
             glm::quat q = w.GetRotation(id);
             out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
         }
+        glm::vec3 h = w.GetPosition(hero);
+        out.insert(out.end(), {h.x, h.y, h.z});
         return out;
     };
     std::vector<float> a = run(), b = run();
