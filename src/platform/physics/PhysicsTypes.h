@@ -111,8 +111,29 @@ struct ContactEvent {
     ColliderRef a;  // for trigger events, the trigger (a is the trigger whenever either is)
     ColliderRef b;
     std::vector<ContactPoint> contacts;  // CollisionEnter only; points of all shapes of the pair
-    glm::vec3 relativeVelocity{
-        0.0f};  // CollisionEnter: velocity of a minus b at the first point, before the step
+    // CollisionEnter: velocity of a minus velocity of b at the first point, before the step, units/s.
+    glm::vec3 relativeVelocity{0.0f};
+
+    // The same event seen from b: sides swapped, normals and relative velocity turned round, points
+    // moved onto the surface of the new b (the old a). The wrapper hands this one to b's components.
+    ContactEvent Flipped() const {
+        ContactEvent f;
+        f.type = type;
+        f.a = b;
+        f.b = a;
+        f.relativeVelocity = -relativeVelocity;
+        f.contacts.reserve(contacts.size());
+        for (const ContactPoint& c : contacts) {
+            ContactPoint g;
+            g.point = c.point + c.normal * c.separation;
+            g.normal = -c.normal;
+            g.separation = c.separation;
+            g.shapeA = c.shapeB;
+            g.shapeB = c.shapeA;
+            f.contacts.push_back(g);
+        }
+        return f;
+    }
 };
 
 // A query result.

@@ -101,6 +101,38 @@ TEST_F(PhysicsWorldTest, FallingBodyLandsWithOneCollisionEnterOnTheGround) {
     EXPECT_EQ(boxSide.shapeUserData, 70u);
 }
 
+TEST_F(PhysicsWorldTest, ContactsNameTheShapeOfACompoundThatTouched) {
+    BodyId ground = Ground();
+    BodyDesc d;
+    d.position = {0, 2, 0};
+    ShapeDesc top;
+    top.halfExtents = {0.5f, 0.2f, 0.5f};
+    top.localPosition = {0, 0.6f, 0};
+    top.userData = 11;
+    ShapeDesc foot;
+    foot.halfExtents = {0.2f, 0.4f, 0.2f};
+    foot.userData = 12;
+    d.shapes = {top, foot};
+    BodyId stool = world.CreateBody(d);
+    Run(100);
+    ASSERT_EQ(Count(ContactEvent::Type::CollisionEnter, ground, stool), 1);
+    ContactEvent e = *std::find_if(events.begin(), events.end(), [](const ContactEvent& ev) {
+        return ev.type == ContactEvent::Type::CollisionEnter;
+    });
+    if (e.a.body != stool) e = e.Flipped();  // seen from the stool
+    EXPECT_EQ(e.a.shape, 1);
+    EXPECT_EQ(e.a.shapeUserData, 12u);
+    EXPECT_EQ(e.b.body, ground);
+    ASSERT_FALSE(e.contacts.empty());
+    for (const ContactPoint& c : e.contacts) {
+        EXPECT_EQ(c.shapeA, 1);
+        EXPECT_NEAR(c.normal.y, 1.0f, 1e-3f);  // on the ground, pointing up at the stool
+        EXPECT_NEAR(c.point.y, 0.0f, 0.01f);
+    }
+    EXPECT_GT(e.relativeVelocity.y, -10.0f);
+    EXPECT_LT(e.relativeVelocity.y, -3.0f);  // the stool came down onto the ground
+}
+
 TEST_F(PhysicsWorldTest, TriggerReportsEnterOnceAndExitOnce) {
     Ground();
     BodyId trigger = Box({0, 2, 0}, glm::vec3(0.5f), BodyDesc::Type::Static, 0, true);
