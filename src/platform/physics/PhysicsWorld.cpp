@@ -34,10 +34,18 @@ public:
         if (o0->isStaticObject() && o1->isStaticObject()) return false;
         if (o0->getUserIndex() < 0 || o1->getUserIndex() < 0) return true;
         if (o0->getUserIndex() == o1->getUserIndex()) return false;
+        // A controller never sinks into solid static geometry (its sweeps keep a skin), and its moves
+        // report those touches themselves: a manifold would be work for nothing.
+        if (IsControllerAgainstStaticSolid(o0, o1) || IsControllerAgainstStaticSolid(o1, o0)) return false;
         return !impl_.ObjectsIgnored(o0, o1);
     }
 
 private:
+    bool IsControllerAgainstStaticSolid(const btCollisionObject* c, const btCollisionObject* o) const {
+        return impl_.slots[static_cast<std::uint32_t>(c->getUserIndex())].kind == Slot::Kind::Controller &&
+               o->isStaticObject() && o->hasContactResponse();
+    }
+
     const PhysicsWorld::Impl& impl_;
 };
 
