@@ -37,7 +37,7 @@ public:
         // Contact points at most this far apart count as touching, units, default 0.005 (not 0:
         // resting contacts flicker around exactly 0).
         float touchDistance = 0.005f;
-        int solverIterations = 10;  // Bullet's default
+        int solverIterations = 10;  // solver passes per step, default 10 (Bullet's own)
     };
 
     explicit PhysicsWorld(PhysicsLayers layers);
@@ -197,6 +197,7 @@ public:
     // Every enabled collider as a world-space wire shape.
     std::vector<DebugShape> DebugShapes() const;
 
+    // The Bullet side; defined in the physics folder's internal header only.
     struct Impl;
 
 private:

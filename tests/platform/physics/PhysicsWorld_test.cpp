@@ -644,6 +644,27 @@ TEST_F(PhysicsWorldTest, BodiesFallAsleepAndWakeWhenTouched) {
     EXPECT_FALSE(world.IsSleeping(box));
 }
 
+TEST_F(PhysicsWorldTest, NewGravityReachesSleepingBodiesToo) {
+    Ground();
+    BodyId box = Box({0, 0.5f, 0}, glm::vec3(0.5f));
+    Run(200);
+    ASSERT_TRUE(world.IsSleeping(box));
+    world.SetGravity({0, 9.81f, 0});
+    world.WakeUp(box);
+    Run(25);
+    EXPECT_GT(world.GetPosition(box).y, 1.5f);
+}
+
+TEST_F(PhysicsWorldTest, KinematicMoveRotationTurnsItDuringTheNextStep) {
+    BodyId paddle = Box({0, 1, 0}, {2, 0.1f, 0.2f}, BodyDesc::Type::Kinematic);
+    glm::quat turned = glm::angleAxis(0.3f, glm::vec3(0, 1, 0));
+    world.MoveRotation(paddle, turned);
+    EXPECT_NEAR(glm::dot(world.GetRotation(paddle), glm::quat(1, 0, 0, 0)), 1.0f, 1e-6f);  // not yet
+    Run(1);
+    EXPECT_NEAR(std::abs(glm::dot(world.GetRotation(paddle), turned)), 1.0f, 1e-5f);
+    EXPECT_NEAR(world.GetPosition(paddle).y, 1.0f, 1e-6f);
+}
+
 TEST_F(PhysicsWorldTest, DebugShapesDescribeEveryColliderInTheWorld) {
     Ground();
     BodyDesc d;
