@@ -184,6 +184,18 @@ TEST_F(PhysicsWorldTest, TriggerShapeOfASolidBodyFollowsItAndNamesItsShape) {
     EXPECT_TRUE(world.OverlapSphere({4.0f, 0.5f, 1.0f}, 0.1f, LayerMask::All(), false).empty());
 }
 
+TEST_F(PhysicsWorldTest, KinematicTriggerZoneSeesStaticColliders) {
+    // Bullet marks mass-less bodies static, and static pairs are never tested: a kinematic zone must
+    // still meet the static scenery it is carried over.
+    BodyId rock = Box({3, 0.5f, 0}, glm::vec3(0.5f), BodyDesc::Type::Static);
+    BodyId zone = Box({0, 0.5f, 0}, glm::vec3(0.5f), BodyDesc::Type::Kinematic, 0, true);
+    for (int i = 1; i <= 20; ++i) {
+        world.MovePosition(zone, {0.15f * static_cast<float>(i), 0.5f, 0});
+        Run(1);
+    }
+    EXPECT_EQ(Count(ContactEvent::Type::TriggerEnter, zone, rock), 1);
+}
+
 TEST_F(PhysicsWorldTest, IgnoredPairPassesThroughAndCollidesAgainAfterRestoring) {
     BodyId ground = Ground();
     BodyId box = Box({0, 0.5f, 0}, glm::vec3(0.5f));
