@@ -44,9 +44,9 @@ struct ShapeDesc {
     // Capsule: total height along local Y INCLUDING both caps (as a designer measures it), units, default 2.
     // Heights below 2 * radius are raised to 2 * radius (a sphere).
     float height = 2.0f;
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool isTrigger = false;      // reports trigger enter/exit, never pushes or is pushed
+    glm::vec3 localPosition{0.0f};                    // in the body's frame, units, default 0
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};  // in the body's frame, default identity
+    bool isTrigger = false;                           // reports trigger enter/exit, never pushes or is pushed
     std::uint64_t userData = 0;  // the wrapper's collider identity; handed back in contacts and hits
 };
 
@@ -55,9 +55,9 @@ struct BodyDesc {
     enum class Type : std::uint8_t { Static, Dynamic, Kinematic };
 
     Type type = Type::Dynamic;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<ShapeDesc> shapes;  // at least one
+    glm::vec3 position{0.0f};                    // world, units, default 0
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // world, default identity
+    std::vector<ShapeDesc> shapes;               // at least one
     float mass = 1.0f;  // kg, default 1; Dynamic only (kept for a later kinematic -> dynamic switch)
     int layer = 0;      // index in the world's PhysicsLayers, default 0
     bool useGravity = true;
@@ -111,8 +111,29 @@ struct ContactEvent {
     ColliderRef a;  // for trigger events, the trigger (a is the trigger whenever either is)
     ColliderRef b;
     std::vector<ContactPoint> contacts;  // CollisionEnter only; points of all shapes of the pair
-    glm::vec3 relativeVelocity{
-        0.0f};  // CollisionEnter: velocity of a minus b at the first point, before the step
+    // CollisionEnter: velocity of a minus velocity of b at the first point, before the step, units/s.
+    glm::vec3 relativeVelocity{0.0f};
+
+    // The same event seen from b: sides swapped, normals and relative velocity turned round, points
+    // moved onto the surface of the new b (the old a). The wrapper hands this one to b's components.
+    ContactEvent Flipped() const {
+        ContactEvent f;
+        f.type = type;
+        f.a = b;
+        f.b = a;
+        f.relativeVelocity = -relativeVelocity;
+        f.contacts.reserve(contacts.size());
+        for (const ContactPoint& c : contacts) {
+            ContactPoint g;
+            g.point = c.point + c.normal * c.separation;
+            g.normal = -c.normal;
+            g.separation = c.separation;
+            g.shapeA = c.shapeB;
+            g.shapeB = c.shapeA;
+            f.contacts.push_back(g);
+        }
+        return f;
+    }
 };
 
 // A query result.

@@ -34,10 +34,18 @@ public:
         if (o0->isStaticObject() && o1->isStaticObject()) return false;
         if (o0->getUserIndex() < 0 || o1->getUserIndex() < 0) return true;
         if (o0->getUserIndex() == o1->getUserIndex()) return false;
+        // A controller never sinks into solid static geometry (its sweeps keep a skin), and its moves
+        // report those touches themselves: a manifold would be work for nothing.
+        if (IsControllerAgainstStaticSolid(o0, o1) || IsControllerAgainstStaticSolid(o1, o0)) return false;
         return !impl_.ObjectsIgnored(o0, o1);
     }
 
 private:
+    bool IsControllerAgainstStaticSolid(const btCollisionObject* c, const btCollisionObject* o) const {
+        return impl_.slots[static_cast<std::uint32_t>(c->getUserIndex())].kind == Slot::Kind::Controller &&
+               o->isStaticObject() && o->hasContactResponse();
+    }
+
     const PhysicsWorld::Impl& impl_;
 };
 
@@ -150,14 +158,6 @@ Slot* PhysicsWorld::Impl::PieceSlot(PieceId id) {
 }
 const Slot* PhysicsWorld::Impl::PieceSlot(PieceId id) const {
     return const_cast<Impl*>(this)->PieceSlot(id);
-}
-
-std::uint32_t PhysicsWorld::Impl::IndexOf(const Slot& s) const {
-    if (s.body) return static_cast<std::uint32_t>(s.body->getUserIndex());
-    if (s.ctrlObject) return static_cast<std::uint32_t>(s.ctrlObject->getUserIndex());
-    for (std::uint32_t i = 0; i < slots.size(); ++i)
-        if (&slots[i] == &s) return i;
-    return kNoSlot;
 }
 
 // ---- Impl: poses ------------------------------------------------------------------------------------
@@ -555,7 +555,9 @@ void PhysicsWorld::Impl::ScanContacts() {
 
     std::sort(recs.begin(), recs.end(), [](const Rec& x, const Rec& y) {
         if (x.key != y.key) return x.key < y.key;
-        return x.source > y.source;  // manifolds in dispatcher order, then move touches
+        // Manifolds in dispatcher order, then move touches in the order they happened.
+        if ((x.source < 0) != (y.source < 0)) return x.source >= 0;
+        return x.source >= 0 ? x.source < y.source : x.source > y.source;
     });
 
     auto emitExit = [&](const TouchingPair& t) {

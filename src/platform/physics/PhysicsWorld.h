@@ -31,10 +31,13 @@ public:
     // What a controller's Move touched, as bits.
     enum class CollisionFlags : std::uint8_t { None = 0, Sides = 1, Above = 2, Below = 4 };
 
+    // How a world is built; fixed for its life.
     struct Settings {
         glm::vec3 gravity{0.0f, -9.81f, 0.0f};  // units/s^2, default (0, -9.81, 0)
-        float touchDistance = 0.005f;  // contact points at most this far apart count as touching, units
-        int solverIterations = 10;     // Bullet's default
+        // Contact points at most this far apart count as touching, units, default 0.005 (not 0:
+        // resting contacts flicker around exactly 0).
+        float touchDistance = 0.005f;
+        int solverIterations = 10;  // solver passes per step, default 10 (Bullet's own)
     };
 
     explicit PhysicsWorld(PhysicsLayers layers);
@@ -117,6 +120,9 @@ public:
     // ---- Per-pair ignoring -------------------------------------------------------------------------
     // While ignored, the two never touch (all their shapes, triggers included) and a controller's sweeps
     // pass through the body. Ignoring drops a resting contact at once; restoring lets them collide again.
+    // Ignoring works per body, because a body's solid shapes are one Bullet object: give static
+    // colliders that must be ignored one by one (an arena's floor and its walls) a body each. A piece
+    // passes through only what all its members ignore.
     void IgnorePair(BodyId a, BodyId b, bool ignore = true);
     void IgnorePair(BodyId a, ControllerId b, bool ignore = true);
     bool IsPairIgnored(BodyId a, BodyId b) const;
@@ -161,16 +167,17 @@ public:
     // ---- Character controllers ----------------------------------------------------------------------
     // An upright capsule moved by sweeps: it slides along walls, stands on walkable ground, climbs
     // ledges up to its step offset, never tunnels however far it moves, pushes nothing and is not
-    // pushed (to bodies it is a solid, unmoving capsule). It reports trigger enter/exit and collision
-    // enter/exit with what its moves touch and what strikes it.
+    // pushed (to bodies it is a solid, unmoving capsule; only an overlap with something static or
+    // kinematic, such as a teleport into a wall, is resolved by stepping out of it on the next move). It
+    // reports trigger enter/exit and collision enter/exit with what its moves touch and what strikes it.
     ControllerId CreateController(const ControllerDesc& desc);
     void DestroyController(ControllerId id);
     bool IsValid(ControllerId id) const;
 
     // Moves by `displacement` (units), sweeping all the way; returns what was touched.
     CollisionFlags Move(ControllerId id, glm::vec3 displacement);
-    // Moves at `velocity` (units/s; its y is ignored) for dt seconds, falling under gravity while in
-    // the air (the fall speed builds up across calls and resets on landing).
+    // Moves at `velocity` (units/s; its y is ignored) for dt seconds, falling under the world's gravity
+    // along Y while in the air (the fall speed builds up across calls and resets on landing).
     CollisionFlags SimpleMove(ControllerId id, glm::vec3 velocity, float dt);
     // Whether the last move ended on walkable ground.
     bool IsGrounded(ControllerId id) const;
@@ -190,6 +197,7 @@ public:
     // Every enabled collider as a world-space wire shape.
     std::vector<DebugShape> DebugShapes() const;
 
+    // The Bullet side; defined in the physics folder's internal header only.
     struct Impl;
 
 private:

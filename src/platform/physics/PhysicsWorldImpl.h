@@ -172,7 +172,6 @@ struct PhysicsWorld::Impl {
     const Slot* PieceSlot(PieceId id) const;
     Slot& Phys(Slot& s) { return s.piece != kNoSlot ? slots[s.piece] : s; }
     const Slot& Phys(const Slot& s) const { return s.piece != kNoSlot ? slots[s.piece] : s; }
-    std::uint32_t IndexOf(const Slot& s) const;
     BodyId IdOf(std::uint32_t slot) const { return BodyId{slot, slots[slot].generation}; }
 
     // ---- Poses

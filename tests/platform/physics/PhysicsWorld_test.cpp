@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,38 @@ TEST_F(PhysicsWorldTest, FallingBodyLandsWithOneCollisionEnterOnTheGround) {
     EXPECT_EQ(boxSide.shapeUserData, 70u);
 }
 
+TEST_F(PhysicsWorldTest, ContactsNameTheShapeOfACompoundThatTouched) {
+    BodyId ground = Ground();
+    BodyDesc d;
+    d.position = {0, 2, 0};
+    ShapeDesc top;
+    top.halfExtents = {0.5f, 0.2f, 0.5f};
+    top.localPosition = {0, 0.6f, 0};
+    top.userData = 11;
+    ShapeDesc foot;
+    foot.halfExtents = {0.2f, 0.4f, 0.2f};
+    foot.userData = 12;
+    d.shapes = {top, foot};
+    BodyId stool = world.CreateBody(d);
+    Run(100);
+    ASSERT_EQ(Count(ContactEvent::Type::CollisionEnter, ground, stool), 1);
+    ContactEvent e = *std::find_if(events.begin(), events.end(), [](const ContactEvent& ev) {
+        return ev.type == ContactEvent::Type::CollisionEnter;
+    });
+    if (e.a.body != stool) e = e.Flipped();  // seen from the stool
+    EXPECT_EQ(e.a.shape, 1);
+    EXPECT_EQ(e.a.shapeUserData, 12u);
+    EXPECT_EQ(e.b.body, ground);
+    ASSERT_FALSE(e.contacts.empty());
+    for (const ContactPoint& c : e.contacts) {
+        EXPECT_EQ(c.shapeA, 1);
+        EXPECT_NEAR(c.normal.y, 1.0f, 1e-3f);  // on the ground, pointing up at the stool
+        EXPECT_NEAR(c.point.y, 0.0f, 0.01f);
+    }
+    EXPECT_GT(e.relativeVelocity.y, -10.0f);
+    EXPECT_LT(e.relativeVelocity.y, -3.0f);  // the stool came down onto the ground
+}
+
 TEST_F(PhysicsWorldTest, TriggerReportsEnterOnceAndExitOnce) {
     Ground();
     BodyId trigger = Box({0, 2, 0}, glm::vec3(0.5f), BodyDesc::Type::Static, 0, true);
@@ -149,6 +182,18 @@ TEST_F(PhysicsWorldTest, TriggerShapeOfASolidBodyFollowsItAndNamesItsShape) {
     EXPECT_EQ(found[0].body, carrier);
     EXPECT_EQ(found[0].shape, 1);
     EXPECT_TRUE(world.OverlapSphere({4.0f, 0.5f, 1.0f}, 0.1f, LayerMask::All(), false).empty());
+}
+
+TEST_F(PhysicsWorldTest, KinematicTriggerZoneSeesStaticColliders) {
+    // Bullet marks mass-less bodies static, and static pairs are never tested: a kinematic zone must
+    // still meet the static scenery it is carried over.
+    BodyId rock = Box({3, 0.5f, 0}, glm::vec3(0.5f), BodyDesc::Type::Static);
+    BodyId zone = Box({0, 0.5f, 0}, glm::vec3(0.5f), BodyDesc::Type::Kinematic, 0, true);
+    for (int i = 1; i <= 20; ++i) {
+        world.MovePosition(zone, {0.15f * static_cast<float>(i), 0.5f, 0});
+        Run(1);
+    }
+    EXPECT_EQ(Count(ContactEvent::Type::TriggerEnter, zone, rock), 1);
 }
 
 TEST_F(PhysicsWorldTest, IgnoredPairPassesThroughAndCollidesAgainAfterRestoring) {
@@ -203,6 +248,27 @@ TEST_F(PhysicsWorldTest, IgnoringAWallLetsAFastThrowThrough) {
     }
 }
 
+TEST_F(PhysicsWorldTest, IgnoredRocketsFlyThroughEachOther) {
+    for (bool ignore : {true, false}) {
+        PhysicsWorld w(Layers());
+        BodyDesc d;
+        d.useGravity = false;
+        d.shapes.push_back(ShapeDesc{});
+        d.shapes.back().kind = ShapeDesc::Kind::Capsule;
+        d.shapes.back().radius = 0.2f;
+        d.shapes.back().height = 1.0f;
+        d.position = {-2, 1, 0};
+        d.linearVelocity = {5, 0, 0};
+        BodyId a = w.CreateBody(d);
+        d.position = {2, 1, 0};
+        d.linearVelocity = {-5, 0, 0};
+        BodyId b = w.CreateBody(d);
+        w.IgnorePair(a, b, ignore);
+        for (int i = 0; i < 40; ++i) w.Step(kDt);
+        EXPECT_EQ(w.GetPosition(a).x > 1.5f && w.GetPosition(b).x < -1.5f, ignore) << ignore;
+    }
+}
+
 TEST_F(PhysicsWorldTest, LayerMatrixDecidesWhatCollides) {
     PhysicsLayers layers = Layers();
     layers.SetCollision(layers.IndexOf("Boss"), layers.IndexOf("Ground"), false);
@@ -225,7 +291,7 @@ TEST_F(PhysicsWorldTest, LayerMatrixDecidesWhatCollides) {
     for (int i = 0; i < 30; ++i) w.Step(kDt);
     EXPECT_LT(w.GetPosition(boss).y, -0.5f);
     EXPECT_NEAR(w.GetPosition(crate).y, 0.5f, 0.02f);
-    // Moving it to a layer that collides brings it back onto the ground from below? No: put it back on top.
+    // On a layer that collides with the ground it lands.
     w.SetLayer(boss, 0);
     w.SetPose(boss, {0, 1, 0}, glm::quat(1, 0, 0, 0));
     w.SetLinearVelocity(boss, glm::vec3(0.0f));
@@ -482,10 +548,14 @@ TEST_F(PhysicsWorldTest, TwoWorldsBuiltAndSteppedAlikeAreBitIdentical) {
             d.shapes.push_back(s);
             ids.push_back(w.CreateBody(d));
         }
+        ControllerDesc c;
+        c.position = {2, 0.05f, 2};
+        ControllerId hero = w.CreateController(c);
         for (int i = 0; i < 200; ++i) {
             if (i == 50) w.AddExplosionForce(ids[3], 500.0f, {0, 0, 0}, 10.0f, 1.0f);
             w.Step(kDt);
             w.TakeEvents();
+            w.SimpleMove(hero, {std::sin(static_cast<float>(i) * 0.1f) * 4.0f, 0, 2}, kDt);
         }
         std::vector<float> out;
         for (BodyId id : ids) {
@@ -493,6 +563,8 @@ TEST_F(PhysicsWorldTest, TwoWorldsBuiltAndSteppedAlikeAreBitIdentical) {
             glm::quat q = w.GetRotation(id);
             out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
         }
+        glm::vec3 h = w.GetPosition(hero);
+        out.insert(out.end(), {h.x, h.y, h.z});
         return out;
     };
     std::vector<float> a = run(), b = run();
@@ -582,6 +654,27 @@ TEST_F(PhysicsWorldTest, BodiesFallAsleepAndWakeWhenTouched) {
     EXPECT_TRUE(world.IsSleeping(box));
     world.WakeUp(box);
     EXPECT_FALSE(world.IsSleeping(box));
+}
+
+TEST_F(PhysicsWorldTest, NewGravityReachesSleepingBodiesToo) {
+    Ground();
+    BodyId box = Box({0, 0.5f, 0}, glm::vec3(0.5f));
+    Run(200);
+    ASSERT_TRUE(world.IsSleeping(box));
+    world.SetGravity({0, 9.81f, 0});
+    world.WakeUp(box);
+    Run(25);
+    EXPECT_GT(world.GetPosition(box).y, 1.5f);
+}
+
+TEST_F(PhysicsWorldTest, KinematicMoveRotationTurnsItDuringTheNextStep) {
+    BodyId paddle = Box({0, 1, 0}, {2, 0.1f, 0.2f}, BodyDesc::Type::Kinematic);
+    glm::quat turned = glm::angleAxis(0.3f, glm::vec3(0, 1, 0));
+    world.MoveRotation(paddle, turned);
+    EXPECT_NEAR(glm::dot(world.GetRotation(paddle), glm::quat(1, 0, 0, 0)), 1.0f, 1e-6f);  // not yet
+    Run(1);
+    EXPECT_NEAR(std::abs(glm::dot(world.GetRotation(paddle), turned)), 1.0f, 1e-5f);
+    EXPECT_NEAR(world.GetPosition(paddle).y, 1.0f, 1e-6f);
 }
 
 TEST_F(PhysicsWorldTest, DebugShapesDescribeEveryColliderInTheWorld) {
