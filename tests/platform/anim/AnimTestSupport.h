@@ -29,7 +29,7 @@ inline const char* kPoseA = R"({"tracks": [
     {"node": "Body/Head", "property": "LocalRotation", "keys": [{"time": 0, "value": [0, 0, 0]}]}]})";
 inline const char* kPoseB = R"({"tracks": [
     {"node": "Body", "property": "LocalPosition", "keys": [{"time": 0, "value": [10, 0, 0]}]},
-    {"node": "Body/Head", "property": "LocalRotation", "keys": [{"time": 0, "value": [0, 90, 0]}]}]})";
+    {"node": "Body/Head", "property": "LocalRotation", "keys": [{"time": 0, "value": [0, 270, 0]}]}]})";
 inline const char* kSwing = R"({"duration": 1, "tracks": [
     {"node": "Body/ArmL", "property": "LocalRotation", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [90, 0, 0]}]}]})";
 inline const char* kFill = R"({"duration": 0.5, "tracks": [

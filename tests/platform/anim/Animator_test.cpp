@@ -238,7 +238,7 @@ TEST_F(AnimatorTest, BlendingMidwayMixesPositionAndRotation) {
     a->SetTrigger("Back");  // a blend is not interrupted: the trigger waits for it to end
     Frames(5);              // 0.1 of 0.2 seconds
     EXPECT_NEAR(body->LocalPosition().x, 5.0f, 1e-3f);
-    EXPECT_NEAR(HeadYaw(*head), 45.0f, 1e-2f);
+    EXPECT_NEAR(HeadYaw(*head), 315.0f, 1e-2f) << "the short way round, not through 135";
     EXPECT_TRUE(a->IsTriggerSet("Back"));
     EXPECT_TRUE(a->GetNextStateInfo().IsName("B"));
 
