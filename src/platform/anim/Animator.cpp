@@ -17,8 +17,9 @@ using Property = AnimationClip::Property;
 glm::vec4 ToVec4(glm::quat q) {
     return {q.x, q.y, q.z, q.w};
 }
+// Not normalised: the transform normalises what it is given, and unblended values are unit already.
 glm::quat ToQuat(glm::vec4 v) {
-    return glm::normalize(glm::quat(v.w, v.x, v.y, v.z));
+    return glm::quat(v.w, v.x, v.y, v.z);
 }
 
 // Has the state's normalised time reached the exit time during this step?
@@ -360,12 +361,14 @@ void Animator::EvaluatePose() {
             Accumulate(current, ls.time, 1.0f - w);
             Accumulate(layer.states[static_cast<std::size_t>(ls.next)], ls.nextTime, w);
         }
+        const bool blending = ls.next >= 0;
         const float layerWeight = l == 0 ? 1.0f : layer.weight;
         for (int bi : touched_) {
             const auto b = static_cast<std::size_t>(bi);
             const Property property = bindings[b].property;
             glm::vec4 value = layerValue_[b] / layerWeight_[b];
-            if (property == Property::LocalRotation) value = ToVec4(ToQuat(value));
+            if (blending && property == Property::LocalRotation)
+                value = ToVec4(glm::normalize(ToQuat(value)));
             layerValue_[b] = glm::vec4(0.0f);
             layerWeight_[b] = 0.0f;
             if (layerWeight < 1.0f) {
@@ -393,7 +396,7 @@ void Animator::EvaluatePose() {
                     }
                 }
                 value = property == Property::LocalRotation
-                            ? ToVec4(glm::slerp(ToQuat(base), ToQuat(value), layerWeight))
+                            ? ToVec4(glm::slerp(glm::normalize(ToQuat(base)), ToQuat(value), layerWeight))
                             : glm::mix(base, value, layerWeight);
             }
             poseValue_[b] = value;
