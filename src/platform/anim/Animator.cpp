@@ -87,6 +87,19 @@ void Animator::Bind() {
             continue;
         }
         slot.transform = node;
+        switch (b.property) {
+            case Property::LocalPosition:
+                slot.rest = glm::vec4(node->LocalPosition(), 0.0f);
+                break;
+            case Property::LocalRotation:
+                slot.rest = ToVec4(node->LocalRotation());
+                break;
+            case Property::LocalScale:
+                slot.rest = glm::vec4(node->LocalScale(), 0.0f);
+                break;
+            case Property::BlendShape:
+                break;
+        }
         if (b.property == Property::BlendShape) {
             BlendShapeMesh* mesh = node->gameObject().GetComponent<BlendShapeMesh>();
             if (mesh == nullptr) {
@@ -95,6 +108,7 @@ void Animator::Bind() {
                 continue;
             }
             slot.mesh = mesh;
+            slot.rest = glm::vec4(mesh->GetWeight(b.index), 0.0f, 0.0f, 0.0f);
         }
         slot.found = true;
     }
@@ -372,29 +386,9 @@ void Animator::EvaluatePose() {
             layerValue_[b] = glm::vec4(0.0f);
             layerWeight_[b] = 0.0f;
             if (layerWeight < 1.0f) {
-                // A partial layer mixes over what lies below it: lower layers, or the node as it stands.
-                glm::vec4 base = poseValue_[b];
-                if (!poseSet_[b]) {
-                    const Slot& slot = slots_[b];
-                    Transform* t = slot.transform.Get();
-                    if (t == nullptr) continue;
-                    switch (property) {
-                        case Property::LocalPosition:
-                            base = glm::vec4(t->LocalPosition(), 0.0f);
-                            break;
-                        case Property::LocalRotation:
-                            base = ToVec4(t->LocalRotation());
-                            break;
-                        case Property::LocalScale:
-                            base = glm::vec4(t->LocalScale(), 0.0f);
-                            break;
-                        case Property::BlendShape: {
-                            BlendShapeMesh* mesh = slot.mesh.Get();
-                            base = glm::vec4(mesh != nullptr ? mesh->GetWeight(bindings[b].index) : 0.0f);
-                            break;
-                        }
-                    }
-                }
+                // A partial layer mixes over what lies below it: lower layers, or the node's pose when the
+                // animator bound it (mixing over the live node would creep towards this layer every frame).
+                const glm::vec4 base = poseSet_[b] ? poseValue_[b] : slots_[b].rest;
                 value = property == Property::LocalRotation
                             ? ToVec4(glm::slerp(glm::normalize(ToQuat(base)), ToQuat(value), layerWeight))
                             : glm::mix(base, value, layerWeight);

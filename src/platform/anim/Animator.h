@@ -9,7 +9,8 @@
 //   anything and keeps its state and parameters until it is enabled again.
 // - A property that no state of the moment animates keeps the last value written to it: nothing snaps
 //   back when a clip stops animating a node. During a blend, a property animated by only one of the two
-//   states follows that state.
+//   states follows that state. A layer of weight below 1 mixes over the layers before it, or over the
+//   node's pose at binding where none of them animates the property.
 // - Blends are not interrupted: while a layer blends, its transitions wait for the blend to end (set
 //   triggers stay set until a transition uses them). Play cuts any blend.
 // - Unknown parameter, state or node names and parameters of another type are logged once each (with
@@ -41,8 +42,10 @@ public:
         bool IsName(std::string_view stateName) const { return !name.empty() && name == stateName; }
     };
 
-    std::shared_ptr<const AnimatorController> controller;  // designer field "controller" (asset path)
-    float speed = 1.0f;                                    // multiplier of scaled time, default 1; 0 freezes
+    // Designer field "controller" (asset path). Giving another controller starts it afresh: defaults of its
+    // parameters, default states.
+    std::shared_ptr<const AnimatorController> controller;
+    float speed = 1.0f;  // multiplier of scaled time, default 1; 0 freezes
 
     // Parameters by name. Setting an unknown name or a parameter of another type is logged once, ignored.
     void SetBool(std::string_view name, bool value);
@@ -91,6 +94,7 @@ private:
     struct Slot {
         Ref<Transform> transform;
         Ref<BlendShapeMesh> mesh;
+        glm::vec4 rest{0.0f};  // the value at binding: what a partial layer mixes over
         bool found = false;
     };
 

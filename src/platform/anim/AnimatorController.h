@@ -25,7 +25,8 @@
 // blend in seconds (default 0.1), "offset" the normalised time the target state starts at (default 0).
 // "AnyState" transitions are checked first, in file order, then those of the current state; an AnyState
 // transition skips its own target unless "canTransitionToSelf" is true. Later layers override earlier
-// ones by their weight (0..1) on the properties they animate.
+// ones by their weight (0..1) on the properties they animate. A layer without "defaultState" starts in its
+// first state.
 
 #include <memory>
 #include <string>

@@ -351,3 +351,27 @@ TEST(BlendShapeMeshTest, WeightsStayWithinZeroToHundredAndCountChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+class AnimatorLayersTest : public animtest::AnimFixture {};
+
+TEST_F(AnimatorLayersTest, ALaterLayerOverridesByItsWeightOnlyWhatItAnimates) {
+    Write("animations/Lift.json", R"({"tracks": [
+        {"node": "Body", "property": "LocalPosition", "keys": [{"time": 0, "value": [10, 4, 0]}]},
+        {"node": "Body/ArmL", "property": "LocalScale", "keys": [{"time": 0, "value": [3, 3, 3]}]}]})");
+    eng::Animator* a = MakeHero(R"({"layers": [
+        {"states": [{"name": "Idle", "clip": "animations/PoseA"}]},
+        {"name": "Arms", "weight": 0.5, "states": [{"name": "Lift", "clip": "animations/Lift"}]}]})");
+    head->SetLocalRotation(eng::Math::EulerToQuat(glm::vec3(0.0f, 30.0f, 0.0f)));
+    Frames(3);
+    EXPECT_EQ(a->LayerCount(), 2);
+    EXPECT_TRUE(a->GetCurrentStateInfo(1).IsName("Lift"));
+    EXPECT_NEAR(body->LocalPosition().x, 5.0f, 1e-4f) << "half of the way from layer 0's value";
+    EXPECT_NEAR(body->LocalPosition().y, 2.0f, 1e-4f);
+    EXPECT_NEAR(HeadYaw(*head), 0.0f, 1e-3f) << "what layer 1 does not animate is layer 0's";
+    EXPECT_NEAR(arm->LocalScale().x, 2.0f, 1e-4f)
+        << "over the node's bound pose where no layer below animates it";
+}
+
+}  // namespace
