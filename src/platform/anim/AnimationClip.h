@@ -29,6 +29,7 @@ namespace eng {
 
 class AnimationClip {
 public:
+    // What a track animates on its node.
     BRAWL_NESTED_ENUM(Property, LocalPosition, LocalRotation, LocalScale, BlendShape);
 
     // One animated property of one node.

@@ -41,7 +41,9 @@ namespace eng {
 
 class AnimatorController {
 public:
+    // What a parameter holds; a Trigger is a flag that the transition using it clears.
     BRAWL_NESTED_ENUM(ParameterType, Float, Int, Bool, Trigger);
+    // How a condition compares its parameter with its value (Set: the trigger is set).
     BRAWL_NESTED_ENUM(ConditionMode, Set, Equals, NotEquals, Greater, Less);
 
     // A literal of a parameter default or a condition: a JSON number or true/false.
@@ -51,6 +53,7 @@ public:
         double number = 0.0;
     };
 
+    // A value game code sets by name; the conditions of transitions read it.
     struct Parameter {
         std::string name;
         ParameterType type = ParameterType::Float;
@@ -58,6 +61,7 @@ public:
         static void DeclareFields(Fields<Parameter>& f);
     };
 
+    // One test of a parameter that a transition needs to hold.
     struct Condition {
         std::string parameter;
         ConditionMode mode = ConditionMode::Set;
@@ -66,6 +70,7 @@ public:
         static void DeclareFields(Fields<Condition>& f);
     };
 
+    // A clip played at a speed; layers are always in exactly one state (or blending into a second).
     struct State {
         std::string name;
         std::shared_ptr<const AnimationClip> clip;  // none: an empty state lasting 1 second
@@ -78,6 +83,7 @@ public:
         static void DeclareFields(Fields<State>& f);
     };
 
+    // A way from one state (or any) to another: when it may be taken and how long the blend lasts.
     struct Transition {
         static constexpr int AnyState = -1;
         std::string from;  // a state name or "AnyState"
@@ -93,6 +99,7 @@ public:
         static void DeclareFields(Fields<Transition>& f);
     };
 
+    // An independent state machine; later layers are applied over earlier ones.
     struct Layer {
         std::string name;
         float weight = 1.0f;  // 0..1, default 1; layer 0 always counts fully
