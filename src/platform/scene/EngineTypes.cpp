@@ -1,5 +1,6 @@
 #include "platform/scene/EngineTypes.h"
 
+#include "platform/anim/AnimTypes.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/OnScreenJoystick.h"
@@ -15,6 +16,7 @@ void RegisterEngineTypes() {
     done = true;
     SceneFiles::RegisterAssetKinds();
     Material::RegisterAssetKind();
+    AnimTypes::Register();
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Environment>("Environment");
