@@ -3,7 +3,6 @@
 #include "gameplay/ArenaAuthoring.h"
 
 #include <fstream>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +11,16 @@
 #include "platform/assets/JsonReader.h"
 
 namespace brawl {
+namespace {
+
+// "Point 12": a point an earlier run generated.
+bool IsGeneratedPoint(const std::string& name) {
+    constexpr std::string_view prefix = "Point ";
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+    return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+}  // namespace
 
 std::string GenerateArenaTemplate(eng::AssetDatabase& assets, const std::string& name) {
     std::string path = name.starts_with("templates/") ? name : "templates/" + name;
@@ -39,10 +48,9 @@ std::string GenerateArenaTemplate(eng::AssetDatabase& assets, const std::string&
             return path + ": at /components/Arena/targetPointsCount: expected at least 1";
 
         nlohmann::json children = nlohmann::json::array();
-        static const std::regex generated("Point [0-9]+");
         if (doc.contains("children") && doc["children"].is_array()) {
             for (const nlohmann::json& child : doc["children"]) {
-                if (child.is_object() && std::regex_match(child.value("name", ""), generated)) continue;
+                if (child.is_object() && IsGeneratedPoint(child.value("name", ""))) continue;
                 children.push_back(child);
             }
         }

@@ -5,6 +5,7 @@
 // from BossSeam (or BossSeam becomes an alias of it); tests use stand-ins.
 
 #include "gameplay/FlowEvent.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/base/EnumNames.h"
 #include "platform/base/Object.h"
 #include "platform/scene/Component.h"
@@ -30,6 +31,13 @@ public:
     virtual void Fire(BossTrigger trigger) = 0;
     // The fight values of the level, given once at spawn.
     virtual void SetBossSettings(const BossSettings& settings) = 0;
+
+    // Field tables of derived bosses start with this.
+    template <class T>
+    static void DeclareBossFields(eng::Fields<T>& f) {
+        f.template Add<bool>("UseOwnY", &T::UseOwnY)
+            .template Add<eng::Ref<eng::Transform>>("LookAt", &T::LookAt);
+    }
 };
 
 }  // namespace brawl
