@@ -3,6 +3,8 @@
 // declared with the code that reads it.
 
 #include "core/SingletonAsset.h"
+#include "gameplay/LevelSettings.h"
+#include "gameplay/RegisterGameplayTypes.h"
 #include "settings/DebugSettings.h"
 
 namespace brawl {
@@ -15,7 +17,20 @@ public:
     const DebugSettings& GetDebugSettings() const { return DebugSettings::Instance(); }
     // SkinsData forwarding arrives with the cosmetics catalogue (SkinsData).
 
-    static void DeclareFields(eng::Fields<GameSettings>&) {}
+    // Records in file order; PlayerSettings, PlayerBulletSettings and CameraSettings come before
+    // LevelSettings, CoinSettings and Magnet after it, each added with the code that reads it.
+    ::brawl::LevelSettings LevelSettings;  // level building and level data
+
+    // The level list names level files and arena templates, so their kinds are registered with this
+    // asset's own (before any file is read or checked).
+    static void RegisterAssetKind() {
+        RegisterGameplayTypes();
+        SingletonAsset<GameSettings>::RegisterAssetKind();
+    }
+
+    static void DeclareFields(eng::Fields<GameSettings>& f) {
+        f.Add("LevelSettings", &GameSettings::LevelSettings);
+    }
 };
 
 }  // namespace brawl

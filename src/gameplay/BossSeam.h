@@ -1,0 +1,43 @@
+#pragma once
+// What the gameplay flow asks of the boss.
+//
+// Seam: Boss (the boss's state machine and states) is not built yet. The real Boss component derives
+// from BossSeam (or BossSeam becomes an alias of it); tests use stand-ins.
+
+#include "gameplay/FlowEvent.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/base/EnumNames.h"
+#include "platform/base/Object.h"
+#include "platform/scene/Component.h"
+
+namespace brawl {
+
+struct BossSettings;
+
+// The boss as seen by GameRoot, LevelBuilder and the Game state.
+class BossSeam : public eng::Component {
+public:
+    // The boss machine's triggers, in the order (and so with the values) the boss defines them.
+    BRAWL_NESTED_ENUM(BossTrigger, Instantiated, MoveRequest, ReadyToCharge, Charged, MoveEnded, Hit,
+                      HitEnded, AttackFinished, Died, WaitRequest, TimeToDieRequest);
+
+    // Raised each time the boss starts an attack.
+    FlowEvent Attack;
+    // Set in the template: spawn at BossSettings.SpawnPosition's height instead of the arena point's.
+    bool UseOwnY = false;
+    // Set in the template: the point the cinematic camera looks at.
+    eng::Ref<eng::Transform> LookAt;
+
+    virtual void Fire(BossTrigger trigger) = 0;
+    // The fight values of the level, given once at spawn.
+    virtual void SetBossSettings(const BossSettings& settings) = 0;
+
+    // Field tables of derived bosses start with this.
+    template <class T>
+    static void DeclareBossFields(eng::Fields<T>& f) {
+        f.template Add<bool>("UseOwnY", &T::UseOwnY)
+            .template Add<eng::Ref<eng::Transform>>("LookAt", &T::LookAt);
+    }
+};
+
+}  // namespace brawl

@@ -1,0 +1,56 @@
+#pragma once
+// Designer data assets other than settings (level records, the level list): one JSON file each, read
+// through the field tables into a const object, cached by the asset database, referenced from other
+// files by asset path.
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/assets/JsonReader.h"
+
+namespace brawl {
+
+// Reading and referencing data assets of type T (T has a field table; T::SetAssetName is optional).
+template <class T>
+class DataAsset {
+public:
+    // Reads the file; throws eng::AssetError naming the file and field.
+    static std::shared_ptr<const T> Read(eng::AssetDatabase& db, const std::string& path) {
+        auto doc = eng::JsonReader::ParseFile(db.Resolve(path).string(), path);
+        auto asset = std::make_shared<T>();
+        eng::LoadContext ctx(path, &db);
+        eng::JsonReader reader(doc, "", ctx);
+        eng::FieldsOf<T>().ReadObject(asset.get(), reader);
+        if constexpr (requires { asset->SetAssetName(std::string()); }) asset->SetAssetName(NameOf(path));
+        return asset;
+    }
+    static void RegisterAssetKind() {
+        eng::AssetDatabase::RegisterKind<T>(
+            [](eng::AssetDatabase& db, const std::string& path) { return Read(db, path); });
+    }
+    // A field holding an asset path (or null) of a T.
+    static std::shared_ptr<const T> LoadField(const eng::FieldReader& value) {
+        if (value.Is(eng::FieldReader::Kind::Null)) return nullptr;
+        if (!value.Is(eng::FieldReader::Kind::String)) value.Fail("an asset path, or null");
+        eng::AssetDatabase* db =
+            value.Context().Assets() != nullptr ? value.Context().Assets() : eng::AssetDatabase::Current();
+        if (db == nullptr) value.Fail("an asset, but no assets folder is open");
+        RegisterAssetKind();
+        try {
+            return db->Load<T>(value.GetString());
+        } catch (const eng::AssetError& e) {
+            throw eng::AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
+        }
+    }
+    // "levels/Level_03.json" -> "Level_03".
+    static std::string NameOf(const std::string& path) {
+        std::string name = path;
+        if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+        if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
+        return name;
+    }
+};
+
+}  // namespace brawl

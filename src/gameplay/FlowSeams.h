@@ -1,0 +1,70 @@
+#pragma once
+// The calls the gameplay flow makes into parts of the game that are not built yet. Each is one narrow
+// hook with the least harmful default; the part that arrives installs its hook (or replaces the call),
+// and tests install stand-ins. Listed by the missing type:
+//   Ads                consent wait            default: accepted (no ads module, nothing to wait for)
+//   RevivePopup        the revive offer        default: refused at once (as an offer with no ad ready)
+//   LvlEvents          level start / finish    default: the "SendEvent: ..." log line only
+//   ScoreCounter       coin total on the HUD   default: nothing
+//   CinemaController   camera framing          default: nothing
+//   TransformUI        marker over a node      default: nothing (the marker stays where it was made)
+//   HatKeepWindow      developer W key         default: a log line
+//   Boost              skin boosts             BoostSeam below
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace eng {
+class GameObject;
+class Transform;
+}  // namespace eng
+
+namespace brawl {
+
+// A boost granted by a worn skin. Seam: Boost (the skin boosts) is not built yet; it derives from this.
+class BoostSeam {
+public:
+    virtual ~BoostSeam() = default;
+    virtual void Apply() = 0;
+};
+
+// Hooks into the parts not built yet (see the top of this file).
+class FlowSeams {
+public:
+    using Callback = std::function<void()>;
+
+    static inline std::function<bool()> isConsentAccepted;
+    static inline std::function<void(Callback revive, Callback cancel)> showRevivePopup;
+    static inline std::function<void(const std::string& event, const std::string& parameters)> sendEvent;
+    static inline std::function<void(int coins)> setScore;
+    static inline std::function<void(eng::Transform* player, eng::Transform* lookAt)> followPlayer;
+    static inline std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>
+        attachMarker;
+    static inline std::function<void(eng::GameObject* window, int skin)> showHatKeepWindow;
+
+    // Ads.Instance.IsAccepted.
+    static bool IsConsentAccepted() { return isConsentAccepted ? isConsentAccepted() : true; }
+    // Shows the revive popup; exactly one of the callbacks runs when it closes.
+    static void ShowRevivePopup(Callback revive, Callback cancel);
+    // LvlEvents.Instance.LevelStart / LevelFinished.
+    static void LevelStart(int levelNumber, int levelCount, int levelLoop, const std::string& levelName);
+    static void LevelFinished(bool isWin, int place, int levelNumber, int levelCount, int levelLoop,
+                              const std::string& levelName);
+    static void SetScore(int coins) {
+        if (setScore) setScore(coins);
+    }
+    static void FollowPlayer(eng::Transform* player, eng::Transform* lookAt) {
+        if (followPlayer) followPlayer(player, lookAt);
+    }
+    static void AttachMarker(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset) {
+        if (attachMarker) attachMarker(marker, target, offset);
+    }
+    static void ShowHatKeepWindow(eng::GameObject* window, int skin);
+
+    // Back to the defaults (tests).
+    static void Reset();
+};
+
+}  // namespace brawl

@@ -1,0 +1,300 @@
+#include "gameplay/GameRoot.h"
+
+#include <glm/glm.hpp>
+
+#include "gameplay/LevelStats.h"
+#include "persistence/CrossScene.h"
+#include "persistence/PlayerData.h"
+#include "platform/async/Wait.h"
+#include "platform/base/Log.h"
+#include "platform/base/MathUtil.h"
+#include "platform/input/InputState.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "settings/DebugSettings.h"
+#include "settings/GameSettings.h"
+
+namespace brawl {
+namespace {
+
+constexpr int kTargetFrameRate = 50;               // frames per second
+constexpr float kResurrectInvulnerability = 5.0f;  // seconds
+constexpr float kPushReach = 3.0f;                 // scene units from the hero, inclusive
+constexpr float kPushForce = 5000.0f;
+constexpr float kPushRadius = 6.0f;  // scene units
+const glm::vec3 kPickupPointerOffset{0.0f, 2.5f, 0.0f};
+
+}  // namespace
+
+struct GameRoot::FlowMachine {
+    explicit FlowMachine(States initial) : m(initial) {}
+    StateMachine<States, Triggers> m;
+};
+void GameRoot::FlowMachineDeleter::operator()(FlowMachine* machine) const {
+    delete machine;
+}
+
+GameRoot::States GameRoot::CurrentState() const {
+    return machine_ ? machine_->m.currentState() : States::Default;
+}
+
+void GameRoot::DeclareFields(eng::Fields<GameRoot>& f) {
+    DeclareSingletonFields(f);
+    f.Add("levelBuilder", &GameRoot::levelBuilder)
+        .Add("levelStart", &GameRoot::levelStart)
+        .Add("gameState", &GameRoot::gameState)
+        .Add("tutorial", &GameRoot::tutorial)
+        .Add("endGameState", &GameRoot::endGameState)
+        .Add("JoystickScript", &GameRoot::JoystickScript)
+        .Add("RevivePopup", &GameRoot::RevivePopup)
+        .Add("PickupTutorial", &GameRoot::PickupTutorial)
+        .Add("PickupTutorialTemplate", &GameRoot::PickupTutorialTemplate)
+        .Add("PlayerHpBar", &GameRoot::PlayerHpBar)
+        .Add("UI", &GameRoot::UI)
+        .Add("UIContainer", &GameRoot::UIContainer)
+        .Add("RocketRenderer", &GameRoot::RocketRenderer)
+        .Add("RocketScreen", &GameRoot::RocketScreen)
+        .Add("window", &GameRoot::window)
+        .Add("skin", &GameRoot::skin);
+}
+
+MainSceneData* GameRoot::data() const {
+    return dynamic_cast<MainSceneData*>(CrossScene::Instance().CurrentData.get());
+}
+
+int GameRoot::CurrentLevel() const {
+    const MainSceneData* d = data();
+    return d != nullptr ? d->CurrentLevel : 0;
+}
+
+void GameRoot::Start() {
+    if (data() == nullptr) {
+        // Started without scene data (straight into "Main"): play the saved level, and never go to the map.
+        auto fresh = std::make_shared<MainSceneData>();
+        const DebugSettings& debug = GameSettings::Instance().GetDebugSettings();
+        if (DebugSettingsApply && debug.Enabled) {
+            fresh->CurrentLevel = debug.Level;
+            fresh->LoopLevel = debug.Loop;
+            fresh->ExitToMenuOnTheEnd = debug.ExitToMenu;
+        } else {
+            fresh->CurrentLevel = PlayerData::Instance().CurrentLevel();
+            fresh->LoopLevel = false;
+            fresh->ExitToMenuOnTheEnd = false;
+        }
+        CrossScene::Instance().CurrentData = fresh;
+    }
+    eng::Time::SetTargetFrameRate(kTargetFrameRate);
+    machine_.reset(new FlowMachine(States::Default));
+    isWin_ = false;
+    mainSceneData_.reset();
+    Configure();
+    FlowSeams::SetScore(PlayerData::Instance().Coins());
+    Fire(Triggers::InitLevel);
+}
+
+void GameRoot::Configure() {
+    using Transition = ITransition<States, Triggers>;
+    auto controller = [](IStateController* c, const char* field) -> IStateController* {
+        if (c == nullptr) eng::Debug::LogError(std::string("GameRoot: ") + field + " is not set");
+        return c;
+    };
+
+    machine_->m.Configure(States::Default).Permit(Triggers::InitLevel, States::LevelBuilder);
+
+    machine_->m.Configure(States::LevelBuilder, controller(levelBuilder.Get(), "levelBuilder"))
+        .OnGetStateData([this](Transition&) { return LevelBuilderData(); })
+        .OnExitData([this](Transition& t) { LevelBuilderExit(t.ExitData().get()); })
+        .Permit(Triggers::LevelInited, States::WaitForGDPR);
+
+    machine_->m.Configure(States::WaitForGDPR)
+        .OnEnter(StateAction(this, &GameRoot::WaitForConsentEntered, "GameRoot::WaitForConsentEntered"))
+        .OnExit(StateAction("GameRoot::SteeringOn", [this] { SetSteering(true); }))
+        .Permit(Triggers::GDRPApplied, States::LevelStart);
+
+    machine_->m.Configure(States::LevelStart, controller(levelStart.Get(), "levelStart"))
+        .Permit(Triggers::LevelStarted, States::Game);
+
+    // The tutorial flag is read from the save each time, so a completed tutorial never runs again.
+    machine_->m.Configure(States::Game, controller(gameState.Get(), "gameState"))
+        .PermitIf(Triggers::PlayerUnderAttack, States::Tutorial,
+                  [] { return !Tutorial::IsTutorialCompleted(); })
+        .Permit(Triggers::BossDied, States::EndGame)
+        .Permit(Triggers::PlayerDied, States::ReviveScreen);
+
+    machine_->m.Configure(States::ReviveScreen)
+        .OnEnter(StateAction(this, &GameRoot::ReviveScreenEntered, "GameRoot::ReviveScreenEntered"))
+        .Permit(Triggers::ReviveTaken, States::PlayerResurrect)
+        .Permit(Triggers::ReviveCanceled, States::EndGame);
+
+    machine_->m.Configure(States::PlayerResurrect)
+        .OnEnter(StateAction(this, &GameRoot::PlayerResurrectEntered, "GameRoot::PlayerResurrectEntered"))
+        .Permit(Triggers::PlayerResurrected, States::Game);
+
+    machine_->m.Configure(States::EndGame, controller(endGameState.Get(), "endGameState"))
+        .OnEnter(StateAction("GameRoot::Dance",
+                             [this] {
+                                 if (PlayerSeam* p = Player()) p->PlayAnimationState("Dance1");
+                             }))
+        .OnGetStateData([this](Transition& t) { return EndGameData(t.trigger()); })
+        .OnExitData([this](Transition& t) { EndGameExit(t.ExitData().get()); })
+        .Permit(Triggers::Restart, States::RestartState);
+
+    machine_->m.Configure(States::Tutorial, controller(tutorial.Get(), "tutorial"))
+        .Permit(Triggers::TutorialCompleted, States::Game);
+
+    machine_->m.Configure(States::RestartState)
+        .OnEnter(StateAction(this, &GameRoot::RestartEntered, "GameRoot::RestartEntered"));
+}
+
+void GameRoot::Fire(Triggers trigger) {
+    if (!machine_) {
+        eng::Debug::LogError(std::string("GameRoot: '") + std::string(eng::EnumName(trigger)) +
+                             "' fired before the level flow started; dropped");
+        return;
+    }
+    machine_->m.Fire(trigger);
+}
+
+void GameRoot::ApplyBoosters(std::span<BoostSeam* const> boosts) {
+    for (BoostSeam* boost : boosts) {
+        if (boost != nullptr) boost->Apply();
+    }
+}
+
+std::shared_ptr<EnterDataBase> GameRoot::LevelBuilderData() {
+    LevelStats::Reset();
+    const int level = CurrentLevel();
+    PlayerData& save = PlayerData::Instance();
+    save.SetLevelCount(save.LevelCount() + 1);
+    FlowSeams::LevelStart(LevelBuilder::GetNormalizedLevelId(level), save.LevelCount(),
+                          LevelBuilder::GetLevelLoop(level), LevelBuilder::GetLevelName(level));
+    auto enter = std::make_shared<LevelBuilder::EnterData>();
+    enter->Level = level;
+    return enter;
+}
+
+void GameRoot::LevelBuilderExit(ExitDataBase* exitData) {
+    if (auto* exit = dynamic_cast<LevelBuilder::ExitData*>(exitData)) {
+        player_ = exit->Player;
+        boss_ = exit->Boss;
+        winReward_ = exit->WinReward;
+        InteractableObjects = exit->Interactables;
+        if (CurrentLevel() == 0 && PickupTutorialTemplate) {
+            for (const eng::Ref<InteractableSeam>& object : InteractableObjects) {
+                if (!object || !object->IsTutorialPickup) continue;
+                eng::GameObject* pointer =
+                    eng::Instantiate(PickupTutorialTemplate, PickupTutorial ? PickupTutorial.Get() : nullptr);
+                if (pointer != nullptr)
+                    FlowSeams::AttachMarker(*pointer, object->transform(), kPickupPointerOffset);
+            }
+        }
+    }
+    PlayerSeam* p = Player();
+    BossSeam* b = Boss();
+    FlowSeams::FollowPlayer(p != nullptr ? &p->transform() : nullptr,
+                            b != nullptr ? b->LookAt.Get() : nullptr);
+}
+
+void GameRoot::WaitForConsentEntered() {
+    StartRoutine(WaitForConsent());
+}
+
+eng::Co GameRoot::WaitForConsent() {
+    SetSteering(false);
+    auto notAccepted = [] { return !FlowSeams::IsConsentAccepted(); };
+    co_await eng::Wait::While(notAccepted);
+    Fire(Triggers::GDRPApplied);
+}
+
+void GameRoot::SetSteering(bool enabled) {
+    if (JoystickScript) {
+        for (const auto& component : JoystickScript->Components()) {
+            if (component->IsAlive() && component.get() != &JoystickScript->transform()) {
+                component->SetEnabled(enabled);
+            }
+        }
+    }
+    if (PlayerSeam* p = Player()) p->SetEnabled(enabled);
+}
+
+void GameRoot::ReviveScreenEntered() {
+    if (BossSeam* b = Boss()) b->Fire(BossSeam::BossTrigger::WaitRequest);
+    eng::Ref<GameRoot> self(this);
+    FlowSeams::ShowRevivePopup(
+        [self] {
+            if (self) self->Fire(Triggers::ReviveTaken);
+        },
+        [self] {
+            if (self) self->Fire(Triggers::ReviveCanceled);
+        });
+}
+
+void GameRoot::PlayerResurrectEntered() {
+    PlayerSeam* p = Player();
+    if (p == nullptr) {
+        eng::Debug::LogError("GameRoot: no player to resurrect");
+        Fire(Triggers::PlayerResurrected);
+        return;
+    }
+    p->Resurrect();
+    const glm::vec3 centre = p->transform().Position();
+    const auto& vfx = GameSettings::Instance().LevelSettings.ResurrectVfx;
+    if (vfx) eng::Instantiate(vfx, centre, eng::Math::EulerToQuat({-90.0f, 0.0f, 0.0f}));
+    p->SetInvulnerability(true, kResurrectInvulnerability);
+    // Queued: the push below still happens in this state.
+    Fire(Triggers::PlayerResurrected);
+    for (InteractableSeam* object : eng::FindObjectsOfType<InteractableSeam>()) {
+        if (!object->HasBody()) continue;
+        if (glm::distance(object->BodyPosition(), centre) <= kPushReach) {
+            object->AddExplosionForce(kPushForce, centre, kPushRadius);
+        }
+    }
+}
+
+std::shared_ptr<EnterDataBase> GameRoot::EndGameData(Triggers trigger) {
+    isWin_ = trigger == Triggers::BossDied;
+    const int level = CurrentLevel();
+    FlowSeams::LevelFinished(isWin_, 1, LevelBuilder::GetNormalizedLevelId(level),
+                             PlayerData::Instance().LevelCount(), LevelBuilder::GetLevelLoop(level),
+                             LevelBuilder::GetLevelName(level));
+    auto enter = std::make_shared<EndGame::EnterData>();
+    enter->IsWin = isWin_;
+    return enter;
+}
+
+void GameRoot::EndGameExit(ExitDataBase* exitData) {
+    auto* exit = dynamic_cast<EndGame::ExitData*>(exitData);
+    if (exit == nullptr) return;
+    const MainSceneData* current = data();
+    auto copy = current != nullptr ? std::static_pointer_cast<MainSceneData>(current->DeepCopy())
+                                   : std::make_shared<MainSceneData>();
+    if (exit->StartNextLevel) {
+        PlayerData& save = PlayerData::Instance();
+        save.SetCurrentLevel(save.CurrentLevel() + 1);
+        if (!copy->LoopLevel) copy->CurrentLevel += 1;
+    }
+    mainSceneData_ = copy;
+}
+
+void GameRoot::RestartEntered() {
+    const MainSceneData* current = data();
+    if (current != nullptr && current->ExitToMenuOnTheEnd && isWin_) {
+        CrossScene::Instance().LoadScene("Menu", nullptr, true);
+    } else {
+        CrossScene::Instance().LoadScene("Main", mainSceneData_, true);
+    }
+}
+
+void GameRoot::Update() {
+    if (DevKeysEnabled && DevInput != nullptr) PollDevKeys();
+}
+
+void GameRoot::PollDevKeys() {
+    if (DevInput->GetKeyDown(eng::Key::E)) Fire(Triggers::BossDied);
+    if (DevInput->GetKeyDown(eng::Key::W)) FlowSeams::ShowHatKeepWindow(window.Get(), skin);
+    if (DevInput->GetKeyDown(eng::Key::J)) {
+        if (PlayerSeam* p = Player()) p->ActivateRwKiller(PlayerSeam::RwKillerType::Airstrike);
+    }
+}
+
+}  // namespace brawl

@@ -1,0 +1,123 @@
+#pragma once
+// The root of the gameplay scene ("Main"): owns the level-flow machine that carries one level from
+// building to its end (build, consent wait, tap to start, fight with a one-time tutorial pause, revive
+// offer, end of level, reload or back to the map), and is where the other gameplay components find the
+// spawned hero and boss. Every change of the flow goes through GameRoot::Instance().Fire(trigger).
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/ComponentSingleton.h"
+#include "core/StateMachine.h"
+#include "gameplay/BossSeam.h"
+#include "gameplay/EndGame.h"
+#include "gameplay/FlowSeams.h"
+#include "gameplay/Game.h"
+#include "gameplay/InteractableSeam.h"
+#include "gameplay/LevelBuilder.h"
+#include "gameplay/LevelStart.h"
+#include "gameplay/PlayerSeam.h"
+#include "gameplay/Tutorial.h"
+#include "persistence/SceneData.h"
+#include "platform/assets/Template.h"
+#include "platform/async/Co.h"
+
+namespace eng {
+class InputState;
+}
+
+namespace brawl {
+
+// The gameplay scene's hub and level-flow machine (see the top of this file).
+class GameRoot : public ComponentSingleton<GameRoot> {
+public:
+    BRAWL_NESTED_ENUM(States, Default, LevelBuilder, LevelStart, Tutorial, Game, EndGame, RestartState,
+                      ReviveScreen, PlayerResurrect, WaitForGDPR);
+    BRAWL_NESTED_ENUM(Triggers, InitLevel, LevelInited, LevelStarted, PlayerUnderAttack, BossDied, PlayerDied,
+                      Restart, TutorialCompleted, ReviveCanceled, ReviveTaken, PlayerResurrected,
+                      GDRPApplied);
+
+    // Developer keys (E wins the level, W shows the hat keep window, J gives the airstrike) react only
+    // in --dev runs: a shipped game must never hand out wins from a keyboard. Set by start-up.
+    static inline bool DevKeysEnabled = false;
+    // Seam: the input system has no global access point yet; the runner that feeds the frame's input
+    // sets this (null: no keys are read).
+    static inline const eng::InputState* DevInput = nullptr;
+    // The designer's DebugSettings (start a chosen level) apply only in developer runs. Set by start-up.
+    static inline bool DebugSettingsApply = false;
+
+    // State controllers, set in the scene.
+    eng::Ref<LevelBuilder> levelBuilder;
+    eng::Ref<LevelStart> levelStart;
+    eng::Ref<Game> gameState;
+    eng::Ref<Tutorial> tutorial;
+    eng::Ref<EndGame> endGameState;
+    // The node of the on-screen joystick. Seam: the joystick component is not built yet; every component
+    // on this node is enabled and disabled with the steering.
+    eng::Ref<eng::GameObject> JoystickScript;
+    // Seam: the revive popup (RevivePopup) is shown through FlowSeams::ShowRevivePopup.
+    eng::Ref<eng::GameObject> RevivePopup;
+    eng::Ref<eng::Transform> PickupTutorial;    // parent of the pointers over tutorial pickups
+    eng::TemplateRef<> PickupTutorialTemplate;  // the pointer (a screen marker)
+    // Held for other parts of the fight, not used here.
+    eng::Ref<eng::GameObject> PlayerHpBar;
+    eng::Ref<eng::GameObject> UI;
+    eng::Ref<eng::GameObject> UIContainer;
+    eng::Ref<eng::GameObject> RocketRenderer;
+    eng::Ref<eng::GameObject> RocketScreen;
+    // Developer W key: the window to show and the index of the skin in it; default none and 0.
+    eng::Ref<eng::GameObject> window;
+    int skin = 0;
+
+    // Run-time, from the level builder.
+    std::vector<eng::Ref<InteractableSeam>> InteractableObjects;
+    // Template name of the hat picked up in this level, "" for none. Seam: SkinsData.SkinData.
+    std::string PickedUpHat;
+
+    void Start() override;
+    void Update() override;
+
+    void Fire(Triggers trigger);
+    void ApplyBoosters(std::span<BoostSeam* const> boosts);
+
+    PlayerSeam* Player() const { return player_.Get(); }
+    BossSeam* Boss() const { return boss_.Get(); }
+    int winReward() const { return winReward_; }
+    // The scene data when it is a MainSceneData, else null.
+    MainSceneData* data() const;
+    int CurrentLevel() const;
+    // Default before start-up.
+    States CurrentState() const;
+
+    static void DeclareFields(eng::Fields<GameRoot>& f);
+
+private:
+    void Configure();
+    std::shared_ptr<EnterDataBase> LevelBuilderData();
+    void LevelBuilderExit(ExitDataBase* exit);
+    void WaitForConsentEntered();
+    eng::Co WaitForConsent();
+    void SetSteering(bool enabled);
+    void ReviveScreenEntered();
+    void PlayerResurrectEntered();
+    std::shared_ptr<EnterDataBase> EndGameData(Triggers trigger);
+    void EndGameExit(ExitDataBase* exit);
+    void RestartEntered();
+    void PollDevKeys();
+
+    // The machine, defined where its enumerations are complete.
+    struct FlowMachine;
+    struct FlowMachineDeleter {
+        void operator()(FlowMachine* machine) const;
+    };
+    std::unique_ptr<FlowMachine, FlowMachineDeleter> machine_;
+    eng::Ref<PlayerSeam> player_;
+    eng::Ref<BossSeam> boss_;
+    int winReward_ = 0;
+    bool isWin_ = false;
+    std::shared_ptr<MainSceneData> mainSceneData_;
+};
+
+}  // namespace brawl

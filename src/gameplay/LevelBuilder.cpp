@@ -1,0 +1,249 @@
+#include "gameplay/LevelBuilder.h"
+
+#include "gameplay/Arena.h"
+#include "gameplay/GameRoot.h"
+#include "persistence/PlayerData.h"
+#include "platform/assets/Template.h"
+#include "platform/base/Log.h"
+#include "platform/base/MathUtil.h"
+#include "platform/scene/GameObject.h"
+#include "settings/GameSettings.h"
+
+namespace brawl {
+namespace {
+
+// The list's size, or 0 after reporting (once per list) why there is nothing to play.
+int CountOrReport(const LevelsSettings* levels) {
+    static const void* reported = &reported;  // no list has this address, a missing one included
+    if (levels != nullptr && levels->Count() > 0) return levels->Count();
+    if (reported != levels) {
+        reported = levels;
+        eng::Debug::LogError(
+            levels == nullptr ? "GameSettings.LevelSettings.Current: no level list is set; at least one "
+                                "level is needed"
+                              : "GameSettings.LevelSettings.Current: the level list is empty; at least one "
+                                "level is needed");
+    }
+    return 0;
+}
+
+int Normalized(int level, int count) {
+    return level < 0 ? level : level % count;
+}
+
+std::string IndexProblem(const LevelData& data, const std::string& field, int value, const std::string& list,
+                         std::size_t size) {
+    return "Level '" + data.Name() + "': " + field + " is " + std::to_string(value) + ", outside " + list +
+           " (" + std::to_string(size) + (size == 1 ? " entry)" : " entries)");
+}
+
+std::string EmptyTemplate(const LevelData& data, const std::string& field) {
+    return "Level '" + data.Name() + "': " + field + " names no template";
+}
+
+}  // namespace
+
+const LevelSettings& LevelBuilder::levelSettings() {
+    return GameSettings::Instance().LevelSettings;
+}
+
+int LevelBuilder::GetNormalizedLevelId(int level) {
+    return GetNormalizedLevelId(level, levelSettings().Current.get());
+}
+int LevelBuilder::GetNormalizedLevelId(int level, const LevelsSettings* levels) {
+    const int count = CountOrReport(levels);
+    return count == 0 ? kNoLevel : Normalized(level, count);
+}
+
+int LevelBuilder::GetLevelLoop(int level) {
+    return GetLevelLoop(level, levelSettings().Current.get());
+}
+int LevelBuilder::GetLevelLoop(int level, const LevelsSettings* levels) {
+    const int count = CountOrReport(levels);
+    return count == 0 ? 0 : 1 + level / count;
+}
+
+const LevelData* LevelBuilder::GetLevelData(int level) {
+    return GetLevelData(level, levelSettings().Current.get());
+}
+const LevelData* LevelBuilder::GetLevelData(int level, const LevelsSettings* levels) {
+    const int count = CountOrReport(levels);
+    if (count == 0) return nullptr;
+    const LevelData* data = (*levels)[Normalized(level, count)];
+    if (data == nullptr) {
+        eng::Debug::LogError("Level number " + std::to_string(level) + " has no level record (list index " +
+                             std::to_string(Normalized(level, count)) + " of " + std::to_string(count) + ")");
+    }
+    return data;
+}
+
+std::string LevelBuilder::GetLevelName(int level) {
+    return GetLevelName(level, levelSettings().Current.get());
+}
+std::string LevelBuilder::GetLevelName(int level, const LevelsSettings* levels) {
+    const LevelData* data = GetLevelData(level, levels);
+    return data != nullptr ? data->Name() : std::string();
+}
+
+std::string LevelBuilder::Validate(const LevelData& data, const LevelSettings& settings) {
+    if (!data.PlatformData.Template) return EmptyTemplate(data, "PlatformData.Template");
+    if (!settings.PlayerTemplate) return EmptyTemplate(data, "LevelSettings.PlayerTemplate");
+    const int bossId = data.BossSettings.TemplateId;
+    if (bossId < 0 || bossId >= static_cast<int>(settings.Bosses.size())) {
+        return IndexProblem(data, "BossSettings.TemplateId", bossId, "LevelSettings.Bosses",
+                            settings.Bosses.size());
+    }
+    if (!settings.Bosses[static_cast<std::size_t>(bossId)]) {
+        return EmptyTemplate(data, "LevelSettings.Bosses[" + std::to_string(bossId) + "]");
+    }
+    for (std::size_t i = 0; i < data.InteractableObjects.size(); ++i) {
+        const int id = data.InteractableObjects[i].Id;
+        const std::string field = "InteractableObjects[" + std::to_string(i) + "].Id";
+        if (id < 0 || id >= static_cast<int>(settings.InteractableObjectTemplates.size())) {
+            return IndexProblem(data, field, id, "LevelSettings.InteractableObjectTemplates",
+                                settings.InteractableObjectTemplates.size());
+        }
+        if (!settings.InteractableObjectTemplates[static_cast<std::size_t>(id)]) {
+            return EmptyTemplate(data,
+                                 "LevelSettings.InteractableObjectTemplates[" + std::to_string(id) + "]");
+        }
+    }
+    for (std::size_t i = 0; i < data.PickableObjects.size(); ++i) {
+        const int id = data.PickableObjects[i].Id;
+        const std::string field = "PickableObjects[" + std::to_string(i) + "].Id";
+        if (id < 0 || id >= static_cast<int>(settings.PickableTemplates.size())) {
+            return IndexProblem(data, field, id, "LevelSettings.PickableTemplates",
+                                settings.PickableTemplates.size());
+        }
+        if (!settings.PickableTemplates[static_cast<std::size_t>(id)]) {
+            return EmptyTemplate(data, "LevelSettings.PickableTemplates[" + std::to_string(id) + "]");
+        }
+    }
+    return "";
+}
+
+void LevelBuilder::OnEntered(EnterDataBase* data) {
+    auto* enter = dynamic_cast<EnterData*>(data);
+    if (enter == nullptr) {
+        eng::Debug::LogError("LevelBuilder: entered without a level number; nothing is built");
+        return;
+    }
+    if (!Build(enter->Level)) {
+        DestroySpawned();
+        eng::Debug::LogError("LevelBuilder: level number " + std::to_string(enter->Level) + " is not built");
+    }
+}
+
+bool LevelBuilder::Build(int level) {
+    const LevelSettings& settings = levelSettings();
+    const LevelData* levelData = GetLevelData(level, settings.Current.get());
+    if (levelData == nullptr) return false;
+    if (std::string problem = Validate(*levelData, settings); !problem.empty()) {
+        eng::Debug::LogError(problem);
+        return false;
+    }
+
+    levelLabelText_ = "Level " + std::to_string(level + 1);
+
+    eng::GameObject* arenaObject =
+        eng::Instantiate(*levelData->PlatformData.Template.asset, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    if (arenaObject == nullptr) return false;
+    spawned_.emplace_back(arenaObject);
+    arena_ = arenaObject->GetComponent<Arena>();
+    glm::vec3 firstPoint{0.0f};
+    if (!arena_) {
+        eng::Debug::LogError("Level '" + levelData->Name() +
+                             "': PlatformData.Template has no Arena component");
+        return false;
+    }
+    if (!arena_->TryGetBossPoint(0, firstPoint)) {
+        eng::Debug::LogError("Level '" + levelData->Name() +
+                             "': the arena of PlatformData.Template has no boss points");
+        return false;
+    }
+
+    eng::GameObject* playerObject =
+        eng::Instantiate(*settings.PlayerTemplate.asset, levelData->Player.Position,
+                         eng::Math::EulerToQuat({0.0f, levelData->Player.Rotation, 0.0f}));
+    if (playerObject == nullptr) return false;
+    spawned_.emplace_back(playerObject);
+    player_ = playerObject->GetComponent<PlayerSeam>();
+    if (!player_) {
+        eng::Debug::LogError("LevelSettings.PlayerTemplate has no player component");
+        return false;
+    }
+    player_->SetMaxHp(levelData->PlayerHp + PlayerData::Instance().BonusHealth());
+
+    const BossSettings& bossSettings = levelData->BossSettings;
+    const auto& bossTemplate = settings.Bosses[static_cast<std::size_t>(bossSettings.TemplateId)];
+    eng::GameObject* bossObject = eng::Instantiate(
+        *bossTemplate.asset, firstPoint, eng::Math::EulerToQuat({0.0f, bossSettings.SpawnRotation, 0.0f}));
+    if (bossObject == nullptr) return false;
+    spawned_.emplace_back(bossObject);
+    boss_ = bossObject->GetComponent<BossSeam>();
+    if (!boss_) {
+        eng::Debug::LogError("LevelSettings.Bosses[" + std::to_string(bossSettings.TemplateId) +
+                             "] has no boss component");
+        return false;
+    }
+    if (boss_->UseOwnY) {
+        bossObject->transform().SetPosition({firstPoint.x, bossSettings.SpawnPosition.y, firstPoint.z});
+    }
+    boss_->SetBossSettings(bossSettings);
+
+    interactableObjects_.clear();
+    for (std::size_t i = 0; i < levelData->InteractableObjects.size(); ++i) {
+        const InteractableObjectSpawnData& spawn = levelData->InteractableObjects[i];
+        const auto& source = settings.InteractableObjectTemplates[static_cast<std::size_t>(spawn.Id)];
+        eng::GameObject* object =
+            eng::Instantiate(*source.asset, spawn.Position, eng::Math::EulerToQuat(spawn.Rotation));
+        if (object == nullptr) return false;
+        spawned_.emplace_back(object);
+        auto* interactable = object->GetComponent<InteractableSeam>();
+        if (interactable == nullptr) {
+            eng::Debug::LogError("LevelSettings.InteractableObjectTemplates[" + std::to_string(spawn.Id) +
+                                 "] has no interactable component");
+            return false;
+        }
+        interactable->IsActive = spawn.IsActivated;
+        interactable->IsTutorialPickup = spawn.IsTutorial;
+        interactableObjects_.emplace_back(interactable);
+    }
+
+    for (const PickableObjectSpawnData& spawn : levelData->PickableObjects) {
+        const auto& source = settings.PickableTemplates[static_cast<std::size_t>(spawn.Id)];
+        eng::GameObject* object =
+            eng::Instantiate(*source.asset, spawn.Position, eng::Math::EulerToQuat(spawn.Rotation));
+        if (object == nullptr) return false;
+        spawned_.emplace_back(object);
+    }
+
+    // Queued by the flow's machine: it runs once this entry has finished, so the reward below is set
+    // before the state is left.
+    if (GameRoot* root = GameRoot::TryInstance()) root->Fire(GameRoot::Triggers::LevelInited);
+    winReward_ = levelData->Reward;
+    spawned_.clear();  // built: the objects now belong to the level
+    return true;
+}
+
+void LevelBuilder::DestroySpawned() {
+    for (const eng::Ref<eng::GameObject>& object : spawned_) {
+        if (object) eng::Destroy(object.Get());
+    }
+    spawned_.clear();
+    player_.Reset();
+    boss_.Reset();
+    arena_.Reset();
+    interactableObjects_.clear();
+}
+
+std::shared_ptr<ExitDataBase> LevelBuilder::OnExited() {
+    auto exit = std::make_shared<ExitData>();
+    exit->Player = player_;
+    exit->Boss = boss_;
+    exit->WinReward = winReward_;
+    exit->Interactables = interactableObjects_;
+    return exit;
+}
+
+}  // namespace brawl

@@ -1,0 +1,53 @@
+#pragma once
+// The level-building record of the game settings: the level list in use and the templates levels are
+// built from, plus the effect templates other parts of the fight read.
+
+#include <memory>
+#include <vector>
+
+#include "gameplay/BossSeam.h"
+#include "gameplay/InteractableSeam.h"
+#include "gameplay/LevelsSettings.h"
+#include "gameplay/PlayerSeam.h"
+#include "platform/assets/Template.h"
+
+namespace brawl {
+
+class Arena;
+
+// GameSettings.LevelSettings.
+struct LevelSettings {
+    std::shared_ptr<const LevelsSettings> Current;  // the level list in use; default none
+    // Indexed by InteractableObjectSpawnData.Id.
+    std::vector<eng::TemplateRef<InteractableSeam>> InteractableObjectTemplates;
+    // Indexed by PickableObjectSpawnData.Id (their PickableObject component arrives with the pickables).
+    std::vector<eng::TemplateRef<>> PickableTemplates;
+    eng::TemplateRef<PlayerSeam> PlayerTemplate;
+    std::vector<eng::TemplateRef<BossSeam>> Bosses;  // indexed by BossSettings.TemplateId
+    eng::TemplateRef<> HitVfx;                       // bullets and minigun hitting
+    eng::TemplateRef<> ExplosionVfx;                 // boss death
+    eng::TemplateRef<> ShieldVfx;                    // hero invulnerability
+    eng::TemplateRef<> ActivateItemVfx;              // scenery becoming active
+    eng::TemplateRef<> ResurrectVfx;                 // revive
+    eng::TemplateRef<> PlayerHitVfx;                 // boss bullet hitting the hero
+    float CalmObjectWeight = 100.0f;                 // body mass of resting scenery, default 100
+    eng::TemplateRef<Arena> DefaultArena;            // not used by code; default none
+
+    static void DeclareFields(eng::Fields<LevelSettings>& f) {
+        f.Add("Current", &LevelSettings::Current)
+            .Add("InteractableObjectTemplates", &LevelSettings::InteractableObjectTemplates)
+            .Add("PickableTemplates", &LevelSettings::PickableTemplates)
+            .Add("PlayerTemplate", &LevelSettings::PlayerTemplate)
+            .Add("Bosses", &LevelSettings::Bosses)
+            .Add("HitVfx", &LevelSettings::HitVfx)
+            .Add("ExplosionVfx", &LevelSettings::ExplosionVfx)
+            .Add("ShieldVfx", &LevelSettings::ShieldVfx)
+            .Add("ActivateItemVfx", &LevelSettings::ActivateItemVfx)
+            .Add("ResurrectVfx", &LevelSettings::ResurrectVfx)
+            .Add("PlayerHitVfx", &LevelSettings::PlayerHitVfx)
+            .Add("CalmObjectWeight", &LevelSettings::CalmObjectWeight)
+            .Add("DefaultArena", &LevelSettings::DefaultArena);
+    }
+};
+
+}  // namespace brawl

@@ -1,0 +1,36 @@
+#pragma once
+// What the gameplay flow asks of the hero.
+//
+// Seam: Player (the hero's state machine, movement, damage and favor mode) is not built yet. The real
+// Player component derives from PlayerSeam (or PlayerSeam becomes an alias of it); until then the level
+// builder spawns whatever component of this kind the player template carries, and tests use stand-ins.
+
+#include <string>
+
+#include "gameplay/FlowEvent.h"
+#include "platform/base/EnumNames.h"
+#include "platform/scene/Component.h"
+
+namespace brawl {
+
+// The hero as seen by GameRoot, LevelBuilder and the tutorial.
+class PlayerSeam : public eng::Component {
+public:
+    // Heavy weapons; nested here until the weapons (RwKillerType) exist, values as they will be saved.
+    BRAWL_NESTED_ENUM(RwKillerType, RocketGun, MiniGun, Airstrike);
+
+    // Raised on every swipe of the player (the tutorial waits for the first).
+    FlowEvent Swipe;
+
+    // Starts a new life after a revive.
+    virtual void Resurrect() = 0;
+    // Immune to hits for `seconds` (seconds of scaled time).
+    virtual void SetInvulnerability(bool on, float seconds) = 0;
+    virtual void ActivateRwKiller(RwKillerType type) = 0;
+    // Starts a life with this many hit points (0 is taken as 1 by the hero).
+    virtual void SetMaxHp(int maxHp) = 0;
+    // Plays an animation state by name ("Dance1" at the end of a level).
+    virtual void PlayAnimationState(const std::string& state) = 0;
+};
+
+}  // namespace brawl
