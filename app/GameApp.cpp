@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "GameTypes.h"
+#include "gameplay/ArenaAuthoring.h"
+#include "gameplay/GameRoot.h"
+#include "persistence/CrossScene.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
@@ -62,6 +65,23 @@ int GameApp::Run(const std::string& argv0) {
 
     eng::AssetDatabase db(assets);
     eng::AssetDatabase::SetCurrent(&db);
+    if (!options_.generateArena.empty()) {
+        if (!options_.dev) {
+            std::fprintf(stderr, "brawl: --generate-arena is an authoring command and needs --dev\n");
+            return 2;
+        }
+        const std::string problem = GenerateArenaTemplate(db, options_.generateArena);
+        eng::AssetDatabase::SetCurrent(nullptr);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "brawl: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("arena '%s' generated\n", options_.generateArena.c_str());
+        return 0;
+    }
+    // Developer keys and the designer's debug level exist only in developer runs.
+    GameRoot::DevKeysEnabled = options_.dev;
+    GameRoot::DebugSettingsApply = options_.dev;
     int code = 0;
     if (options_.headless) {
         code = RunHeadless();
@@ -74,6 +94,26 @@ int GameApp::Run(const std::string& argv0) {
     return code;
 }
 
+bool GameApp::StartFirstScene(eng::Engine& engine) {
+    if (options_.level) {
+        // A chosen level skips the boot rule and replays that level; it never exits to the map.
+        auto data = std::make_shared<MainSceneData>();
+        data->CurrentLevel = *options_.level;
+        data->ExitToMenuOnTheEnd = false;
+        CrossScene::Instance().CurrentData = data;
+        if (engine.LoadScene("Main") == nullptr) {
+            std::fprintf(stderr, "brawl: the scene \"Main\" could not be loaded (see the log)\n");
+            return false;
+        }
+        return true;
+    }
+    if (engine.LoadScene(kBootScene) == nullptr) {
+        std::fprintf(stderr, "brawl: the boot scene could not be loaded (see the log)\n");
+        return false;
+    }
+    return true;
+}
+
 int GameApp::RunHeadless() {
     eng::StandardSystems systems;  // outlives the engine, which tells it about the last unloads
     eng::InputSystem input;
@@ -82,10 +122,8 @@ int GameApp::RunHeadless() {
     systems.JoinTo(engine);
     engine.AddSystem(input);
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
-    if (engine.LoadScene(kBootScene) == nullptr) {
-        std::fprintf(stderr, "brawl: the boot scene could not be loaded (see the log)\n");
-        return 1;
-    }
+    GameRoot::DevInput = &input.State();
+    if (!StartFirstScene(engine)) return 1;
     const int frames = options_.frames ? *options_.frames : kDefaultHeadlessFrames;
     for (int i = 0; i < frames; ++i) engine.Frame(eng::Time::FixedDeltaTime);
     eng::Debug::Log("ran " + std::to_string(frames) + " frames headless; scene '" +
@@ -119,10 +157,8 @@ int GameApp::RunWindowed() {
     engine.AddSystem(render);
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     input.MutableState().SetScreenSize(glm::vec2(window->Size()));
-    if (engine.LoadScene(kBootScene) == nullptr) {
-        std::fprintf(stderr, "brawl: the boot scene could not be loaded (see the log)\n");
-        return 1;
-    }
+    GameRoot::DevInput = &input.State();
+    if (!StartFirstScene(engine)) return 1;
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -7,6 +7,10 @@
 
 #include "Options.h"
 
+namespace eng {
+class Engine;
+}
+
 namespace brawl {
 
 class GameApp {
@@ -20,6 +24,7 @@ public:
 
 private:
     int CheckAssets(const std::filesystem::path& assets);
+    bool StartFirstScene(eng::Engine& engine);
     int RunHeadless();
     int RunWindowed();
 

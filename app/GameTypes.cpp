@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "gameplay/RegisterGameplayTypes.h"
 #include "persistence/Loading.h"
 #include "persistence/SceneLoading.h"
 #include "platform/assets/AssetDatabase.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
     done = true;
     eng::RegisterEngineTypes();
 
+    RegisterGameplayTypes();
     eng::ComponentRegistry::Register<Loading>("Loading");
     eng::ComponentRegistry::Register<sceneLoader>("sceneLoader");
     eng::ComponentRegistry::Register<SceneLoading>("SceneLoading");

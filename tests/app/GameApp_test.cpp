@@ -35,6 +35,9 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
                       (dir / "data").string()),
               1)
         << "a boot scene that cannot be read is a clear failure, not a silent empty run";
+    EXPECT_EQ(RunGame("--generate-arena ArenaMeadow --assets " + broken.string()), 2)
+        << "authoring needs --dev";
+    EXPECT_EQ(RunGame("--headless --frames 20 --level 3 --data-dir " + (dir / "data").string()), 0);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndDrawsIt) {
     const std::string shot = (dir / "shot.png").string();
     // Under the sanitizers, Mesa's driver and SDL's D-Bus link keep allocations of their own past exit; the
     // game's own leaks are checked by the headless runs, so the windowed child skips the leak report.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRAWL_GAME_BINARY) + " --frames 20 --seed 3 --data-dir " +
-                            (dir / "data").string() + " --screenshot " + shot + " >/dev/null 2>&1";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRAWL_GAME_BINARY) +
+                            " --frames 20 --seed 3 --data-dir " + (dir / "data").string() + " --screenshot " +
+                            shot + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
