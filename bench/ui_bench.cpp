@@ -122,6 +122,8 @@ struct Screen {
         bar->type = eng::Image::Type::Filled;
         bar->SetFillAmount(0.4f);
         engine.Frame(0.02f);
+        eng::UIDrawList warm;
+        eng::Canvas::BuildAll(warm);  // bakes the font and lays every label out once
         buttonPoint = glm::vec2(540.0f - 300.0f, 960.0f - 300.0f);
     }
 };

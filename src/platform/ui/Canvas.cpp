@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "platform/assets/FieldCodec.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/SnapPager.h"
+#include "platform/ui/UIComponentKind.h"
 #include "platform/ui/UIGraphic.h"
 #include "platform/ui/UIRect.h"
 
@@ -40,30 +40,54 @@ struct WalkState {
     bool raycasts = true;
 };
 
+// The parts of a node the passes care about, from one scan of its components.
+struct Parts {
+    UIRect* rect = nullptr;
+    CanvasGroup* group = nullptr;
+    HorizontalLayoutGroup* layout = nullptr;
+    SnapPager* pager = nullptr;
+};
+
+Parts PartsOf(const GameObject& object) {
+    Parts p;
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive()) continue;
+        const std::uint8_t bits = UIComponentKind::Of(*c);
+        if (bits == UIComponentKind::None) continue;
+        if ((bits & UIComponentKind::Rect) != 0 && p.rect == nullptr) p.rect = static_cast<UIRect*>(c.get());
+        if ((bits & UIComponentKind::Group) != 0 && p.group == nullptr)
+            p.group = static_cast<CanvasGroup*>(c.get());
+        if ((bits & UIComponentKind::Layout) != 0 && p.layout == nullptr) {
+            p.layout = static_cast<HorizontalLayoutGroup*>(c.get());
+        }
+        if ((bits & UIComponentKind::Pager) != 0 && p.pager == nullptr)
+            p.pager = static_cast<SnapPager*>(c.get());
+    }
+    return p;
+}
+
 void Walk(const Transform& t, const WalkState& parent, const UIAffine& canvasToScreen,
           std::vector<Canvas::Node>& out) {
     GameObject& object = t.gameObject();
     if (!object.ActiveInHierarchy() || !object.IsAlive()) return;
+    const Parts parts = PartsOf(object);
     WalkState s = parent;
-    if (auto* rect = object.GetComponent<UIRect>()) {
+    if (parts.rect != nullptr) {
         glm::vec2 size;
-        const UIAffine local = rect->PlaceIn(parent.rect, size);
+        const UIAffine local = parts.rect->PlaceIn(parent.rect, size);
         s.toCanvas = parent.toCanvas * local;
-        s.rect = RectOf(size, rect->Pivot());
+        s.rect = RectOf(size, parts.rect->Pivot());
     }
-    if (auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->Enabled()) {
-        s.alpha *= group->Alpha();
-        s.raycasts = s.raycasts && group->BlocksRaycasts();
+    if (parts.group != nullptr && parts.group->Enabled()) {
+        s.alpha *= parts.group->Alpha();
+        s.raycasts = s.raycasts && parts.group->BlocksRaycasts();
     }
     const UIAffine toScreen = canvasToScreen * s.toCanvas;
     Canvas::Node node{&object, toScreen, s.rect, s.clip, s.alpha, s.hasClip, s.raycasts};
     out.push_back(node);
 
-    if (auto* layout = object.GetComponent<HorizontalLayoutGroup>(); layout != nullptr && layout->Enabled()) {
-        layout->ApplyIn(s.rect);
-    }
-    if (auto* pager = object.GetComponent<SnapPager>();
-        pager != nullptr && pager->Enabled() && pager->clipContent) {
+    if (parts.layout != nullptr && parts.layout->Enabled()) parts.layout->ApplyIn(s.rect);
+    if (parts.pager != nullptr && parts.pager->Enabled() && parts.pager->clipContent) {
         const glm::vec4 b = ScreenBounds(toScreen, s.rect);
         if (s.hasClip) {
             s.clip = glm::vec4(std::max(s.clip.x, b.x), std::max(s.clip.y, b.y), std::min(s.clip.z, b.z),
@@ -123,14 +147,13 @@ void Canvas::Collect(std::vector<Node>& out) const {
     root.rect = RectOf(size, pivot);
     const UIAffine toScreen = CanvasToScreen();
     Node node{&gameObject(), toScreen * root.toCanvas, root.rect, glm::vec4(0.0f), 1.0f, false, true};
-    if (auto* group = GetComponent<CanvasGroup>(); group != nullptr && group->Enabled()) {
-        root.alpha = node.alpha = group->Alpha();
-        root.raycasts = node.raycasts = group->BlocksRaycasts();
+    const Parts parts = PartsOf(gameObject());
+    if (parts.group != nullptr && parts.group->Enabled()) {
+        root.alpha = node.alpha = parts.group->Alpha();
+        root.raycasts = node.raycasts = parts.group->BlocksRaycasts();
     }
     out.push_back(node);
-    if (auto* layout = GetComponent<HorizontalLayoutGroup>(); layout != nullptr && layout->Enabled()) {
-        layout->ApplyIn(root.rect);
-    }
+    if (parts.layout != nullptr && parts.layout->Enabled()) parts.layout->ApplyIn(root.rect);
     for (const Transform* child : transform().Children()) Walk(*child, root, toScreen, out);
 }
 
@@ -141,8 +164,9 @@ void Canvas::BuildDrawList(UIDrawList& out) const {
     for (const Node& n : nodes) {
         UIGraphic::DrawContext ctx{n.toScreen, n.rect, n.alpha, n.clip, n.hasClip};
         for (const auto& c : n.object->Components()) {
-            auto* g = dynamic_cast<UIGraphic*>(c.get());
-            if (g == nullptr || !g->IsAlive() || !g->Enabled()) continue;
+            if ((UIComponentKind::Of(*c) & UIComponentKind::Graphic) == 0) continue;
+            auto* g = static_cast<UIGraphic*>(c.get());
+            if (!g->IsAlive() || !g->Enabled()) continue;
             g->Populate(out, ctx);
         }
     }
@@ -157,8 +181,9 @@ GameObject* Canvas::Raycast(glm::vec2 screenPoint) const {
         if (!n.raycasts || !InClip(n, screenPoint)) continue;
         bool target = false;
         for (const auto& c : n.object->Components()) {
-            auto* g = dynamic_cast<UIGraphic*>(c.get());
-            if (g != nullptr && g->IsAlive() && g->Enabled() && g->RaycastTarget()) target = true;
+            if ((UIComponentKind::Of(*c) & UIComponentKind::Graphic) == 0) continue;
+            const auto* g = static_cast<const UIGraphic*>(c.get());
+            if (g->IsAlive() && g->Enabled() && g->RaycastTarget()) target = true;
         }
         if (!target) continue;
         const glm::vec2 p = n.toScreen.Inverse().Apply(screenPoint);
@@ -167,11 +192,22 @@ GameObject* Canvas::Raycast(glm::vec2 screenPoint) const {
     return nullptr;
 }
 
+void Canvas::OnEnable() {
+    if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(enabled_, this);
+}
+
+Canvas::~Canvas() {
+    std::erase(enabled_, this);
+}
+
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> roots;
-    Engine* engine = Engine::CurrentOrNull();
-    if (engine == nullptr) return roots;
-    for (Canvas* c : engine->FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : enabled_) {
+        if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         const Transform* parent = c->transform().Parent();
         if (parent != nullptr && parent->gameObject().GetComponentInParent<Canvas>(true) != nullptr) continue;
         roots.push_back(c);

@@ -54,13 +54,16 @@ public:
     // viewport are not hit.
     GameObject* Raycast(glm::vec2 screenPoint) const;
 
-    // Live, active root canvases of the loaded scenes, back to front (ascending sortOrder, ties in scene
-    // and tree order).
+    // Active, enabled root canvases, back to front (ascending sortOrder; ties in the order they were
+    // enabled, so a popup canvas enabled later draws over an older one of the same order).
     static std::vector<Canvas*> RootCanvases();
     // The whole UI of the frame: every root canvas back to front. Clears `out` first.
     static void BuildAll(UIDrawList& out);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Canvas() override;
     static void DeclareFields(Fields<Canvas>& f);
 
     glm::vec2 referenceResolution{1080.0f, 1920.0f};  // canvas units, default 1080 x 1920 (portrait)
@@ -82,6 +85,9 @@ public:
 
 private:
     static inline glm::vec2 screenSize_{1080.0f, 1920.0f};
+    // Enabled canvases in enable order; searching the scenes for them every frame costs more than the
+    // whole draw-list pass.
+    static inline std::vector<Canvas*> enabled_;
 };
 
 }  // namespace eng

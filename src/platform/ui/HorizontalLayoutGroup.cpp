@@ -4,6 +4,7 @@
 
 #include "platform/assets/FieldCodec.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIComponentKind.h"
 #include "platform/ui/UIRect.h"
 
 namespace eng {
@@ -14,7 +15,8 @@ std::vector<UIRect*> LaidOutChildren(const Transform& t) {
     std::vector<UIRect*> out;
     for (Transform* child : t.Children()) {
         if (!child->gameObject().ActiveSelf()) continue;
-        if (auto* r = child->gameObject().GetComponent<UIRect>()) out.push_back(r);
+        if (auto* r = UIComponentKind::Find<UIRect>(child->gameObject(), UIComponentKind::Rect))
+            out.push_back(r);
     }
     return out;
 }
@@ -33,8 +35,9 @@ void HorizontalLayoutGroup::ApplyIn(glm::vec4 rect) const {
     std::vector<glm::vec2> sizes;
     sizes.reserve(children.size());
     float total = 0.0f;
+    const glm::vec2 parentSize(rect.z - rect.x, rect.w - rect.y);
     for (UIRect* c : children) {
-        glm::vec2 size = c->Size();
+        glm::vec2 size = c->SizeIn(parentSize);
         if (childControlWidth) size.x = share;
         if (childControlHeight) size.y = roomH;
         sizes.push_back(size);

@@ -42,6 +42,7 @@ const Font* Label::GetFont() {
         fontTried_ = true;
         loadedPath_ = font;
         font_ = LoadFont(font);
+        atlas_ = 0;
         hasLayout_ = false;
     }
     return font_.get();
@@ -75,8 +76,11 @@ bool Label::NeedsLayout(const TextLayout::Settings& s) const {
 
 const TextLayout::Result& Label::Layout() {
     const UIRect* rect = Rect();
-    glm::vec2 box(0.0f);
-    if (rect != nullptr) box = glm::max(rect->Size(), glm::vec2(0.0f));
+    return LayoutIn(rect != nullptr ? rect->Size() : glm::vec2(0.0f));
+}
+
+const TextLayout::Result& Label::LayoutIn(glm::vec2 box) {
+    box = glm::max(box, glm::vec2(0.0f));
     const Font* f = GetFont();
     const TextLayout::Settings s = CurrentSettings(box);
     if (f != nullptr && NeedsLayout(s)) {
@@ -102,9 +106,11 @@ void Label::Populate(UIDrawList& out, const DrawContext& ctx) {
     if (base.w <= 0.0f) return;
     const Font* f = GetFont();
     if (f == nullptr) return;
-    const TextLayout::Result& result = Layout();
-    const UITextureId atlas = UITextureRegistry::Instance().FontAtlas(*f);
     const glm::vec4 r = ctx.rect;
+    const TextLayout::Result& result = LayoutIn({r.z - r.x, r.w - r.y});
+    UITextureRegistry& registry = UITextureRegistry::Instance();
+    if (registry.GetTexture(atlas_) == nullptr) atlas_ = registry.FontAtlas(*f);
+    const UITextureId atlas = atlas_;
     // Layout space is y down from the rectangle's top-left; the node frame is y up from the pivot.
     const auto toFrame = [&r](glm::vec2 p) { return glm::vec2(r.x + p.x, r.w - p.y); };
     for (const TextLayout::Quad& g : result.quads) {

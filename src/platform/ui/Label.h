@@ -37,6 +37,8 @@ public:
 
     // The layout as drawn (canvas units, y down from the rectangle's top-left); lays out if needed.
     const TextLayout::Result& Layout();
+    // The same for a rectangle of the given size (canvas units).
+    const TextLayout::Result& LayoutIn(glm::vec2 box);
     // Size the text wants with the current settings and no box limits (canvas units).
     glm::vec2 PreferredSize();
     // How many times the text was laid out (for checks that moving a label does not re-layout it).
@@ -70,6 +72,7 @@ private:
     bool NeedsLayout(const TextLayout::Settings& s) const;
 
     std::shared_ptr<const Font> font_;
+    UITextureId atlas_ = 0;
     std::string loadedPath_;
     bool fontTried_ = false;
     TextLayout::Result layout_;

@@ -6,9 +6,11 @@
 // Drawing a quad (premultiply nothing; colours are straight RGBA 0..1, alpha blending src-alpha /
 // one-minus-src-alpha):
 //   - scissor to `clip` when hasClip (a pager's viewport); quads are not pre-cut;
-//   - the four corners run top-left, top-right, bottom-right, bottom-left of the quad's own frame (a
-//     rotated or radial-filled quad is not axis-aligned; a triangle repeats its last corner);
-//   - Kind::Image: colour = texture(uv) * color (texture 0: color alone); with a material, its named
+//   - draw each quad as the triangles (pos[0], pos[1], pos[2]) and (pos[0], pos[2], pos[3]); rectangles
+//     list their corners top-left, top-right, bottom-right, bottom-left (rotated ones are not axis-
+//     aligned), radial fills list a fan around the centre (a triangle repeats its last corner);
+//   - Kind::Image: colour = texture(uv) * color (texture 0: color alone; an Alpha8 texture reads as
+//     white with that alpha); with a material, its named
 //     floats go to the UI shader ("_GrayscaleAmount" 0..1 mixes the texel towards its luminance);
 //   - Kind::Text: the texture is a font distance field (Alpha8); alpha = smoothstep(edge - w, edge + w,
 //     sample) * color.w with w = fwidth(sample) * 0.75, rgb = color.rgb (see ui/text/Font.h).
@@ -31,7 +33,7 @@ public:
     enum class Kind : std::uint8_t { Image, Text };
 
     struct Quad {
-        glm::vec2 pos[4]{};  // screen units: top-left, top-right, bottom-right, bottom-left
+        glm::vec2 pos[4]{};  // screen units, drawn as triangles 0-1-2 and 0-2-3
         glm::vec2 uv[4]{};   // texture UV, v down, same corner order
         glm::vec4 color{1.0f};
         glm::vec4 clip{0.0f};  // min x, min y, max x, max y in screen units, used when hasClip

@@ -4,6 +4,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIComponentKind.h"
 #include "platform/ui/UIPointerHandler.h"
 
 namespace eng {
@@ -20,8 +21,9 @@ std::vector<UIPointerHandler*> HandlersFrom(GameObject* from, GameObject** owner
     std::vector<UIPointerHandler*> found;
     for (Transform* t = from != nullptr ? &from->transform() : nullptr; t != nullptr; t = t->Parent()) {
         for (const auto& c : t->gameObject().Components()) {
-            auto* h = dynamic_cast<UIPointerHandler*>(c.get());
-            if (h != nullptr && h->IsAlive() && h->Enabled()) found.push_back(h);
+            if ((UIComponentKind::Of(*c) & UIComponentKind::Handler) == 0) continue;
+            auto* h = static_cast<UIPointerHandler*>(c.get());
+            if (h->IsAlive() && h->Enabled()) found.push_back(h);
         }
         if (!found.empty()) {
             if (owner != nullptr) *owner = &t->gameObject();
@@ -35,8 +37,9 @@ std::vector<UIPointerHandler*> HandlersFrom(GameObject* from, GameObject** owner
 UIPointerHandler* DragHandlerFrom(GameObject* from) {
     for (Transform* t = from != nullptr ? &from->transform() : nullptr; t != nullptr; t = t->Parent()) {
         for (const auto& c : t->gameObject().Components()) {
-            auto* h = dynamic_cast<UIPointerHandler*>(c.get());
-            if (h != nullptr && h->IsAlive() && h->Enabled() && h->WantsDrag()) return h;
+            if ((UIComponentKind::Of(*c) & UIComponentKind::Handler) == 0) continue;
+            auto* h = static_cast<UIPointerHandler*>(c.get());
+            if (h->IsAlive() && h->Enabled() && h->WantsDrag()) return h;
         }
     }
     return nullptr;

@@ -43,6 +43,8 @@ public:
 
     // Size of the rectangle in canvas units (before the node's own scale).
     glm::vec2 Size() const;
+    // Size inside a parent of the given size.
+    glm::vec2 SizeIn(glm::vec2 parentSize) const { return (anchorMax - anchorMin) * parentSize + sizeDelta; }
     // Sets the size delta so that the rectangle gets this size with its current anchors.
     void SetSize(glm::vec2 size);
     void SetWidth(float width) { SetSize({width, Size().y}); }
