@@ -114,12 +114,12 @@ struct Screen {
                      {380, 100});
         }
         eng::Image* timer = AddImage(Node("Timer", canvas, {400, 800}, {120, 120}));
-        timer->type = eng::Image::Type::Filled;
+        timer->imageType = eng::Image::Type::Filled;
         timer->fillMethod = eng::Image::FillMethod::Radial360;
         timer->fillOrigin = eng::Image::FillOrigin::Top;
         timer->SetFillAmount(0.66f);
         eng::Image* bar = AddImage(Node("HpBar", canvas, {0, -800}, {600, 40}));
-        bar->type = eng::Image::Type::Filled;
+        bar->imageType = eng::Image::Type::Filled;
         bar->SetFillAmount(0.4f);
         engine.Frame(0.02f);
         eng::UIDrawList warm;

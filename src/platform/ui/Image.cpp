@@ -124,7 +124,7 @@ void Image::Populate(UIDrawList& out, const DrawContext& ctx) {
     const glm::vec2 uvMax = s != nullptr ? s->uvMax : glm::vec2(1.0f);
     const UITextureId texture = s != nullptr ? s->texture : 0;
 
-    if (s != nullptr && preserveAspect && type != Type::Sliced && s->size.x > 0.0f && s->size.y > 0.0f) {
+    if (s != nullptr && preserveAspect && imageType != Type::Sliced && s->size.x > 0.0f && s->size.y > 0.0f) {
         const glm::vec2 size(r.z - r.x, r.w - r.y);
         const float spriteAspect = s->size.x / s->size.y;
         glm::vec2 fit = size;
@@ -164,7 +164,7 @@ void Image::Populate(UIDrawList& out, const DrawContext& ctx) {
     };
     const auto simple = [&](glm::vec4 b) { quad({b.x, b.w}, {b.z, b.w}, {b.z, b.y}, {b.x, b.y}); };
 
-    if (type == Type::Sliced && s != nullptr && s->border != glm::vec4(0.0f)) {
+    if (imageType == Type::Sliced && s != nullptr && s->border != glm::vec4(0.0f)) {
         // Borders keep their size in canvas units; a rectangle too small for them shrinks them evenly.
         glm::vec4 border = s->border / s->pixelsPerUnit;  // left, bottom, right, top
         const glm::vec2 size(r.z - r.x, r.w - r.y);
@@ -196,7 +196,7 @@ void Image::Populate(UIDrawList& out, const DrawContext& ctx) {
         return;
     }
 
-    if (type != Type::Filled) {
+    if (imageType != Type::Filled) {
         simple(r);
         return;
     }
@@ -246,7 +246,7 @@ void Image::Populate(UIDrawList& out, const DrawContext& ctx) {
 void Image::DeclareFields(Fields<Image>& f) {
     DeclareGraphicFields(f);
     f.Add("sprite", &Image::sprite)
-        .Add("type", &Image::type)
+        .Add("imageType", &Image::imageType)
         .Add("fillMethod", &Image::fillMethod)
         .Add("fillOrigin", &Image::fillOrigin)
         .Add("fillAmount", &Image::fillAmount)

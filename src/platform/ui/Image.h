@@ -41,7 +41,7 @@ public:
     static void DeclareFields(Fields<Image>& f);
 
     std::string sprite;  // designer field: registered sprite name, default none
-    Type type = Type::Simple;
+    Type imageType = Type::Simple;  // "type" names the component in designer data
     FillMethod fillMethod = FillMethod::Horizontal;
     FillOrigin fillOrigin = FillOrigin::Left;
     float fillAmount = 1.0f;      // 0..1, default 1

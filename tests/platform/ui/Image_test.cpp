@@ -80,7 +80,7 @@ TEST_F(ImageTest, FillAmountsCutTheRightPart) {
         {Fill::Radial360, Origin::Top, false, 0.25f, 1, 0.25f, {440, 910, 540, 960}},
         {Fill::Radial360, Origin::Right, true, 0.75f, 3, 0.75f, {440, 910, 640, 1010}},
     };
-    image->type = eng::Image::Type::Filled;
+    image->imageType = eng::Image::Type::Filled;
     for (const Case& c : cases) {
         image->fillMethod = c.method;
         image->fillOrigin = c.origin;
@@ -104,7 +104,7 @@ TEST_F(ImageTest, FillAmountsCutTheRightPart) {
 
 TEST_F(ImageTest, FilledSpriteUVsFollowTheCut) {
     image->SetSprite(sprite);
-    image->type = eng::Image::Type::Filled;
+    image->imageType = eng::Image::Type::Filled;
     image->fillMethod = Fill::Horizontal;
     image->SetFillAmount(0.5f);
     const auto& q = Draw().Quads().at(0);
@@ -119,7 +119,7 @@ TEST_F(ImageTest, FilledSpriteUVsFollowTheCut) {
 
 TEST_F(ImageTest, SlicedSpriteKeepsItsBorders) {
     image->SetSprite(sprite);
-    image->type = eng::Image::Type::Sliced;
+    image->imageType = eng::Image::Type::Sliced;
     const eng::UIDrawList& l = Draw();
     ASSERT_EQ(l.Size(), 9u);
     const auto& corner = l.Quads()[0];  // top-left slice

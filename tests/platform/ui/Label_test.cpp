@@ -63,6 +63,18 @@ TEST_F(LabelTest, TagColoursAndGroupAlpha) {
     EXPECT_EQ(l.Quads()[1].color, glm::vec4(0.0f, 1.0f, 0.0f, 0.5f));
 }
 
+TEST_F(LabelTest, OutlineQuadsComeFirstInTheEffectColour) {
+    label->SetText("OK");
+    label->effect = eng::Label::Effect::Outline;
+    label->effectColor = {0.0f, 0.0f, 1.0f, 1.0f};
+    label->SetAlpha(0.5f);
+    const eng::UIDrawList& l = Draw();
+    ASSERT_EQ(l.Size(), 4u);  // two outline quads under two glyph quads
+    EXPECT_EQ(l.Quads()[0].color, glm::vec4(0.0f, 0.0f, 1.0f, 0.5f));
+    EXPECT_EQ(l.Quads()[2].color, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));
+    EXPECT_LT(l.Quads()[0].edge, l.Quads()[2].edge) << "the outline is the glyph grown outwards";
+}
+
 TEST_F(LabelTest, LayoutIsRedoneOnlyWhenTheTextIsShapedDifferently) {
     label->SetText("+25");
     Draw();

@@ -143,6 +143,26 @@ TEST_F(UIInputTest, ClickNeedsDownAndUpOnTheSameButton) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"A", "B", "A"}));
 }
 
+TEST_F(UIInputTest, FedEventsAreHandledInTheFramesInputPhase) {
+    eng::Button* a = MakeButton("A", {0, 0}, {200, 200});
+    const glm::vec2 p = Centre(*a->GetComponent<eng::UIRect>());
+    input.Feed(Pointer(eng::InputEvent::Type::PointerDown, p));
+    input.Feed(Pointer(eng::InputEvent::Type::PointerUp, p));
+    EXPECT_TRUE(clicks.empty());
+    Frames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+    Frames(1);
+    EXPECT_EQ(clicks.size(), 1u) << "events are handled once";
+
+    // Only the left mouse button presses widgets.
+    eng::InputEvent right = Pointer(eng::InputEvent::Type::PointerDown, p);
+    right.button = 2;
+    input.Process(right);
+    right.type = eng::InputEvent::Type::PointerUp;
+    input.Process(right);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(UIInputTest, HigherCanvasGetsInputFirst) {
     MakeButton("Low", {0, 0}, {200, 200});
     eng::GameObject* popupCanvas = scene->CreateObject("Popup");
