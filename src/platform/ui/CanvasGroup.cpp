@@ -2,12 +2,13 @@
 
 #include "platform/assets/FieldCodec.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIComponentKind.h"
 
 namespace eng {
 
 bool CanvasGroup::GroupsAllowInteraction(const GameObject& object) {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->Parent()) {
-        const auto* g = t->gameObject().GetComponent<CanvasGroup>();
+        const auto* g = UIComponentKind::Find<CanvasGroup>(t->gameObject(), UIComponentKind::Group);
         if (g != nullptr && g->Enabled() && !g->interactable) return false;
     }
     return true;

@@ -41,7 +41,7 @@ public:
 
     static void DeclareFields(Fields<Dropdown>& f);
 
-    std::vector<std::string> options;
+    std::vector<std::string> options;                   // texts of the rows, default none
     int value = 0;                                      // selected index, default 0
     Ref<Label> captionLabel;                            // shows the selected option
     float itemHeight = 80.0f;                           // canvas units per option row, default 80

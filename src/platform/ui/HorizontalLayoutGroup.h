@@ -38,9 +38,9 @@ public:
 
     static void DeclareFields(Fields<HorizontalLayoutGroup>& f);
 
-    glm::vec4 padding{0.0f};  // canvas units: left, right, top, bottom, default 0
-    float spacing = 0.0f;     // canvas units between children, default 0
-    Alignment childAlignment = Alignment::UpperLeft;
+    glm::vec4 padding{0.0f};                          // canvas units: left, right, top, bottom, default 0
+    float spacing = 0.0f;                             // canvas units between children, default 0
+    Alignment childAlignment = Alignment::UpperLeft;  // where the row and the children sit, default UpperLeft
     bool childControlWidth = false;   // give every child an equal share of the width, default false
     bool childControlHeight = false;  // give every child the full height, default false
 };

@@ -40,12 +40,12 @@ public:
 
     static void DeclareFields(Fields<Image>& f);
 
-    std::string sprite;  // designer field: registered sprite name, default none
-    Type imageType = Type::Simple;  // "type" names the component in designer data
-    FillMethod fillMethod = FillMethod::Horizontal;
-    FillOrigin fillOrigin = FillOrigin::Left;
-    float fillAmount = 1.0f;      // 0..1, default 1
-    bool fillClockwise = true;    // radial sweep direction, default true
+    std::string sprite;             // designer field: registered sprite name, default none
+    Type imageType = Type::Simple;  // default Simple ("type" names the component in designer data)
+    FillMethod fillMethod = FillMethod::Horizontal;  // default Horizontal
+    FillOrigin fillOrigin = FillOrigin::Left;        // default Left
+    float fillAmount = 1.0f;                         // 0..1, default 1
+    bool fillClockwise = true;                       // radial sweep direction, default true
     bool preserveAspect = false;  // fit the sprite's aspect inside the rectangle, default false
     bool fillCenter = true;       // sliced: draw the middle part, default true
     std::string material;         // shader name, default "" (plain UI shader)
@@ -55,7 +55,7 @@ public:
         float value = 0.0f;
         static void DeclareFields(Fields<MaterialFloat>& f);
     };
-    std::vector<MaterialFloat> materialFloats;
+    std::vector<MaterialFloat> materialFloats;  // default none
 
 private:
     const UITextureRegistry::Sprite* ResolveSprite();

@@ -13,6 +13,11 @@ namespace eng {
 
 namespace {
 
+// Untagged text is laid out in this colour and takes the label's colour at draw time, so colour fades
+// never re-layout. Tag colours are whole 8-bit steps (k / 255); this is halfway between steps, so no tag
+// can produce it.
+const glm::vec3 kUntagged(0.5f / 255.0f, 1.5f / 255.0f, 2.5f / 255.0f);
+
 bool Same(const TextLayout::Settings& a, const TextLayout::Settings& b) {
     return a.fontSize == b.fontSize && a.color == b.color && a.boxSize == b.boxSize &&
            a.horizontal == b.horizontal && a.vertical == b.vertical && a.wordWrap == b.wordWrap &&
@@ -51,8 +56,7 @@ const Font* Label::GetFont() {
 TextLayout::Settings Label::CurrentSettings(glm::vec2 box) const {
     TextLayout::Settings s;
     s.fontSize = fontSize;
-    // Colour is applied per quad at draw time, so fades and tints never re-layout: lay out in white.
-    s.color = glm::vec4(1.0f);
+    s.color = glm::vec4(kUntagged, 1.0f);
     s.boxPosition = glm::vec2(0.0f);
     s.boxSize = box;
     const int a = static_cast<int>(alignment);
@@ -121,7 +125,7 @@ void Label::Populate(UIDrawList& out, const DrawContext& ctx) {
         if (g.layer == TextLayout::Layer::Fill) {
             // Tag colours replace the label's colour; the label's alpha, tint and groups still apply.
             c = glm::vec4(glm::vec3(g.color) * glm::vec3(Tint()), g.color.w);
-            const bool tagged = glm::vec3(g.color) != glm::vec3(1.0f);
+            const bool tagged = glm::vec3(g.color) != kUntagged;
             if (!tagged) c = glm::vec4(glm::vec3(base), c.w);
             c.w *= base.w;
         } else {

@@ -52,16 +52,16 @@ public:
 
     static void DeclareFields(Fields<Label>& f);
 
-    std::string text;
-    std::string font;        // font file path, default "" (Font::kDefaultPath)
-    float fontSize = 32.0f;  // canvas units per em, default 32
-    Alignment alignment = Alignment::UpperLeft;
-    bool wordWrap = true;       // default true
-    bool richText = true;       // interpret tags, default true (false for player-typed text)
-    bool bestFit = false;       // shrink to fit the rectangle, default false
-    float minFontSize = 10.0f;  // canvas units, best fit's floor, default 10
-    float lineSpacing = 1.0f;   // multiple of the line height, default 1
-    Effect effect = Effect::None;
+    std::string text;                            // UTF-8 with rich-text tags, default empty
+    std::string font;                            // font file path, default "" (Font::kDefaultPath)
+    float fontSize = 32.0f;                      // canvas units per em, default 32
+    Alignment alignment = Alignment::UpperLeft;  // in the rectangle, default UpperLeft
+    bool wordWrap = true;                        // default true
+    bool richText = true;                        // interpret tags, default true (false for player-typed text)
+    bool bestFit = false;                        // shrink to fit the rectangle, default false
+    float minFontSize = 10.0f;                   // canvas units, best fit's floor, default 10
+    float lineSpacing = 1.0f;                    // multiple of the line height, default 1
+    Effect effect = Effect::None;                // default None
     glm::vec4 effectColor{0.0f, 0.0f, 0.0f, 1.0f};  // default opaque black
     float outlineWidth = 2.0f;                      // canvas units, default 2
     glm::vec2 shadowOffset{2.0f, 2.0f};             // canvas units (x right, y down), default (2, 2)

@@ -45,9 +45,9 @@ public:
 
     static void DeclareFields(Fields<TextInput>& f);
 
-    std::string text;
-    Ref<Label> textLabel;
-    Ref<GameObject> placeholder;
+    std::string text;              // UTF-8, default empty
+    Ref<Label> textLabel;          // shows the text, default none
+    Ref<GameObject> placeholder;   // shown while empty and not focused, default none
     int characterLimit = 0;        // characters, 0 for no limit, default 0
     float caretBlinkRate = 0.85f;  // blinks per second of unscaled time, 0 for a steady caret, default 0.85
 

@@ -17,8 +17,8 @@ class GameObject;
 
 // One call a widget makes when it fires: an action performed on a target node.
 struct UICall {
-    Ref<GameObject> target;
-    std::string action;
+    Ref<GameObject> target;  // node path in the same template or scene ("" is its root)
+    std::string action;      // registered action name, e.g. "SkinsPopup.Close"
     static void DeclareFields(Fields<UICall>& f);
 };
 

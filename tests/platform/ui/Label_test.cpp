@@ -55,12 +55,14 @@ TEST_F(LabelTest, GlyphQuadsSitInsideTheRectangle) {
 }
 
 TEST_F(LabelTest, TagColoursAndGroupAlpha) {
-    label->SetText("a<color=#00FF00>b</color>");
+    label->SetText("a<color=#00FF00>b</color><color=white>c</color>");
+    label->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
     rect->gameObject().AddComponent<eng::CanvasGroup>()->SetAlpha(0.5f);
     const eng::UIDrawList& l = Draw();
-    ASSERT_EQ(l.Size(), 2u);
-    EXPECT_EQ(l.Quads()[0].color, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));
-    EXPECT_EQ(l.Quads()[1].color, glm::vec4(0.0f, 1.0f, 0.0f, 0.5f));
+    ASSERT_EQ(l.Size(), 3u);
+    EXPECT_EQ(l.Quads()[0].color, glm::vec4(1.0f, 0.0f, 0.0f, 0.5f));  // the label's own colour
+    EXPECT_EQ(l.Quads()[1].color, glm::vec4(0.0f, 1.0f, 0.0f, 0.5f));  // the tag's
+    EXPECT_EQ(l.Quads()[2].color, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));  // a white tag stays white
 }
 
 TEST_F(LabelTest, OutlineQuadsComeFirstInTheEffectColour) {
