@@ -43,7 +43,9 @@ protected:
             return true;
         }();
         (void)registered;
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "ui_components_test";
+        // One folder per test: CTest runs the cases in parallel.
+        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "ui_components_test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "templates");
         db = std::make_unique<eng::AssetDatabase>(root);
