@@ -15,6 +15,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+// The one place stb_image_write's implementation is compiled.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "platform/base/Log.h"
 #include "platform/render/ShaderLibrary.h"
 
@@ -1008,6 +1012,20 @@ PixelBuffer Renderer::ReadPixels(RenderTargetHandle target) const {
         }
     }
     return out;
+}
+
+bool Renderer::SaveScreenshotPng(const std::string& path) const {
+    PixelBuffer pixels = ReadPixels();
+    if (pixels.IsEmpty()) {
+        Debug::LogError("Renderer: no frame to save as " + path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4)) {
+        Debug::LogError("Renderer: could not write screenshot " + path);
+        return false;
+    }
+    Debug::Log("Renderer: screenshot saved to " + path);
+    return true;
 }
 
 Renderer::FrameStats Renderer::LastFrameStats() const {

@@ -127,8 +127,8 @@ public:
     // Meshes sharing a mesh and a material are drawn together in one instanced call.
     void DrawMesh(MeshHandle mesh, MaterialHandle material, const glm::mat4& model);
     // A soft dark disc on the ground plane y = groundHeight under `point`, fading as the point rises.
-    // radius in world units; strength 0..1, default 0.45 (opacity at the centre when touching the ground).
-    void DrawBlobShadow(glm::vec3 point, float radius, float strength = 0.45f, float groundHeight = 0.0f);
+    // radius in world units; strength 0..1, default 0.5 (opacity at the centre when touching the ground).
+    void DrawBlobShadow(glm::vec3 point, float radius, float strength = 0.5f, float groundHeight = 0.0f);
     void DrawUIQuad(const UIQuad& quad);
     // Draws the list (sky, opaque, blob shadows, transparent far to near, UI in order), resolves, and shows
     // it in the window's framebuffer (swap is the window's).

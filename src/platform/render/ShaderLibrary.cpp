@@ -158,7 +158,8 @@ out vec4 fragColour;
 
 void main() {
     float r = length(vCorner);
-    float alpha = vStrength * (1.0 - smoothstep(0.25, 1.0, r));
+    // A flat dark core under the caster that fades out over the outer half.
+    float alpha = vStrength * (1.0 - smoothstep(0.45, 1.0, r));
     if (uFogColour.a > 0.5) {
         float d = distance(vWorldPosition, uCameraPosition);
         alpha *= 1.0 - clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
