@@ -815,11 +815,11 @@ void Renderer::DrawMesh(MeshHandle mesh, MaterialHandle material, const glm::mat
                       "DrawMesh with unknown material " + std::to_string(material.id) + ": skipped");
         return;
     }
+    glm::vec3 d = glm::vec3(model[3]) - impl_->cameraPosition;
     if (mat->second.desc.blend == MaterialDesc::Blend::Transparent) {
-        glm::vec3 d = glm::vec3(model[3]) - impl_->cameraPosition;
         impl_->transparent.push_back({mesh.id, material.id, model, glm::dot(d, d)});
     } else {
-        impl_->opaque.push_back({mesh.id, material.id, model, 0.0f});
+        impl_->opaque.push_back({mesh.id, material.id, model, glm::dot(d, d)});
     }
 }
 
@@ -918,8 +918,6 @@ void Renderer::EndFrame() {
     const glm::mat4 viewProjection = m.projection * m.view;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    if (m.look.sky.enabled) m.DrawSky(viewProjection);
-
     // Our view folds a left-handed world into GL's eye space (a mirror), so outward faces show clockwise.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -937,10 +935,20 @@ void Renderer::EndFrame() {
     m.SetSceneUniforms(m.mu.toLight, m.mu.cameraPosition, m.mu.fogColour, m.mu.fogRange);
 
     // Opaque: grouped by material, then mesh, so each group is one instanced call.
+    // Near to far inside each group, so the depth test rejects hidden pixels before they are shaded.
     std::sort(m.opaque.begin(), m.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.sortKey < b.sortKey;
     });
     m.DrawItems(m.opaque);
+
+    // The sky goes in behind the opaque scene at the far plane: only the pixels nothing covers are shaded.
+    if (m.look.sky.enabled) {
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        m.DrawSky(viewProjection);
+    }
 
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -1030,6 +1038,10 @@ bool Renderer::SaveScreenshotPng(const std::string& path) const {
 
 Renderer::FrameStats Renderer::LastFrameStats() const {
     return impl_->lastStats;
+}
+
+void Renderer::Finish() {
+    glFinish();
 }
 
 }  // namespace eng

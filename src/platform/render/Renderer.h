@@ -130,8 +130,8 @@ public:
     // radius in world units; strength 0..1, default 0.5 (opacity at the centre when touching the ground).
     void DrawBlobShadow(glm::vec3 point, float radius, float strength = 0.5f, float groundHeight = 0.0f);
     void DrawUIQuad(const UIQuad& quad);
-    // Draws the list (sky, opaque, blob shadows, transparent far to near, UI in order), resolves, and shows
-    // it in the window's framebuffer (swap is the window's).
+    // Draws the list (opaque, sky behind it, blob shadows, transparent far to near, UI in order), resolves,
+    // and shows it in the window's framebuffer (swap is the window's).
     void EndFrame();
 
     // The last resolved frame of the window (or of `target`), rows from the top.
@@ -140,6 +140,8 @@ public:
     bool SaveScreenshotPng(const std::string& path) const;
 
     FrameStats LastFrameStats() const;
+    // Waits until the GPU has finished everything submitted (benchmarks time whole frames with it).
+    void Finish();
 
 private:
     struct Impl;
