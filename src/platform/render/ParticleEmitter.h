@@ -8,15 +8,9 @@
 
 #include <glm/glm.hpp>
 
-namespace eng {
+#include "platform/render/Billboard.h"
 
-// A camera-facing sprite in the world, as the renderer draws particles.
-struct Billboard {
-    glm::vec3 position{0.0f};
-    float size = 1.0f;       // world units, full width
-    glm::vec4 colour{1.0f};  // RGBA
-    float rotation = 0.0f;   // degrees about the view axis
-};
+namespace eng {
 
 // How an emitter spawns and moves its particles. Designer-set; every field has a sound default.
 struct ParticleEmitterSettings {

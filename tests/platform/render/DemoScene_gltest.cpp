@@ -8,7 +8,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/base/Random.h"
 #include "platform/camera/CameraMath.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 
@@ -93,6 +95,24 @@ TEST(DemoScene, PrimitivesOnGroundWithSkyAndBlobShadows) {
         r->DrawMesh(p.mesh, p.material, Place(p.position, glm::vec3(1.0f), p.yaw));
         r->DrawBlobShadow(p.position, p.shadowRadius);
     }
+    // A puff of sparks over the ball, half a second into its life.
+    Random::Seed(3);
+    ParticleEmitterSettings sparks;
+    sparks.burstCount = 40;
+    sparks.speedMin = 1.5f;
+    sparks.speedMax = 3.0f;
+    sparks.spreadAngle = 50.0f;
+    sparks.sizeStart = 0.25f;
+    sparks.sizeEnd = 0.05f;
+    sparks.colourStart = {1.0f, 0.9f, 0.4f, 1.0f};
+    sparks.colourEnd = {1.0f, 0.5f, 0.2f, 0.0f};
+    ParticleEmitter puff(sparks);
+    puff.SetPosition({1.6f, 1.7f, 0.6f});
+    puff.Play();
+    for (int i = 0; i < 10; ++i) puff.Update(0.03f);
+    std::vector<Billboard> sprites;
+    puff.AppendBillboards(sprites);
+    r->DrawBillboards(sprites, {}, Renderer::SpriteBlend::Additive);
     // UI: a translucent panel with a bar, as a HUD would draw.
     Renderer::UIQuad panel;
     panel.rect = {20, 20, screen.x - 40, 56};

@@ -20,6 +20,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/CameraMath.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/window/Window.h"
 
 namespace eng {
@@ -331,6 +332,53 @@ TEST_F(RendererTest, RenderTargetMakesAnIconTextureTheUiCanDraw) {
     EXPECT_TRUE(Near(p.At(45, 64), {1, 0, 0}, 2));         // the box, upper half of the icon
     EXPECT_FALSE(IsReddish(p.At(45, 104)));                // lower half shows the sky through it
     EXPECT_EQ(R().TextureSize(q.texture), glm::ivec2(0));  // freed with its target
+}
+
+TEST_F(RendererTest, BillboardsFaceTheCameraBlendAndHideBehindSolids) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({-5, 1, 0}, {0, 1, 0});  // looking along +x: sprites must turn to face it
+    glm::ivec2 c(kWidth / 2, kHeight / 2);
+    Billboard red;
+    red.position = {0, 1, 0};
+    red.size = 2.0f;
+    red.colour = {1, 0, 0, 1};
+
+    Begin(shot);
+    R().DrawBillboards({red});
+    PixelBuffer plain = EndAndRead();
+    EXPECT_TRUE(Near(plain.At(c.x, c.y), {1, 0, 0}, 2));
+    // The built-in dot is round and soft: its corner square stays clear.
+    glm::ivec2 corner = PixelOf(shot, {0, 1.95f, -0.95f});
+    EXPECT_FALSE(IsReddish(plain.At(corner.x, corner.y)));
+
+    Begin(shot);
+    R().DrawMesh(box_, Material({0, 0, 1, 1}, true), At({-2, 1, 0}, glm::vec3(0.5f)));  // in front
+    R().DrawBillboards({red});
+    PixelBuffer hidden = EndAndRead();
+    EXPECT_TRUE(Near(hidden.At(c.x, c.y), {0, 0, 1}, 2));
+
+    Billboard green = red;
+    green.position = {-1, 1, 0};
+    green.colour = {0, 1, 0, 1};
+    Begin(shot);
+    R().DrawMesh(box_, Material({1, 0, 0, 1}, true), At({0, 1, 0}, glm::vec3(1.0f)));
+    R().DrawBillboards({green}, {}, Renderer::SpriteBlend::Additive);
+    PixelBuffer added = EndAndRead();
+    EXPECT_TRUE(Near(added.At(c.x, c.y), {1, 1, 0}, 2));
+
+    // An emitter's burst goes through the same path.
+    ParticleEmitterSettings fx;
+    fx.burstCount = 30;
+    ParticleEmitter emitter(fx);
+    emitter.SetPosition({0, 1, 0});
+    emitter.Play();
+    emitter.Update(0.1f);
+    std::vector<Billboard> sprites;
+    emitter.AppendBillboards(sprites);
+    Begin(shot);
+    R().DrawBillboards(sprites);
+    R().EndFrame();
+    EXPECT_EQ(R().LastFrameStats().sprites, 30);
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
