@@ -341,9 +341,16 @@ struct Renderer::Impl {
             while (j < items.size() && items[j].mesh == items[i].mesh &&
                    items[j].material == items[i].material)
                 ++j;
-            const GpuMesh& mesh = meshes.at(items[i].mesh);
+            // Destroyed after it was queued this frame (an object torn down mid-frame): skip, do not crash.
+            auto meshIt = meshes.find(items[i].mesh);
+            auto materialIt = materials.find(items[i].material);
+            if (meshIt == meshes.end() || materialIt == materials.end()) {
+                i = j;
+                continue;
+            }
+            const GpuMesh& mesh = meshIt->second;
             if (items[i].material != currentMaterial) {
-                ApplyMaterial(materials.at(items[i].material));
+                ApplyMaterial(materialIt->second);
                 currentMaterial = items[i].material;
             }
             glBindVertexArray(mesh.vao);
@@ -1022,7 +1029,7 @@ void Renderer::EndFrame() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glm::vec4 clear = m.look.sky.enabled ? glm::vec4(m.look.sky.horizon, 1.0f) : m.look.sky.clearColour;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
-    glClearDepthf(1.0f);
+    // Depth clears to the default 1.0 (glClearDepthf is not core in 3.3, glClearDepth is not in ES).
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = m.projection * m.view;

@@ -233,6 +233,19 @@ TEST_F(RendererTest, SameMeshAndMaterialDrawAsOneInstancedCall) {
     EXPECT_EQ(s.drawCalls, 1 + 2);  // the sky, then one call per material
 }
 
+TEST_F(RendererTest, ResourcesDestroyedMidFrameOrUnknownAreSkipped) {
+    Shot shot;
+    MeshHandle doomed = R().CreateMesh(MeshBuilder::Sphere(0.5f));
+    MaterialHandle red = Material({1, 0, 0, 1});
+    Begin(shot);
+    R().DrawMesh(doomed, red, At({0, 0.5f, 0}));
+    R().DrawMesh(box_, red, At({1, 0.5f, 0}));
+    R().DrawMesh(MeshHandle{987654}, red, glm::mat4(1.0f));  // logged once, skipped
+    R().DestroyMesh(doomed);                                 // the object went away before rendering
+    R().EndFrame();
+    EXPECT_EQ(R().LastFrameStats().meshInstances, 1);
+}
+
 TEST_F(RendererTest, BlobShadowDarkensTheGroundAndFadesWithHeight) {
     Shot shot;
     shot.pose = CameraMath::LookAt({0, 6, -3}, {0, 0, 0});
