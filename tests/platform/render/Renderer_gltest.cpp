@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -231,6 +232,52 @@ TEST_F(RendererTest, SameMeshAndMaterialDrawAsOneInstancedCall) {
     EXPECT_EQ(s.meshInstances, 30);
     EXPECT_EQ(s.triangles, 30 * 12);
     EXPECT_EQ(s.drawCalls, 1 + 2);  // the sky, then one call per material
+}
+
+TEST_F(RendererTest, MaterialOptionsShowInThePixels) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({0, 0, -5}, {0, 0, 0});
+    MeshHandle quad = R().CreateMesh(MeshBuilder::Quad({3, 3}));
+    glm::mat4 facing = glm::mat4(1.0f);
+    glm::mat4 away = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0));
+    struct Case {
+        const char* name;
+        MaterialDesc desc;
+        glm::mat4 model;
+        std::optional<glm::vec3> expect;  // none: the sky shows (nothing drawn)
+    };
+    MaterialDesc emissive;
+    emissive.colour = {0, 0, 0, 1};
+    emissive.emission = {0, 0.8f, 0};
+    MaterialDesc unlitRed;
+    unlitRed.colour = {1, 0, 0, 1};
+    unlitRed.unlit = true;
+    MaterialDesc twoSided = unlitRed;
+    twoSided.doubleSided = true;
+    const Case cases[] = {
+        {"emission adds to a black surface", emissive, facing, glm::vec3(0, 0.8f, 0)},
+        {"unlit shows its colour as is", unlitRed, facing, glm::vec3(1, 0, 0)},
+        {"a back face is culled", unlitRed, away, std::nullopt},
+        {"unless the material is double-sided", twoSided, away, glm::vec3(1, 0, 0)},
+    };
+    SceneLook dark;
+    dark.light.intensity = 0.0f;
+    dark.light.ambientSky = dark.light.ambientGround = glm::vec3(0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaterialHandle m = R().CreateMaterial(c.desc);
+        materials_.push_back(m);
+        Begin(shot, dark);
+        R().DrawMesh(quad, m, c.model);
+        PixelBuffer p = EndAndRead();
+        glm::u8vec4 centre = p.At(kWidth / 2, kHeight / 2);
+        if (c.expect) {
+            EXPECT_TRUE(Near(centre, *c.expect, 2));
+        } else {
+            EXPECT_TRUE(Near(centre, dark.sky.horizon, 6));
+        }
+    }
+    R().DestroyMesh(quad);
 }
 
 TEST_F(RendererTest, ResourcesDestroyedMidFrameOrUnknownAreSkipped) {
