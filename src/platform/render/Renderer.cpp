@@ -15,6 +15,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+// The one place stb_image_write's implementation is compiled.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "platform/base/Log.h"
 #include "platform/render/ShaderLibrary.h"
 
@@ -72,6 +76,19 @@ struct UiVertex {
     glm::vec2 uv;
     glm::vec4 colour;
     float grayscale;
+};
+
+struct SpriteVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+};
+
+struct SpriteBatch {
+    GLuint texture;
+    bool additive;
+    int firstQuad;
+    int quadCount;
 };
 
 struct UiBatch {
@@ -145,7 +162,7 @@ struct Renderer::Impl {
     glm::ivec2 drawable{0};
     glm::vec2 screen{0.0f};
 
-    GLuint meshProgram = 0, skyProgram = 0, blobProgram = 0, uiProgram = 0;
+    GLuint meshProgram = 0, skyProgram = 0, blobProgram = 0, spriteProgram = 0, uiProgram = 0;
     struct {
         GLint viewProjection, texture, colour, emission, unlit, flat, opaque, grayscale, toLight, lightColour,
             ambientSky, ambientGround, wrap, cameraPosition, fogColour, fogRange;
@@ -157,6 +174,9 @@ struct Renderer::Impl {
         GLint viewProjection, shadowColour, cameraPosition, fogColour, fogRange;
     } bu{};
     struct {
+        GLint viewProjection, texture, useTexture, additive, cameraPosition, fogColour, fogRange;
+    } pu{};
+    struct {
         GLint screenSize, texture;
     } uu{};
 
@@ -164,6 +184,7 @@ struct Renderer::Impl {
     GLuint instanceVbo = 0;
     GLuint blobVao = 0, blobCornerVbo = 0, blobInstanceVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    GLuint spriteVao = 0, spriteVbo = 0;
     int uiIndexQuads = 0;
     GLuint whiteTexture = 0;
 
@@ -183,6 +204,8 @@ struct Renderer::Impl {
     SceneLook look;
     std::vector<DrawItem> opaque, transparent;
     std::vector<float> blobs;
+    std::vector<SpriteVertex> spriteVertices;
+    std::vector<SpriteBatch> spriteBatches;
     std::vector<UiVertex> uiVertices;
     std::vector<UiBatch> uiBatches;
     std::vector<float> instanceData;
@@ -197,12 +220,12 @@ struct Renderer::Impl {
         for (auto& [id, t] : targets) DeleteFramebuffers(t);
         DeleteFramebuffers(main);
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
-        GLuint buffers[] = {instanceVbo, blobCornerVbo, blobInstanceVbo, uiVbo, uiEbo};
-        glDeleteBuffers(5, buffers);
-        GLuint vaos[] = {emptyVao, blobVao, uiVao};
-        glDeleteVertexArrays(3, vaos);
+        GLuint buffers[] = {instanceVbo, blobCornerVbo, blobInstanceVbo, uiVbo, uiEbo, spriteVbo};
+        glDeleteBuffers(6, buffers);
+        GLuint vaos[] = {emptyVao, blobVao, uiVao, spriteVao};
+        glDeleteVertexArrays(4, vaos);
         glDeleteTextures(1, &whiteTexture);
-        for (GLuint p : {meshProgram, skyProgram, blobProgram, uiProgram}) glDeleteProgram(p);
+        for (GLuint p : {meshProgram, skyProgram, blobProgram, spriteProgram, uiProgram}) glDeleteProgram(p);
     }
 
     std::uint32_t NewId() { return nextId++; }
@@ -318,9 +341,16 @@ struct Renderer::Impl {
             while (j < items.size() && items[j].mesh == items[i].mesh &&
                    items[j].material == items[i].material)
                 ++j;
-            const GpuMesh& mesh = meshes.at(items[i].mesh);
+            // Destroyed after it was queued this frame (an object torn down mid-frame): skip, do not crash.
+            auto meshIt = meshes.find(items[i].mesh);
+            auto materialIt = materials.find(items[i].material);
+            if (meshIt == meshes.end() || materialIt == materials.end()) {
+                i = j;
+                continue;
+            }
+            const GpuMesh& mesh = meshIt->second;
             if (items[i].material != currentMaterial) {
-                ApplyMaterial(materials.at(items[i].material));
+                ApplyMaterial(materialIt->second);
                 currentMaterial = items[i].material;
             }
             glBindVertexArray(mesh.vao);
@@ -435,7 +465,41 @@ struct Renderer::Impl {
         stats.uiQuads = static_cast<int>(uiVertices.size() / 4);
     }
 
+    void DrawSprites(const glm::mat4& viewProjection) {
+        if (spriteBatches.empty()) return;
+        EnsureUiIndices(static_cast<int>(spriteVertices.size() / 4));
+        glUseProgram(spriteProgram);
+        glUniformMatrix4fv(pu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1i(pu.texture, 0);
+        SetSceneUniforms(-1, pu.cameraPosition, pu.fogColour, pu.fogRange);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        const auto bytes = static_cast<GLsizeiptr>(spriteVertices.size() * sizeof(SpriteVertex));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, spriteVertices.data());
+        glActiveTexture(GL_TEXTURE0);
+        for (const SpriteBatch& b : spriteBatches) {
+            glUniform1f(pu.useTexture, b.texture ? 1.0f : 0.0f);
+            glUniform1f(pu.additive, b.additive ? 1.0f : 0.0f);
+            glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : whiteTexture);
+            if (b.additive) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            glDrawElements(GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstQuad) * 6 *
+                                                         sizeof(std::uint32_t)));
+            stats.drawCalls += 1;
+        }
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(0);
+        stats.sprites = static_cast<int>(spriteVertices.size() / 4);
+    }
+
     void ClearFrameLists() {
+        spriteVertices.clear();
+        spriteBatches.clear();
         opaque.clear();
         transparent.clear();
         blobs.clear();
@@ -464,7 +528,8 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
     impl->meshProgram = BuildProgram(ShaderLibrary::Get("mesh"), target, error);
     if (impl->meshProgram) impl->skyProgram = BuildProgram(ShaderLibrary::Get("sky"), target, error);
     if (impl->skyProgram) impl->blobProgram = BuildProgram(ShaderLibrary::Get("blob"), target, error);
-    if (impl->blobProgram) impl->uiProgram = BuildProgram(ShaderLibrary::Get("ui"), target, error);
+    if (impl->blobProgram) impl->spriteProgram = BuildProgram(ShaderLibrary::Get("sprite"), target, error);
+    if (impl->spriteProgram) impl->uiProgram = BuildProgram(ShaderLibrary::Get("ui"), target, error);
     if (!impl->uiProgram) {
         Debug::LogError(error);
         return nullptr;
@@ -487,6 +552,10 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
     GLuint bp = impl->blobProgram;
     impl->bu = {loc(bp, "uViewProjection"), loc(bp, "uShadowColour"), loc(bp, "uCameraPosition"),
                 loc(bp, "uFogColour"), loc(bp, "uFogRange")};
+    GLuint pp = impl->spriteProgram;
+    impl->pu = {loc(pp, "uViewProjection"), loc(pp, "uTexture"),        loc(pp, "uUseTexture"),
+                loc(pp, "uAdditive"),       loc(pp, "uCameraPosition"), loc(pp, "uFogColour"),
+                loc(pp, "uFogRange")};
     impl->uu = {loc(impl->uiProgram, "uScreenSize"), loc(impl->uiProgram, "uTexture")};
 
     glGenVertexArrays(1, &impl->emptyVao);
@@ -530,6 +599,23 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, uiStride,
                           reinterpret_cast<const void*>(offsetof(UiVertex, grayscale)));
+
+    // Sprites share the UI's quad index pattern (and its index buffer).
+    glGenVertexArrays(1, &impl->spriteVao);
+    glBindVertexArray(impl->spriteVao);
+    glGenBuffers(1, &impl->spriteVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->spriteVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->uiEbo);
+    const GLsizei spriteStride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, spriteStride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, spriteStride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, spriteStride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, colour)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -811,11 +897,11 @@ void Renderer::DrawMesh(MeshHandle mesh, MaterialHandle material, const glm::mat
                       "DrawMesh with unknown material " + std::to_string(material.id) + ": skipped");
         return;
     }
+    glm::vec3 d = glm::vec3(model[3]) - impl_->cameraPosition;
     if (mat->second.desc.blend == MaterialDesc::Blend::Transparent) {
-        glm::vec3 d = glm::vec3(model[3]) - impl_->cameraPosition;
         impl_->transparent.push_back({mesh.id, material.id, model, glm::dot(d, d)});
     } else {
-        impl_->opaque.push_back({mesh.id, material.id, model, 0.0f});
+        impl_->opaque.push_back({mesh.id, material.id, model, glm::dot(d, d)});
     }
 }
 
@@ -829,6 +915,41 @@ void Renderer::DrawBlobShadow(glm::vec3 point, float radius, float strength, flo
     float a = std::clamp(strength, 0.0f, 1.0f) * (1.0f - lift);
     if (a <= 0.0f) return;
     impl_->blobs.insert(impl_->blobs.end(), {point.x, groundHeight, point.z, r, a});
+}
+
+void Renderer::DrawBillboards(const std::vector<Billboard>& billboards, TextureHandle texture,
+                              SpriteBlend blend) {
+    assert(impl_->inFrame && "DrawBillboards outside BeginFrame/EndFrame");
+    if (billboards.empty()) return;
+    Impl& m = *impl_;
+    // The camera's right and up in the world are the first two rows of the view's rotation.
+    glm::vec3 right(m.view[0][0], m.view[1][0], m.view[2][0]);
+    glm::vec3 up(m.view[0][1], m.view[1][1], m.view[2][1]);
+    std::vector<const Billboard*> order;
+    order.reserve(billboards.size());
+    for (const Billboard& b : billboards) order.push_back(&b);
+    if (blend == SpriteBlend::Alpha) {
+        auto dist = [&](const Billboard* b) {
+            glm::vec3 d = b->position - m.cameraPosition;
+            return glm::dot(d, d);
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const Billboard* a, const Billboard* b) { return dist(a) > dist(b); });
+    }
+    int first = static_cast<int>(m.spriteVertices.size() / 4);
+    const glm::vec2 corners[4] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const Billboard* b : order) {
+        float half = b->size * 0.5f;
+        float a = glm::radians(b->rotation);
+        float c = std::cos(a), sn = std::sin(a);
+        for (int i = 0; i < 4; ++i) {
+            glm::vec2 k(corners[i].x * c - corners[i].y * sn, corners[i].x * sn + corners[i].y * c);
+            m.spriteVertices.push_back({b->position + (right * k.x + up * k.y) * half, uvs[i], b->colour});
+        }
+    }
+    m.spriteBatches.push_back(
+        {m.TextureId(texture), blend == SpriteBlend::Additive, first, static_cast<int>(order.size())});
 }
 
 void Renderer::DrawUIQuad(const UIQuad& quad) {
@@ -908,14 +1029,12 @@ void Renderer::EndFrame() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glm::vec4 clear = m.look.sky.enabled ? glm::vec4(m.look.sky.horizon, 1.0f) : m.look.sky.clearColour;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
-    glClearDepthf(1.0f);
+    // Depth clears to the default 1.0 (glClearDepthf is not core in 3.3, glClearDepth is not in ES).
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = m.projection * m.view;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    if (m.look.sky.enabled) m.DrawSky(viewProjection);
-
     // Our view folds a left-handed world into GL's eye space (a mirror), so outward faces show clockwise.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -933,10 +1052,20 @@ void Renderer::EndFrame() {
     m.SetSceneUniforms(m.mu.toLight, m.mu.cameraPosition, m.mu.fogColour, m.mu.fogRange);
 
     // Opaque: grouped by material, then mesh, so each group is one instanced call.
+    // Near to far inside each group, so the depth test rejects hidden pixels before they are shaded.
     std::sort(m.opaque.begin(), m.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.sortKey < b.sortKey;
     });
     m.DrawItems(m.opaque);
+
+    // The sky goes in behind the opaque scene at the far plane: only the pixels nothing covers are shaded.
+    if (m.look.sky.enabled) {
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        m.DrawSky(viewProjection);
+    }
 
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -952,6 +1081,8 @@ void Renderer::EndFrame() {
         glUseProgram(m.meshProgram);
         m.DrawItems(m.transparent);
     }
+    glDisable(GL_CULL_FACE);
+    m.DrawSprites(viewProjection);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1010,8 +1141,26 @@ PixelBuffer Renderer::ReadPixels(RenderTargetHandle target) const {
     return out;
 }
 
+bool Renderer::SaveScreenshotPng(const std::string& path) const {
+    PixelBuffer pixels = ReadPixels();
+    if (pixels.IsEmpty()) {
+        Debug::LogError("Renderer: no frame to save as " + path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4)) {
+        Debug::LogError("Renderer: could not write screenshot " + path);
+        return false;
+    }
+    Debug::Log("Renderer: screenshot saved to " + path);
+    return true;
+}
+
 Renderer::FrameStats Renderer::LastFrameStats() const {
     return impl_->lastStats;
+}
+
+void Renderer::Finish() {
+    glFinish();
 }
 
 }  // namespace eng

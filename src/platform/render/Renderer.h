@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/render/Billboard.h"
 #include "platform/render/MaterialDesc.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/PixelBuffer.h"
@@ -26,6 +28,12 @@ public:
     // How the renderer sets itself up.
     struct Options {
         int samples = 4;  // multisampling of our framebuffer, default 4 (clamped to what the driver offers)
+    };
+
+    // How sprites combine with what is behind them.
+    enum class SpriteBlend : std::uint8_t {
+        Alpha,     // painted over by alpha (smoke, dust, confetti)
+        Additive,  // light added (sparks, glows)
     };
 
     // Pixel layout of a texture made from CPU pixels.
@@ -69,6 +77,7 @@ public:
         int triangles = 0;
         int uiQuads = 0;
         int blobShadows = 0;
+        int sprites = 0;
     };
 
     // Null (with the reason logged) when the shaders or framebuffers cannot be built.
@@ -127,11 +136,15 @@ public:
     // Meshes sharing a mesh and a material are drawn together in one instanced call.
     void DrawMesh(MeshHandle mesh, MaterialHandle material, const glm::mat4& model);
     // A soft dark disc on the ground plane y = groundHeight under `point`, fading as the point rises.
-    // radius in world units; strength 0..1, default 0.45 (opacity at the centre when touching the ground).
-    void DrawBlobShadow(glm::vec3 point, float radius, float strength = 0.45f, float groundHeight = 0.0f);
+    // radius in world units; strength 0..1, default 0.5 (opacity at the centre when touching the ground).
+    void DrawBlobShadow(glm::vec3 point, float radius, float strength = 0.5f, float groundHeight = 0.0f);
+    // Camera-facing sprites (a particle emitter's billboards), after the transparent meshes, in call order;
+    // alpha-blended ones far to near within a call. No texture: a soft round dot.
+    void DrawBillboards(const std::vector<Billboard>& billboards, TextureHandle texture = {},
+                        SpriteBlend blend = SpriteBlend::Alpha);
     void DrawUIQuad(const UIQuad& quad);
-    // Draws the list (sky, opaque, blob shadows, transparent far to near, UI in order), resolves, and shows
-    // it in the window's framebuffer (swap is the window's).
+    // Draws the list (opaque, sky behind it, blob shadows, transparent far to near, sprites, UI in order),
+    // resolves, and shows it in the window's framebuffer (swap is the window's).
     void EndFrame();
 
     // The last resolved frame of the window (or of `target`), rows from the top.
@@ -140,6 +153,8 @@ public:
     bool SaveScreenshotPng(const std::string& path) const;
 
     FrameStats LastFrameStats() const;
+    // Waits until the GPU has finished everything submitted (benchmarks time whole frames with it).
+    void Finish();
 
 private:
     struct Impl;

@@ -31,7 +31,7 @@ struct LightSettings {
     float intensity = 0.8f;  // multiplier of colour, default 0.8
     float softness = 0.35f;  // wrap of the diffuse term 0..1, default 0.35 (0 = hard terminator)
     glm::vec3 ambientSky{0.55f, 0.62f, 0.75f};     // ambient from above
-    glm::vec3 ambientGround{0.40f, 0.36f, 0.33f};  // ambient bounced from below
+    glm::vec3 ambientGround{0.34f, 0.31f, 0.30f};  // ambient bounced from below
     glm::vec3 shadowColour{0.08f, 0.10f, 0.18f};   // colour of blob shadows
 };
 

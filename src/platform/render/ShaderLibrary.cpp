@@ -158,12 +158,67 @@ out vec4 fragColour;
 
 void main() {
     float r = length(vCorner);
-    float alpha = vStrength * (1.0 - smoothstep(0.25, 1.0, r));
+    // A flat dark core under the caster that fades out over the outer half.
+    float alpha = vStrength * (1.0 - smoothstep(0.45, 1.0, r));
     if (uFogColour.a > 0.5) {
         float d = distance(vWorldPosition, uCameraPosition);
         alpha *= 1.0 - clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
     }
     fragColour = vec4(uShadowColour, alpha);
+}
+)";
+
+// Camera-facing sprites (particles): corners already expanded in world space on the CPU.
+constexpr std::string_view kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+
+uniform mat4 uViewProjection;
+
+out vec2 vUv;
+out vec4 vColour;
+out vec3 vWorldPosition;
+
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    vWorldPosition = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr std::string_view kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+in vec3 vWorldPosition;
+
+uniform sampler2D uTexture;
+uniform float uUseTexture;
+uniform float uAdditive;
+uniform vec3 uCameraPosition;
+uniform vec4 uFogColour;
+uniform vec2 uFogRange;
+
+out vec4 fragColour;
+
+void main() {
+    vec4 c = vColour;
+    if (uUseTexture > 0.5) {
+        c *= texture(uTexture, vUv);
+    } else {
+        // No texture: a soft round dot, the usual spark or puff.
+        float r = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.55, 1.0, r);
+    }
+    if (uFogColour.a > 0.5) {
+        float d = distance(vWorldPosition, uCameraPosition);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+        // Additive light just fades; blended sprites take the fog's colour like everything else.
+        if (uAdditive > 0.5) c.a *= 1.0 - f;
+        else c.rgb = mix(c.rgb, uFogColour.rgb, f);
+    }
+    fragColour = c;
 }
 )";
 
@@ -223,9 +278,8 @@ std::string ShaderLibrary::Compose(std::string_view body, Stage stage, Target ta
 
 const std::vector<ShaderLibrary::Program>& ShaderLibrary::Programs() {
     static const std::vector<Program> programs = {
-        {"mesh", kMeshVertex, kMeshFragment},
-        {"sky", kSkyVertex, kSkyFragment},
-        {"blob", kBlobVertex, kBlobFragment},
+        {"mesh", kMeshVertex, kMeshFragment}, {"sky", kSkyVertex, kSkyFragment},
+        {"blob", kBlobVertex, kBlobFragment}, {"sprite", kSpriteVertex, kSpriteFragment},
         {"ui", kUiVertex, kUiFragment},
     };
     return programs;

@@ -29,7 +29,7 @@ public:
     // The full source a driver compiles.
     static std::string Compose(std::string_view body, Stage stage, Target target);
 
-    // Every program the renderer builds (mesh, sky, blob shadow, UI).
+    // Every program the renderer builds (mesh, sky, blob shadow, sprite, UI).
     static const std::vector<Program>& Programs();
     static const Program& Get(std::string_view name);
 };

@@ -352,6 +352,10 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
         Debug::Log(std::string("Window: vsync unavailable (") + SDL_GetError() + ")");
     }
     impl->focused = !options.hidden;
+    // SDL starts desktop windows with text input on; the game turns it on only while a text field is edited,
+    // so typing on the keyboard does not flood the UI with Text events (or open a phone's on-screen
+    // keyboard).
+    SDL_StopTextInput();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

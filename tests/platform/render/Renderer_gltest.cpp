@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -20,6 +21,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/CameraMath.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/window/Window.h"
 
 namespace eng {
@@ -232,6 +234,65 @@ TEST_F(RendererTest, SameMeshAndMaterialDrawAsOneInstancedCall) {
     EXPECT_EQ(s.drawCalls, 1 + 2);  // the sky, then one call per material
 }
 
+TEST_F(RendererTest, MaterialOptionsShowInThePixels) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({0, 0, -5}, {0, 0, 0});
+    MeshHandle quad = R().CreateMesh(MeshBuilder::Quad({3, 3}));
+    glm::mat4 facing = glm::mat4(1.0f);
+    glm::mat4 away = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0));
+    struct Case {
+        const char* name;
+        MaterialDesc desc;
+        glm::mat4 model;
+        std::optional<glm::vec3> expect;  // none: the sky shows (nothing drawn)
+    };
+    MaterialDesc emissive;
+    emissive.colour = {0, 0, 0, 1};
+    emissive.emission = {0, 0.8f, 0};
+    MaterialDesc unlitRed;
+    unlitRed.colour = {1, 0, 0, 1};
+    unlitRed.unlit = true;
+    MaterialDesc twoSided = unlitRed;
+    twoSided.doubleSided = true;
+    const Case cases[] = {
+        {"emission adds to a black surface", emissive, facing, glm::vec3(0, 0.8f, 0)},
+        {"unlit shows its colour as is", unlitRed, facing, glm::vec3(1, 0, 0)},
+        {"a back face is culled", unlitRed, away, std::nullopt},
+        {"unless the material is double-sided", twoSided, away, glm::vec3(1, 0, 0)},
+    };
+    SceneLook dark;
+    dark.light.intensity = 0.0f;
+    dark.light.ambientSky = dark.light.ambientGround = glm::vec3(0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaterialHandle m = R().CreateMaterial(c.desc);
+        materials_.push_back(m);
+        Begin(shot, dark);
+        R().DrawMesh(quad, m, c.model);
+        PixelBuffer p = EndAndRead();
+        glm::u8vec4 centre = p.At(kWidth / 2, kHeight / 2);
+        if (c.expect) {
+            EXPECT_TRUE(Near(centre, *c.expect, 2));
+        } else {
+            EXPECT_TRUE(Near(centre, dark.sky.horizon, 6));
+        }
+    }
+    R().DestroyMesh(quad);
+}
+
+TEST_F(RendererTest, ResourcesDestroyedMidFrameOrUnknownAreSkipped) {
+    Shot shot;
+    MeshHandle doomed = R().CreateMesh(MeshBuilder::Sphere(0.5f));
+    MaterialHandle red = Material({1, 0, 0, 1});
+    Begin(shot);
+    R().DrawMesh(doomed, red, At({0, 0.5f, 0}));
+    R().DrawMesh(box_, red, At({1, 0.5f, 0}));
+    R().DrawMesh(MeshHandle{987654}, red, glm::mat4(1.0f));  // logged once, skipped
+    R().DestroyMesh(doomed);                                 // the object went away before rendering
+    R().EndFrame();
+    EXPECT_EQ(R().LastFrameStats().meshInstances, 1);
+}
+
 TEST_F(RendererTest, BlobShadowDarkensTheGroundAndFadesWithHeight) {
     Shot shot;
     shot.pose = CameraMath::LookAt({0, 6, -3}, {0, 0, 0});
@@ -331,6 +392,53 @@ TEST_F(RendererTest, RenderTargetMakesAnIconTextureTheUiCanDraw) {
     EXPECT_TRUE(Near(p.At(45, 64), {1, 0, 0}, 2));         // the box, upper half of the icon
     EXPECT_FALSE(IsReddish(p.At(45, 104)));                // lower half shows the sky through it
     EXPECT_EQ(R().TextureSize(q.texture), glm::ivec2(0));  // freed with its target
+}
+
+TEST_F(RendererTest, BillboardsFaceTheCameraBlendAndHideBehindSolids) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({-5, 1, 0}, {0, 1, 0});  // looking along +x: sprites must turn to face it
+    glm::ivec2 c(kWidth / 2, kHeight / 2);
+    Billboard red;
+    red.position = {0, 1, 0};
+    red.size = 2.0f;
+    red.colour = {1, 0, 0, 1};
+
+    Begin(shot);
+    R().DrawBillboards({red});
+    PixelBuffer plain = EndAndRead();
+    EXPECT_TRUE(Near(plain.At(c.x, c.y), {1, 0, 0}, 2));
+    // The built-in dot is round and soft: its corner square stays clear.
+    glm::ivec2 corner = PixelOf(shot, {0, 1.95f, -0.95f});
+    EXPECT_FALSE(IsReddish(plain.At(corner.x, corner.y)));
+
+    Begin(shot);
+    R().DrawMesh(box_, Material({0, 0, 1, 1}, true), At({-2, 1, 0}, glm::vec3(0.5f)));  // in front
+    R().DrawBillboards({red});
+    PixelBuffer hidden = EndAndRead();
+    EXPECT_TRUE(Near(hidden.At(c.x, c.y), {0, 0, 1}, 2));
+
+    Billboard green = red;
+    green.position = {-1, 1, 0};
+    green.colour = {0, 1, 0, 1};
+    Begin(shot);
+    R().DrawMesh(box_, Material({1, 0, 0, 1}, true), At({0, 1, 0}, glm::vec3(1.0f)));
+    R().DrawBillboards({green}, {}, Renderer::SpriteBlend::Additive);
+    PixelBuffer added = EndAndRead();
+    EXPECT_TRUE(Near(added.At(c.x, c.y), {1, 1, 0}, 2));
+
+    // An emitter's burst goes through the same path.
+    ParticleEmitterSettings fx;
+    fx.burstCount = 30;
+    ParticleEmitter emitter(fx);
+    emitter.SetPosition({0, 1, 0});
+    emitter.Play();
+    emitter.Update(0.1f);
+    std::vector<Billboard> sprites;
+    emitter.AppendBillboards(sprites);
+    Begin(shot);
+    R().DrawBillboards(sprites);
+    R().EndFrame();
+    EXPECT_EQ(R().LastFrameStats().sprites, 30);
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {

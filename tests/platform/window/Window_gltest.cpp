@@ -13,17 +13,20 @@
 
 // LeakSanitizer in the sanitizer build: SDL's D-Bus connection and Mesa's GLX/DRI driver keep allocations
 // past shutdown that are theirs, not ours. Mesa unloads its driver before the leak check runs, which leaves
-// those stacks in an "unknown module"; pinning the driver (RTLD_NODELETE) keeps its name on the stack for
+// those stacks in an "unknown module"; pinning its libraries (RTLD_NODELETE) keeps its name on the stack for
 // the suppressions. These hooks serve the whole window-test binary and only name third-party libraries.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:swrast_dri.so\n";
+    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libgbm.so\n"
+           "leak:libglapi.so\n";
 }
 namespace {
 const bool kDriverPinned = [] {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
-        if (dlopen(path, RTLD_NOW | RTLD_NODELETE)) return true;
+    bool pinned = false;
+    for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libGLX_mesa.so.0",
+                            "libEGL_mesa.so.0", "libgbm.so.1", "libglapi.so.0"}) {
+        pinned = dlopen(lib, RTLD_NOW | RTLD_NODELETE) != nullptr || pinned;
     }
-    return false;
+    return pinned;
 }();
 }  // namespace
 

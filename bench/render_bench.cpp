@@ -1,0 +1,182 @@
+// Frame cost of the renderer in a real window: about 200 meshes of mixed primitives and materials on a
+// ground plane, with blob shadows and a HUD's worth of UI quads, at the game's portrait size.
+//
+// Needs a display. Run it as:   scripts/with-display build/release/bench/render_bench
+// (with-display starts Xvfb when there is no display and pins Mesa to GL 3.3 / GLSL 3.30).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/camera/CameraMath.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+using namespace eng;
+
+struct BenchScene {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    MeshHandle ground;
+    std::vector<MeshHandle> meshes;
+    std::vector<MaterialHandle> materials;
+    MaterialHandle grass;
+    std::vector<glm::mat4> models;
+    std::vector<glm::vec3> casters;
+    glm::mat4 view{1.0f}, projection{1.0f};
+    glm::vec3 eye{0.0f};
+    SceneLook look;
+
+    bool Open(int samples) {
+        Debug::SetEchoToStderr(false);
+        Window::Options o;
+        o.vsync = false;  // time the work, not the display's refresh
+        window = Window::Create(o);
+        if (!window) return false;
+        Renderer::Options ro;
+        ro.samples = samples;
+        renderer = Renderer::Create(ro);
+        if (!renderer) return false;
+        renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+
+        // Shared-vertex meshes with the materials' faceted shading, as the game builds its props: a third of
+        // the vertices of unshared flat meshes, which is most of the software rasteriser's per-mesh work.
+        meshes = {renderer->CreateMesh(MeshBuilder::Box({1, 1, 1})),
+                  renderer->CreateMesh(MeshBuilder::RoundedBox({1, 1, 1}, 0.15f, 2)),
+                  renderer->CreateMesh(MeshBuilder::Sphere(0.5f, 14, 9)),
+                  renderer->CreateMesh(MeshBuilder::Capsule(0.3f, 1.2f, 12, 4)),
+                  renderer->CreateMesh(MeshBuilder::Cylinder(0.4f, 0.8f, 12)),
+                  renderer->CreateMesh(MeshBuilder::Cone(0.45f, 1.0f, 10)),
+                  renderer->CreateMesh(MeshBuilder::Torus(0.4f, 0.14f, 16, 8))};
+        ground = renderer->CreateMesh(MeshBuilder::Plane({200, 200}));
+        const glm::vec3 colours[] = {{0.95f, 0.3f, 0.28f}, {0.3f, 0.55f, 0.95f}, {1.0f, 0.8f, 0.25f},
+                                     {0.65f, 0.45f, 0.9f}, {1.0f, 0.55f, 0.2f},  {0.9f, 0.9f, 0.92f}};
+        for (int i = 0; i < 6; ++i) {
+            MaterialDesc d;
+            d.colour = glm::vec4(colours[i], 1.0f);
+            d.shading = i % 2 ? MaterialDesc::Shading::Smooth : MaterialDesc::Shading::Flat;
+            materials.push_back(renderer->CreateMaterial(d));
+        }
+        MaterialDesc g;
+        g.colour = {0.42f, 0.72f, 0.36f, 1.0f};
+        grass = renderer->CreateMaterial(g);
+        // 200 props on a 20 x 10 grid in front of the camera.
+        for (int i = 0; i < 200; ++i) {
+            glm::vec3 p((i % 20) * 1.1f - 10.5f, 0.5f, (i / 20) * 1.4f);
+            models.push_back(glm::rotate(glm::translate(glm::mat4(1.0f), p), i * 0.37f, glm::vec3(0, 1, 0)));
+            if (i % 7 == 0) casters.push_back(p);
+        }
+        look.fog.enabled = true;
+        look.fog.colour = look.sky.horizon;
+        Pose cam = CameraMath::LookAt({0, 9, -10}, {0, 0, 6});
+        CameraLens lens;
+        glm::vec2 size(window->Size());
+        view = CameraMath::ViewMatrix(cam);
+        projection = CameraMath::ProjectionMatrix(lens, size.x / size.y);
+        eye = cam.position;
+        return true;
+    }
+
+    void Frame(int meshCount) {
+        std::vector<InputEvent> events;
+        window->PollEvents(events);
+        renderer->BeginFrame(view, projection, eye, look);
+        renderer->DrawMesh(ground, grass, glm::mat4(1.0f));
+        for (int i = 0; i < meshCount; ++i) {
+            renderer->DrawMesh(meshes[i % meshes.size()], materials[(i / 3) % materials.size()], models[i]);
+        }
+        for (glm::vec3 c : casters) renderer->DrawBlobShadow(c, 0.6f);
+        for (int i = 0; i < 20; ++i) {
+            Renderer::UIQuad q;
+            q.rect = {10.0f + (i % 10) * 52.0f, 10.0f + (i / 10) * 52.0f, 48, 48};
+            q.colour = {1, 1, 1, 0.8f};
+            renderer->DrawUIQuad(q);
+        }
+        renderer->EndFrame();
+        window->SwapBuffers();
+        renderer->Finish();
+    }
+};
+
+// Whole frames, waited for: recording, GL calls, llvmpipe's rasterising, MSAA resolve and the swap.
+void FrameCost(benchmark::State& state, int samples) {
+    BenchScene scene;
+    if (!scene.Open(samples)) {
+        state.SkipWithError("no window or renderer: run under scripts/with-display");
+        return;
+    }
+    auto meshCount = static_cast<int>(state.range(0));
+    scene.Frame(meshCount);  // shaders and buffers warm
+    for (auto _ : state) scene.Frame(meshCount);
+    Renderer::FrameStats s = scene.renderer->LastFrameStats();
+    state.counters["drawCalls"] = s.drawCalls;
+    state.counters["meshInstances"] = s.meshInstances;
+    state.counters["triangles"] = s.triangles;
+}
+
+// The renderer's own CPU work for a frame of 200 meshes: recording plus EndFrame's sorting, instance upload
+// and GL calls (with llvmpipe that includes its vertex processing, which runs on the calling thread).
+// The wait for the rasteriser and the swap stay outside the timing.
+void BM_SubmitFrame(benchmark::State& state) {
+    BenchScene scene;
+    if (!scene.Open(4)) {
+        state.SkipWithError("no window or renderer: run under scripts/with-display");
+        return;
+    }
+    scene.Frame(200);
+    for (auto _ : state) {
+        scene.renderer->BeginFrame(scene.view, scene.projection, scene.eye, scene.look);
+        scene.renderer->DrawMesh(scene.ground, scene.grass, glm::mat4(1.0f));
+        for (int i = 0; i < 200; ++i) {
+            scene.renderer->DrawMesh(scene.meshes[i % scene.meshes.size()],
+                                     scene.materials[(i / 3) % scene.materials.size()], scene.models[i]);
+        }
+        scene.renderer->EndFrame();
+        state.PauseTiming();
+        scene.window->SwapBuffers();
+        scene.renderer->Finish();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Frame_Msaa4(benchmark::State& state) {
+    FrameCost(state, 4);
+}
+void BM_Frame_NoMsaa(benchmark::State& state) {
+    FrameCost(state, 0);
+}
+
+// Recording only: what the scene layer's DrawMesh calls cost on the CPU before any GL work.
+void BM_RecordDrawList(benchmark::State& state) {
+    BenchScene scene;
+    if (!scene.Open(4)) {
+        state.SkipWithError("no window or renderer: run under scripts/with-display");
+        return;
+    }
+    for (auto _ : state) {
+        scene.renderer->BeginFrame(scene.view, scene.projection, scene.eye, scene.look);
+        for (int i = 0; i < 200; ++i) {
+            scene.renderer->DrawMesh(scene.meshes[i % scene.meshes.size()],
+                                     scene.materials[(i / 3) % scene.materials.size()], scene.models[i]);
+        }
+        state.PauseTiming();
+        scene.renderer->EndFrame();
+        scene.renderer->Finish();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+// 0 meshes is the floor (sky, ground, fill, resolve); the difference to 200 is what the meshes cost.
+BENCHMARK(BM_Frame_Msaa4)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame_NoMsaa)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Fixed iterations: each one also renders its frame outside the timing, which would otherwise run for ages
+// because the timed part is so short.
+BENCHMARK(BM_SubmitFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RecordDrawList)->Unit(benchmark::kMicrosecond)->Iterations(300);
