@@ -125,8 +125,8 @@ public:
         Fill(unitSpace, sdf, [colour](vec2) { return colour; });
     }
 
-    Image ToImage(Image::Alpha alpha) const {
-        Image img;
+    PixelImage ToImage(PixelImage::Alpha alpha) const {
+        PixelImage img;
         img.width = width;
         img.height = height;
         img.alpha = alpha;
@@ -137,7 +137,7 @@ public:
         for (std::size_t i = 0; i < px.size(); ++i) {
             const vec4 c = px[i];
             vec3 rgb = vec3(c);
-            if (alpha == Image::Alpha::Straight) rgb = c.w > 0.0f ? rgb / c.w : bleed;
+            if (alpha == PixelImage::Alpha::Straight) rgb = c.w > 0.0f ? rgb / c.w : bleed;
             img.pixels[i * 4 + 0] = byte(rgb.x);
             img.pixels[i * 4 + 1] = byte(rgb.y);
             img.pixels[i * 4 + 2] = byte(rgb.z);
@@ -424,7 +424,7 @@ std::string_view SpriteGenerator::Name(Shape shape) {
     return "unknown";
 }
 
-SpriteGenerator::Sprite SpriteGenerator::Generate(Shape shape, int width, int height, Image::Alpha alpha) {
+SpriteGenerator::Sprite SpriteGenerator::Generate(Shape shape, int width, int height, PixelImage::Alpha alpha) {
     const int w = std::clamp(width, 1, 4096);
     const int h = std::clamp(height <= 0 ? width : height, 1, 4096);
     Canvas c(w, h);

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/ui/sprites/Image.h"
+#include "platform/ui/sprites/PixelImage.h"
 
 namespace eng {
 
@@ -44,13 +44,13 @@ public:
     };
 
     struct Sprite {
-        Image image;
+        PixelImage image;
         Insets border;  // all zero for pictures that are not meant to be sliced
     };
 
     // width x height pixels (height 0 = square); sizes are clamped to 1..4096.
     static Sprite Generate(Shape shape, int width, int height = 0,
-                           Image::Alpha alpha = Image::Alpha::Straight);
+                           PixelImage::Alpha alpha = PixelImage::Alpha::Straight);
     static std::string_view Name(Shape shape);
 };
 

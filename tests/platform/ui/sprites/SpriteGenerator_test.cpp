@@ -13,7 +13,7 @@ namespace {
 using Shape = SpriteGenerator::Shape;
 
 // Pixel at icon coordinates (-1..1, y up) of a square sprite.
-int AlphaAtUnit(const Image& img, float u, float v) {
+int AlphaAtUnit(const PixelImage& img, float u, float v) {
     const float half = 0.5f * static_cast<float>(img.width);
     const int x = std::clamp(static_cast<int>(half + u * half), 0, img.width - 1);
     const int y = std::clamp(static_cast<int>(half - v * half), 0, img.height - 1);
@@ -36,7 +36,7 @@ TEST(SpriteGenerator, EveryShapeComesAtTheRequestedSizeWithSoftEdges) {
             ASSERT_EQ(sprite.image.height, eh);
             ASSERT_EQ(sprite.image.pixels.size(), static_cast<std::size_t>(w * eh * 4));
         }
-        const Image img = SpriteGenerator::Generate(shape, 96).image;
+        const PixelImage img = SpriteGenerator::Generate(shape, 96).image;
         int opaque = 0, clear = 0, partial = 0;
         for (int y = 0; y < img.height; ++y) {
             for (int x = 0; x < img.width; ++x) {
@@ -82,7 +82,7 @@ TEST(SpriteGenerator, AlphaInsideAndOutsideTheShapes) {
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::string(SpriteGenerator::Name(p.shape)) + " at " + std::to_string(p.u) + "," +
                      std::to_string(p.v));
-        const Image img = SpriteGenerator::Generate(p.shape, 128).image;
+        const PixelImage img = SpriteGenerator::Generate(p.shape, 128).image;
         if (p.inside) {
             EXPECT_EQ(AlphaAtUnit(img, p.u, p.v), 255);
         } else {
@@ -96,7 +96,7 @@ TEST(SpriteGenerator, NineSlicePiecesReportBordersThatHoldTheCorners) {
         SCOPED_TRACE(std::string(SpriteGenerator::Name(shape)));
         const auto sprite = SpriteGenerator::Generate(shape, 96, 48);
         const auto& b = sprite.border;
-        const Image& img = sprite.image;
+        const PixelImage& img = sprite.image;
         ASSERT_GT(b.left, 0);
         ASSERT_GT(b.top, 0);
         EXPECT_LE(b.left + b.right, img.width);
@@ -115,9 +115,9 @@ TEST(SpriteGenerator, NineSlicePiecesReportBordersThatHoldTheCorners) {
 }
 
 TEST(SpriteGenerator, StraightAndPremultipliedAlpha) {
-    const Image straight = SpriteGenerator::Generate(Shape::Heart, 64, 0, Image::Alpha::Straight).image;
-    const Image premul = SpriteGenerator::Generate(Shape::Heart, 64, 0, Image::Alpha::Premultiplied).image;
-    EXPECT_EQ(premul.alpha, Image::Alpha::Premultiplied);
+    const PixelImage straight = SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Straight).image;
+    const PixelImage premul = SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Premultiplied).image;
+    EXPECT_EQ(premul.alpha, PixelImage::Alpha::Premultiplied);
     bool sawEdge = false;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -152,7 +152,7 @@ TEST(SpriteGenerator, WritesAContactSheet) {
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const bool wide = shapes[i] == Shape::Panel || shapes[i] == Shape::ProgressFrame ||
                           shapes[i] == Shape::ProgressFill;
-        const Image img = SpriteGenerator::Generate(shapes[i], 128, wide ? 48 : 0).image;
+        const PixelImage img = SpriteGenerator::Generate(shapes[i], 128, wide ? 48 : 0).image;
         const std::string file = std::string(BRAWL_TEST_BINARY_DIR) + "/sprite_" +
                                  std::string(SpriteGenerator::Name(shapes[i])) + ".png";
         EXPECT_NE(stbi_write_png(file.c_str(), img.width, img.height, 4, img.pixels.data(), img.width * 4),

@@ -7,7 +7,7 @@
 namespace eng {
 
 // Pixels of a generated sprite; four bytes per pixel in R, G, B, A order.
-struct Image {
+struct PixelImage {
     enum class Alpha : std::uint8_t {
         Straight,       // colour not multiplied by alpha: blend with SRC_ALPHA, ONE_MINUS_SRC_ALPHA
         Premultiplied,  // colour already multiplied: blend with ONE, ONE_MINUS_SRC_ALPHA
