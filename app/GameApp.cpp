@@ -21,6 +21,8 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIInput.h"
 #include "platform/window/Window.h"
 
 namespace brawl {
@@ -117,10 +119,13 @@ bool GameApp::StartFirstScene(eng::Engine& engine) {
 int GameApp::RunHeadless() {
     eng::StandardSystems systems;  // outlives the engine, which tells it about the last unloads
     eng::InputSystem input;
+    eng::UIInput ui;
     eng::Engine engine;
     engine.SetHeadless(true);
     systems.JoinTo(engine);
+    engine.AddSystem(ui);
     engine.AddSystem(input);
+    eng::Canvas::SetScreenSize({540.0f, 960.0f});
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     GameRoot::DevInput = &input.State();
     if (!StartFirstScene(engine)) return 1;
@@ -150,11 +155,14 @@ int GameApp::RunWindowed() {
 
     eng::StandardSystems systems;
     eng::InputSystem input;
+    eng::UIInput ui;
     eng::RenderSystem render(*renderer);
     eng::Engine engine;
     systems.JoinTo(engine);
+    engine.AddSystem(ui);
     engine.AddSystem(input);
     engine.AddSystem(render);
+    eng::Canvas::SetScreenSize(glm::vec2(window->Size()));
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     input.MutableState().SetScreenSize(glm::vec2(window->Size()));
     GameRoot::DevInput = &input.State();
@@ -168,10 +176,12 @@ int GameApp::RunWindowed() {
         events.clear();
         const bool open = window->PollEvents(events);
         for (const eng::InputEvent& e : events) {
+            ui.Feed(e);
             input.Queue(e);
             if (e.type == eng::InputEvent::Type::Resized) {
                 renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
                 input.MutableState().SetScreenSize(glm::vec2(window->Size()));
+                eng::Canvas::SetScreenSize(glm::vec2(window->Size()));
             }
         }
         if (!open) break;

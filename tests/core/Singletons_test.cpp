@@ -206,8 +206,7 @@ TEST_F(PoolTest, FillingStepwiseCreatesOnePerFrame) {
     engine.Frame(0.02f);
     EXPECT_EQ(pool->Capacity(), 3);
     EXPECT_EQ(pool->InactiveCount(), 3);
-    engine.RemoveSystem(systems.routines);
-    engine.RemoveSystem(systems.tweens);
+    systems.LeaveFrom(engine);
 }
 
 }  // namespace

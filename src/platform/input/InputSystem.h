@@ -29,7 +29,8 @@ public:
     // The run's input; null when none runs (tests without input). Set by the constructor.
     static InputSystem* Current();
 
-    int Priority() const override { return 50; }
+    // After the UI (50), so listeners can tell which pointers a widget took.
+    int Priority() const override { return 60; }
     void OnInput(const FrameTime& time) override;
 
     // Events for the next frame's input phase (the window runner, the bot, tests).

@@ -1,5 +1,7 @@
 #include "platform/input/OnScreenJoystick.h"
 
+#include "platform/ui/UIInput.h"
+
 namespace eng {
 
 void OnScreenJoystick::OnEnable() {
@@ -21,7 +23,13 @@ void OnScreenJoystick::OnDisable() {
 
 void OnScreenJoystick::OnInputFrame(const std::vector<InputEvent>& events, const InputState& state) {
     joystick_.SetScreenSize(state.ScreenSize());
-    for (const InputEvent& e : events) joystick_.Feed(e);
+    const UIInput* ui = UIInput::Current();
+    for (const InputEvent& e : events) {
+        // A finger that went down on a button belongs to the button, not to the stick.
+        const bool pointer = e.type == InputEvent::Type::PointerDown;
+        if (pointer && ui != nullptr && ui->IsPointerConsumed(e.pointerId)) continue;
+        joystick_.Feed(e);
+    }
     joystick_.Update(state);
 }
 

@@ -4,9 +4,11 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/OnScreenJoystick.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UIComponents.h"
 
 namespace eng {
 
@@ -17,6 +19,8 @@ void RegisterEngineTypes() {
     SceneFiles::RegisterAssetKinds();
     Material::RegisterAssetKind();
     AnimTypes::Register();
+    RegisterPhysicsTypes();
+    RegisterUIComponents();
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Environment>("Environment");

@@ -16,6 +16,13 @@ StandardSystems::~StandardSystems() {
 void StandardSystems::JoinTo(Engine& engine) {
     engine.AddSystem(routines);
     engine.AddSystem(tweens);
+    engine.AddSystem(physics);
+}
+
+void StandardSystems::LeaveFrom(Engine& engine) {
+    engine.RemoveSystem(routines);
+    engine.RemoveSystem(tweens);
+    engine.RemoveSystem(physics);
 }
 
 }  // namespace eng
