@@ -33,7 +33,7 @@ debug: deps
 	@cmake --build --preset debug -j $(JOBS)
 
 bench: build
-	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; $$b $(ARGS); done
+	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; scripts/with-display $$b $(ARGS); done
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

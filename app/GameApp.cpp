@@ -138,6 +138,12 @@ int GameApp::RunHeadless() {
 }
 
 int GameApp::RunWindowed() {
+    using Clock = std::chrono::steady_clock;
+    auto sinceStart = [this] {
+        return std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count());
+    };
+    std::string startupTimes;
     eng::Window::Options windowOptions;
     windowOptions.fullscreen = options_.fullscreen;
     std::unique_ptr<eng::Window> window = eng::Window::Create(windowOptions);
@@ -150,6 +156,7 @@ int GameApp::RunWindowed() {
         std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");
         return 1;
     }
+    startupTimes += "window " + sinceStart() + " ms";
     eng::Debug::Log("renderer: " + renderer->DeviceDescription());
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
 
@@ -165,10 +172,11 @@ int GameApp::RunWindowed() {
     eng::Canvas::SetScreenSize(glm::vec2(window->Size()));
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     input.MutableState().SetScreenSize(glm::vec2(window->Size()));
+    startupTimes += ", renderer " + sinceStart() + " ms";
     GameRoot::DevInput = &input.State();
     if (!StartFirstScene(engine)) return 1;
+    startupTimes += ", first scene " + sinceStart() + " ms";
 
-    using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     std::vector<eng::InputEvent> events;
     int frames = 0;
@@ -197,6 +205,12 @@ int GameApp::RunWindowed() {
         if (options_.frames) delta = eng::Time::FixedDeltaTime;  // counted runs are the same run every time
         engine.Frame(delta);
         window->SwapBuffers();
+        if (frames == 0) {
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+            eng::Debug::Log("first frame presented " + std::to_string(ms) + " ms after start (" +
+                            startupTimes + ")");
+        }
         ++frames;
         const int fps = eng::Time::TargetFrameRate();
         if (fps > 0 && !options_.frames) {

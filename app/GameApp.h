@@ -2,6 +2,7 @@
 // The game as a process: finds the designer data and the data folder, opens the save store and the
 // log, registers the game's types, and runs the engine from the boot scene, in a window or headless.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -15,7 +16,9 @@ namespace brawl {
 
 class GameApp {
 public:
-    explicit GameApp(Options options) : options_(std::move(options)) {}
+    explicit GameApp(Options options,
+                     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now())
+        : options_(std::move(options)), started_(started) {}
     // Returns the process exit code.
     int Run(const std::string& argv0);
 
@@ -29,6 +32,7 @@ private:
     int RunWindowed();
 
     Options options_;
+    std::chrono::steady_clock::time_point started_;
 };
 
 }  // namespace brawl

@@ -1,5 +1,6 @@
 // brawl: the game binary. Parses the flags, seeds the run and starts the game.
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/base/Random.h"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     brawl::ParseResult parsed = brawl::ParseOptions(args);
     if (!parsed.ok()) {
@@ -30,6 +32,6 @@ int main(int argc, char** argv) {
     if (options.seed) eng::Random::Seed(seed);
     eng::Debug::Log("brawl " BRAWL_VERSION ", seed " + std::to_string(seed));
 
-    brawl::GameApp app(options);
+    brawl::GameApp app(options, started);
     return app.Run(argv[0]);
 }
