@@ -29,13 +29,19 @@ protected:
         EXPECT_TRUE(brain->IsBlending()) << label;
         EXPECT_EQ(brain->LiveCamera(), &to) << label;
         const int half = 10;
-        Frames(half, dt);
+        const float travel = glm::length(to.State().position - from.State().position);
+        auto covered = [&] { return glm::length(View().position - from.State().position) / travel; };
+        Frames(half / 2, dt);
+        EXPECT_LT(covered(), 0.2f) << label << ": eases in";
+        Frames(half - half / 2, dt);
         ExpectNear(View().position, glm::mix(from.State().position, to.State().position, 0.5f), 1e-3f,
                    label + ": midway");
         EXPECT_NEAR(camera->fieldOfView, 50.0f, 0.05f) << label;
         const glm::quat mid = glm::slerp(from.State().rotation, to.State().rotation, 0.5f);
         EXPECT_LT(AngleBetween(View().rotation, mid), 0.1f) << label;
-        Frames(half, dt);
+        Frames(half / 2, dt);
+        EXPECT_GT(covered(), 0.8f) << label << ": eases out";
+        Frames(half - half / 2, dt);
         ExpectNear(View().position, to.State().position, 1e-5f, label + ": at the end");
         EXPECT_FLOAT_EQ(camera->fieldOfView, to.fieldOfView) << label;
         EXPECT_FALSE(brain->IsBlending()) << label;
@@ -128,6 +134,16 @@ TEST_F(CameraBrainTest, AChangeInTheMiddleOfABlendStartsFromTheViewAsItStands) {
     }
     ExpectNear(View().position, {0, 0, 0}, 1e-5f);
     EXPECT_LT(largestStep, 0.4f) << "a smooth way back";
+
+    // A third camera cuts into a blend whose outgoing camera is still live: again from the view as it is.
+    takeover->gameObject().SetActive(true);
+    Frames(20);
+    VirtualCamera& third = Vcam("third", 30, {0, 10, 0}, {90, 0, 0});
+    const glm::vec3 blended = View().position;
+    Frames(1);
+    ExpectNear(View().position, blended, 1e-4f, "no jump when a third camera takes over mid-blend");
+    Frames(60);
+    ExpectNear(View().position, third.State().position, 1e-5f);
 }
 
 TEST_F(CameraBrainTest, AtTimeScaleZeroTheViewSettlesOnUnscaledTimeUnlessToldToFreeze) {

@@ -84,14 +84,26 @@ TEST_F(CameraShakeTest, TheSameSeedReplaysTheSameShake) {
 
 TEST_F(CameraShakeTest, OverlappingShakesBothRunAndStillEndAtRest) {
     Frames(1);
+    eng::Random::Seed(77);
+    shake->Shake(0.5f, 4.0f);
+    const std::vector<glm::quat> alone = Run(30);
+
     eng::Random::Seed(5);
     shake->Shake(0.5f, 4.0f);
     Run(10);
-    shake->Shake(0.5f, 4.0f);  // a second hit during the first shake
-    Run(16);
-    EXPECT_TRUE(shake->IsShaking()) << "the first has ended, the second goes on";
-    EXPECT_GT(AngleBetween(shake->Offset(), glm::quat(1, 0, 0, 0)), 0.01f);
-    Run(12);
+    eng::Random::Seed(77);
+    shake->Shake(0.5f, 4.0f);  // the same second shake, now during a first one that has 15 frames to go
+    const std::vector<glm::quat> both = Run(30);
+    float overlapDiffers = 0.0f;
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        if (i < 15) {
+            overlapDiffers = std::max(overlapDiffers, AngleBetween(both[i], alone[i]));
+        } else {
+            EXPECT_LT(AngleBetween(both[i], alone[i]), 1e-3f)
+                << "once the first ends, the second alone; " << i;
+        }
+    }
+    EXPECT_GT(overlapDiffers, 0.5f) << "the first shake goes on while the second runs";
     EXPECT_FALSE(shake->IsShaking());
     EXPECT_LT(AngleBetween(View().rotation, follow->State().rotation), 1e-4f);
 }
