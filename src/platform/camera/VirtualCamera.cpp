@@ -113,7 +113,9 @@ glm::vec3 VirtualCamera::DesiredPosition(const Aim& aim, float aspect, float nea
         if (followSpace == FollowSpace::TargetYaw) offset = YawOnly(target.rotation) * offset;
         position = target.point + offset;
     }
-    if (framing != Framing::Group || !aim.valid) return position;
+    // Framing slides the camera back from where its follow offset puts it; without a follow target there is
+    // no such place (the node holds last frame's result), so the camera only aims.
+    if (framing != Framing::Group || !aim.valid || !target.valid) return position;
     const TargetGroup* group = FramedGroup();
     if (group == nullptr) return position;
 
@@ -131,16 +133,6 @@ glm::vec3 VirtualCamera::DesiredPosition(const Aim& aim, float aspect, float nea
     return aim.point - direction * std::max(near, fit);
 }
 
-Pose VirtualCamera::DesiredPose(float aspect, float nearClip) const {
-    const Aim aim = AimPoint();
-    Pose pose;
-    pose.position = DesiredPosition(aim, aspect, nearClip);
-    const glm::vec3 toAim = aim.point - pose.position;
-    pose.rotation = aim.valid && glm::dot(toAim, toAim) > 1e-8f ? CameraMath::LookRotation(toAim)
-                                                                : transform().Rotation();
-    return pose;
-}
-
 void VirtualCamera::Evaluate(float dt, float aspect, float nearClip) {
     const std::uint64_t frame = Time::FrameCount();
     if (evaluated_ && lastFrame_ == frame) return;  // two brains, one camera: once per frame
@@ -149,7 +141,7 @@ void VirtualCamera::Evaluate(float dt, float aspect, float nearClip) {
     // Damping smooths the motion of targets; a camera that stands on its own node goes where the node is.
     const Aim aim = AimPoint();
     const glm::vec3 desired = DesiredPosition(aim, aspect, nearClip);
-    const bool damped = continuous && (ResolveTarget(follow).valid || framing == Framing::Group);
+    const bool damped = continuous && ResolveTarget(follow).valid;
     Pose next;
     next.position = damped ? desired + (state_.position - desired) * Remaining(dt, positionDamping) : desired;
 

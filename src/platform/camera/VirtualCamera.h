@@ -28,7 +28,9 @@ public:
     // the target's heading only (turns with its yaw, ignores its pitch and roll).
     BRAWL_NESTED_ENUM(FollowSpace, World, TargetLocal, TargetYaw);
     // None: the offset alone places the camera. Group: it also pulls back along its view direction until
-    // every member of the followed (or else looked-at) TargetGroup fits in view with framingMargin.
+    // every member of the followed (or else looked-at) TargetGroup fits in view with framingMargin; the
+    // follow offset gives the direction and the closest distance, so framing needs a follow target (the
+    // maths: GroupFraming.h). With no look-at target a framing camera aims at the group's centre.
     BRAWL_NESTED_ENUM(Framing, None, Group);
 
     int priority = 10;      // the live camera is the highest; default 10
@@ -59,9 +61,6 @@ public:
     float StateFieldOfView() const { return fieldOfView; }
     // The next evaluation jumps straight to where the camera wants to be (after a teleport of its target).
     void Snap() { snap_ = true; }
-
-    // Where the camera wants to be for its targets right now (before damping), for a screen of `aspect`.
-    Pose DesiredPose(float aspect, float nearClip) const;
 
     // CameraBrain use: advance the camera by dt seconds and write its node. A camera that was not evaluated
     // in the previous frame (it just became live or has been waiting) starts at its desired pose.

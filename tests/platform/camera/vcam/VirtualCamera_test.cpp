@@ -70,6 +70,10 @@ TEST_F(VirtualCameraTest, PositionDampingClosesTheStatedShareAtAnyFrameRate) {
         EXPECT_NEAR(lastGap, 1.0f, 2e-3f) << "dt " << dt;
         Frames(quarter, dt);
         EXPECT_NEAR(glm::length(target.Position() + v.followOffset - View().position), 0.1f, 1e-3f) << dt;
+        target.SetPosition({-40, 0, 0});  // a teleport: the game asks for a jump, not a long glide
+        v.Snap();
+        Frames(1, dt);
+        ExpectNear(View().position, target.Position() + v.followOffset, 1e-5f, "snapped");
         eng::Destroy(&target.gameObject());
         eng::Destroy(&v.gameObject());
         Frames(1, dt);
