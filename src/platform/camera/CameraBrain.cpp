@@ -1,5 +1,6 @@
 #include "platform/camera/CameraBrain.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/camera/Camera.h"
@@ -125,7 +126,8 @@ void CameraBrain::Write(const Pose& pose, float fov) {
     hasOutput_ = true;
     appliedShake_ = ShakeOffset();
     transform().SetPositionAndRotation(pose.position, glm::normalize(pose.rotation * appliedShake_));
-    if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = fov;
+    if (Camera* camera = GetComponent<Camera>(); camera != nullptr && driveFieldOfView)
+        camera->fieldOfView = fov;
 }
 
 void CameraBrain::UpdateView(const FrameTime& time) {

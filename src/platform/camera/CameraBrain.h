@@ -29,6 +29,9 @@ public:
     bool ignoreTimeScale = true;  // damp, blend and shake on unscaled time; default true
     // Width / height the virtual cameras frame for; 0 or less: the screen's (16:9 with no screen); default 0.
     float aspect = 0.0f;
+    // Write the virtual cameras' field of view to the Camera; false leaves it to another component (one that
+    // adapts it to the screen's shape). Default true.
+    bool driveFieldOfView = true;
 
     // The virtual camera the view belongs to (or is blending into); null when none is live.
     VirtualCamera* LiveCamera() const { return live_.Get(); }
@@ -50,7 +53,8 @@ public:
     static void DeclareFields(Fields<CameraBrain>& f) {
         f.Add("defaultBlendTime", &CameraBrain::defaultBlendTime)
             .Add("ignoreTimeScale", &CameraBrain::ignoreTimeScale)
-            .Add("aspect", &CameraBrain::aspect);
+            .Add("aspect", &CameraBrain::aspect)
+            .Add("driveFieldOfView", &CameraBrain::driveFieldOfView);
     }
 
 private:

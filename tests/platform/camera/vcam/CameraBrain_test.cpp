@@ -113,6 +113,14 @@ TEST_F(CameraBrainTest, ZeroBlendCutsAndTheLiveCameraFollowsPriorityThenActivati
     gameplay->priority = 1;
     Frames(1);
     EXPECT_EQ(brain->LiveCamera(), &low) << "priority is read every frame";
+
+    // A brain told to leave the field of view alone moves the camera but keeps its optics.
+    brain->driveFieldOfView = false;
+    camera->fieldOfView = 72.0f;
+    low.fieldOfView = 30.0f;
+    Frames(30);  // the blend into `low` ends
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 72.0f);
+    ExpectNear(View().position, {0, 9, 0});
 }
 
 TEST_F(CameraBrainTest, AChangeInTheMiddleOfABlendStartsFromTheViewAsItStands) {

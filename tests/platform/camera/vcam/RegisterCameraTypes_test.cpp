@@ -29,7 +29,8 @@ const char* kArena = R"({
         "framingMargin": 0.2, "blendTime": 0.3}]},
     {"name": "Camera Rig", "components": [{"type": "CameraShake"}], "children": [
         {"name": "Main Camera", "components": [{"type": "Camera", "nearClip": 0.5},
-            {"type": "CameraBrain", "defaultBlendTime": 0.25, "ignoreTimeScale": false, "aspect": 1.5}]}]}
+            {"type": "CameraBrain", "defaultBlendTime": 0.25, "ignoreTimeScale": false, "aspect": 1.5,
+                "driveFieldOfView": true}]}]}
   ]
 })";
 
