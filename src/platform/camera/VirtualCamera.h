@@ -35,18 +35,18 @@ public:
 
     int priority = 10;      // the live camera is the highest; default 10
     Ref<Transform> follow;  // node to follow (a TargetGroup's node: its weighted centre); empty: own node
-    glm::vec3 followOffset{0.0f, 5.0f, -10.0f};  // world units from the follow point, default (0, 5, -10)
-    FollowSpace followSpace = FollowSpace::World;
+    glm::vec3 followOffset{0.0f, 5.0f, -10.0f};    // world units from the follow point, default (0, 5, -10)
+    FollowSpace followSpace = FollowSpace::World;  // default World
     // Seconds in which the camera closes 99% of a sudden jump of its follow point (the gap shrinks
     // exponentially, the same at any frame rate); 0 keeps it exactly on the point; default 0.5.
     float positionDamping = 0.5f;
     Ref<Transform> lookAt;  // node to aim at (a TargetGroup's node: its centre); empty: own node's rotation
-    glm::vec3 lookAtOffset{0.0f};  // world units added to the look-at point, default 0
-    float aimDamping = 0.0f;       // seconds to close 99% of a sudden turn; 0 aims exactly, default 0
-    float fieldOfView = 60.0f;     // degrees, vertical, default 60
-    Framing framing = Framing::None;
-    float framingMargin =
-        0.1f;  // fraction of each half-screen kept clear around the group, 0..0.9, default 0.1
+    glm::vec3 lookAtOffset{0.0f};     // world units added to the look-at point, default 0
+    float aimDamping = 0.0f;          // seconds to close 99% of a sudden turn; 0 aims exactly, default 0
+    float fieldOfView = 60.0f;        // degrees, vertical, default 60
+    Framing framing = Framing::None;  // default None
+    // Fraction of each half-screen kept clear around the group, 0..0.9, default 0.1.
+    float framingMargin = 0.1f;
     // Seconds of blend when the view cuts to this camera (or, if the incoming camera sets none, away from
     // it); negative: the brain's default; 0 cuts. Default -1.
     float blendTime = -1.0f;
