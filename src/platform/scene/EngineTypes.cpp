@@ -3,6 +3,7 @@
 #include "platform/anim/AnimTypes.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/RegisterCameraTypes.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Environment.h"
@@ -21,6 +22,7 @@ void RegisterEngineTypes() {
     AnimTypes::Register();
     RegisterPhysicsTypes();
     RegisterUIComponents();
+    RegisterCameraTypes();
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Environment>("Environment");
