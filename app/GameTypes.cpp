@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gameplay/RegisterGameplayTypes.h"
+#include "hud/CameraControl.h"
 #include "persistence/Loading.h"
 #include "persistence/SceneLoading.h"
 #include "platform/assets/AssetDatabase.h"
@@ -36,6 +37,9 @@ void RegisterGameTypes() {
     eng::RegisterEngineTypes();
 
     RegisterGameplayTypes();
+    eng::ComponentRegistry::Register<CinemaController>("CinemaController");
+    eng::ComponentRegistry::Register<CameraController>("CameraController");
+    eng::ComponentRegistry::Register<VertMinusCameraFOV>("VertMinusCameraFOV");
     eng::ComponentRegistry::Register<Loading>("Loading");
     eng::ComponentRegistry::Register<sceneLoader>("sceneLoader");
     eng::ComponentRegistry::Register<SceneLoading>("SceneLoading");

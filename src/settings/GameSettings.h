@@ -5,6 +5,7 @@
 #include "core/SingletonAsset.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
+#include "hud/CameraSettings.h"
 #include "settings/DebugSettings.h"
 
 namespace brawl {
@@ -19,7 +20,8 @@ public:
 
     // Records in file order; PlayerSettings, PlayerBulletSettings and CameraSettings come before
     // LevelSettings, CoinSettings and Magnet after it, each added with the code that reads it.
-    ::brawl::LevelSettings LevelSettings;  // level building and level data
+    ::brawl::CameraSettings CameraSettings;  // camera shake
+    ::brawl::LevelSettings LevelSettings;    // level building and level data
 
     // The level list names level files and arena templates, so their kinds are registered with this
     // asset's own (before any file is read or checked).
@@ -29,6 +31,7 @@ public:
     }
 
     static void DeclareFields(eng::Fields<GameSettings>& f) {
+        f.Add("CameraSettings", &GameSettings::CameraSettings);
         f.Add("LevelSettings", &GameSettings::LevelSettings);
     }
 };

@@ -1,0 +1,71 @@
+// The game's camera control: the screen-shape field-of-view rule and the hero/boss hand-off.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hud/CameraControl.h"
+#include "platform/scene/StandardSystems.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+
+using namespace brawl;
+
+TEST(VertMinusCameraFOVTest, KeepsTheDesignHorizontalFieldOfView) {
+    const float h = VertMinusCameraFOV::HorizontalRadians(60.0f, 1280.0f, 720.0f);
+    EXPECT_NEAR(glm::degrees(h), 91.49f, 0.01f);
+    struct Case {
+        float width, height, vertical;
+    };
+    for (const Case& c : {Case{1920, 1080, 60.0f}, Case{2340, 1080, 50.70f}, Case{1080, 1920, 122.55f}}) {
+        EXPECT_NEAR(VertMinusCameraFOV::VerticalFor(h, c.width, c.height), c.vertical, 0.01f)
+            << c.width << "x" << c.height;
+    }
+}
+
+TEST(VertMinusCameraFOVTest, LeavesTheDesignScreenAloneAndAdjustsOthers) {
+    eng::StandardSystems systems;
+    eng::Engine engine;
+    systems.JoinTo(engine);
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Test");
+    auto* camera = scene.CreateObject("Camera")->AddComponent<eng::Camera>();
+    camera->fieldOfView = 42.0f;
+    auto* fov = scene.CreateObject("Fov")->AddComponent<VertMinusCameraFOV>();
+    fov->camera = camera;
+    eng::Canvas::SetScreenSize({1280, 720});
+    engine.Frame(0.02f);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 42.0f) << "the design screen keeps the scene's value";
+    eng::Canvas::SetScreenSize({2340, 1080});
+    engine.Frame(0.02f);
+    EXPECT_NEAR(camera->fieldOfView, 50.70f, 0.01f);
+    eng::Canvas::SetScreenSize({1080, 1920});
+}
+
+TEST(CinemaControllerTest, FramesHeroAndBossAndMirrorsTheHeroTowardTheBoss) {
+    eng::StandardSystems systems;
+    eng::Engine engine;
+    systems.JoinTo(engine);
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Test");
+    auto* cinema = scene.CreateObject("Cinema")->AddComponent<CinemaController>();
+    cinema->followCamera = scene.CreateObject("Follow")->AddComponent<eng::VirtualCamera>();
+    cinema->group = scene.CreateObject("Group")->AddComponent<eng::TargetGroup>();
+    cinema->playerPos = &scene.CreateObject("PlayerPos")->transform();
+    eng::Transform& hero = scene.CreateObject("Hero")->transform();
+    eng::Transform& boss = scene.CreateObject("Boss")->transform();
+    hero.SetPosition({2, 0, 0});
+    boss.SetPosition({2, 4, 10});
+    cinema->FollowPlayer(hero, boss);
+    EXPECT_TRUE(cinema->group->HasMember(hero));
+    EXPECT_TRUE(cinema->group->HasMember(boss));
+    EXPECT_EQ(cinema->followCamera->lookAt.Get(), &boss);
+    engine.Frame(0.02f);
+    EXPECT_EQ(cinema->playerPos->Position(), glm::vec3(2, 0, 0));
+    const glm::vec3 forward = cinema->playerPos->Forward();
+    EXPECT_NEAR(forward.y, 0.0f, 1e-5) << "the boss is looked at from height 0";
+    EXPECT_NEAR(forward.z, 1.0f, 1e-5);
+}
+
+}  // namespace
