@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "hud/CameraControl.h"
+#include "platform/camera/CameraShake.h"
 #include "platform/scene/StandardSystems.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
@@ -66,6 +68,28 @@ TEST(CinemaControllerTest, FramesHeroAndBossAndMirrorsTheHeroTowardTheBoss) {
     const glm::vec3 forward = cinema->playerPos->Forward();
     EXPECT_NEAR(forward.y, 0.0f, 1e-5) << "the boss is looked at from height 0";
     EXPECT_NEAR(forward.z, 1.0f, 1e-5);
+}
+
+TEST(CameraControllerTest, ShakeRunsOnTheParentInUnscaledTimeAndSettles) {
+    eng::StandardSystems systems;
+    eng::Engine engine;
+    systems.JoinTo(engine);
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Test");
+    eng::GameObject* rig = scene.CreateObject("Rig");
+    auto* shake = rig->AddComponent<eng::CameraShake>();
+    eng::GameObject* cam = scene.CreateObject("Camera", &rig->transform());
+    auto* controller = cam->AddComponent<CameraController>();
+    engine.Frame(0.02f);
+    eng::Time::SetTimeScale(0.0f);  // a paused game still shakes
+    controller->Shake();
+    controller->Shake();
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_TRUE(shake->IsShaking());
+    for (int i = 0; i < 40; ++i) engine.Frame(0.02f);
+    EXPECT_FALSE(shake->IsShaking());
+    eng::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace
