@@ -1,6 +1,8 @@
 #include "persistence/SceneLoading.h"
 
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIRect.h"
 #include "settings/UISettings.h"
 
 namespace brawl {
@@ -12,7 +14,26 @@ const SceneLoadingSettings& SceneLoading::settings() const {
 void SceneLoading::Awake() {
     ComponentSingleton<SceneLoading>::Awake();
     groupAlpha_ = 1.0f;
+    if (auto* group = GetComponent<eng::CanvasGroup>()) group->SetAlpha(1.0f);
     gameObject().SetActive(false);
+}
+
+glm::vec2 SceneLoading::RectSize() const {
+    if (const auto* rect = GetComponent<eng::UIRect>()) return rect->Size();
+    return rectSize_;
+}
+
+void SceneLoading::SetRectSize(glm::vec2 size) {
+    if (auto* rect = GetComponent<eng::UIRect>()) {
+        rect->SetSize(size);
+    } else {
+        rectSize_ = size;
+    }
+}
+
+float SceneLoading::GroupAlpha() const {
+    if (const auto* group = GetComponent<eng::CanvasGroup>()) return group->Alpha();
+    return groupAlpha_;
 }
 
 eng::Tween SceneLoading::SizeTween(glm::vec2 target, float duration) {

@@ -22,12 +22,12 @@ public:
     void Show();
     void Hide();
 
-    // The rectangle's size in canvas units. Seam: the UI rectangle (UIRect) is not built yet, so the
-    // screen keeps its size here; once it exists these read and write the rectangle.
-    glm::vec2 RectSize() const { return rectSize_; }
-    void SetRectSize(glm::vec2 size) { rectSize_ = size; }
-    // Seam for the transparency group's alpha (CanvasGroup), kept here until the UI lands.
-    float GroupAlpha() const { return groupAlpha_; }
+    // The screen's rectangle size in canvas units: its UIRect's when it has one (the real screen),
+    // otherwise a size of its own (screens without a canvas, as in tests).
+    glm::vec2 RectSize() const;
+    void SetRectSize(glm::vec2 size);
+    // Its transparency group's alpha (1 from creation on), or its own value without a group.
+    float GroupAlpha() const;
 
     static void DeclareFields(eng::Fields<SceneLoading>& f) {
         DeclareSingletonFields(f);
