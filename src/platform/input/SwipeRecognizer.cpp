@@ -54,6 +54,26 @@ void SwipeRecognizer::AddSample(Track& track, glm::vec2 position, double time) c
     }
 }
 
+void SwipeRecognizer::SwipeFromKeyboard(double /*time*/) {
+    glm::vec2 dir = keyboardDirection ? keyboardDirection() : glm::vec2(0.0f);
+    const float length = glm::length(dir);
+    dir = length > 1e-4f ? dir / length : glm::vec2(0.0f, 1.0f);
+    Swipe s;
+    s.pointerId = -1;
+    const glm::vec2 centre = screenSize * 0.5f;
+    s.startPoint = centre;
+    s.endPoint = centre + glm::vec2(dir.x, -dir.y) * 100.0f;
+    s.direction = dir;
+    s.nearest = Classify(dir);
+    const float speed = std::max(settings.minSpeed, 1.0f) * 4.0f;
+    s.velocity = dir * speed;
+    s.distance = 100.0f;
+    s.duration = 100.0f / speed;
+    s.speed = speed;
+    frameSwipes.push_back(s);
+    if (onSwipe) onSwipe(s);
+}
+
 void SwipeRecognizer::Feed(const InputEvent& e) {
     using T = InputEvent::Type;
     switch (e.type) {
@@ -68,6 +88,10 @@ void SwipeRecognizer::Feed(const InputEvent& e) {
             break;
     }
     if (!enabled) return;
+    if (e.type == T::KeyDown) {
+        if (e.key == Key::Space && !e.repeat && settings.spaceKey) SwipeFromKeyboard(e.timestamp);
+        return;
+    }
     const bool isMouse = e.pointerId == 0;
     if (isMouse && (!settings.mouse || e.button != 0) &&
         (e.type == T::PointerDown || e.type == T::PointerUp)) {

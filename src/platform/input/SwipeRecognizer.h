@@ -34,6 +34,7 @@ public:
         float maxDuration = 0.5f;  // seconds from down to up, default 0.5; 0 = no limit (a drag may swipe)
         float velocityWindow = 0.08f;  // seconds of the gesture's end that the end velocity is taken over
         bool mouse = true;             // whether the left mouse button swipes too, default true
+        bool spaceKey = true;          // Space swipes in keyboardDirection() (desktop leap), default true
     };
 
     // One recognised swipe. Points are in screen units (y down, like the events); direction and velocity
@@ -55,6 +56,10 @@ public:
 
     const Settings& GetSettings() const { return settings; }
     void SetSettings(const Settings& value) { settings = value; }
+
+    // The way a Space-key swipe goes (y up), e.g. the joystick's current direction; a zero or missing
+    // direction swipes straight up (forward). Pointer id of such swipes is -1.
+    std::function<glm::vec2()> keyboardDirection;
 
     // Disabling drops the gestures in progress; a finger already down when it is enabled again is ignored.
     void SetEnabled(bool enabled);
@@ -92,6 +97,7 @@ private:
     Track* Find(std::int32_t id);
     void AddSample(Track& track, glm::vec2 position, double time) const;
     void Finish(const Track& track, glm::vec2 position, double time);
+    void SwipeFromKeyboard(double time);
 
     Settings settings;
     bool enabled = true;
