@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "gameplay/BossStandIn.h"
 #include "gameplay/RegisterGameplayTypes.h"
 #include "hud/CameraControl.h"
 #include "persistence/Loading.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
     eng::RegisterEngineTypes();
 
     RegisterGameplayTypes();
+    eng::ComponentRegistry::Register<BossStandIn>("BossStandIn");
     eng::ComponentRegistry::Register<CinemaController>("CinemaController");
     eng::ComponentRegistry::Register<CameraController>("CameraController");
     eng::ComponentRegistry::Register<VertMinusCameraFOV>("VertMinusCameraFOV");
