@@ -5,6 +5,8 @@
 #include "core/SingletonAsset.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
+#include "player/PlayerSettings.h"
+#include "player/RegisterPlayerTypes.h"
 #include "settings/DebugSettings.h"
 
 namespace brawl {
@@ -19,17 +21,21 @@ public:
 
     // Records in file order; PlayerSettings, PlayerBulletSettings and CameraSettings come before
     // LevelSettings, CoinSettings and Magnet after it, each added with the code that reads it.
-    ::brawl::LevelSettings LevelSettings;  // level building and level data
+    ::brawl::PlayerSettings PlayerSettings;  // the hero's running, leaping and grabbing
+    ::brawl::LevelSettings LevelSettings;    // level building and level data
 
-    // The level list names level files and arena templates, so their kinds are registered with this
-    // asset's own (before any file is read or checked).
+    // The level list names level files and arena templates, and the player template names the hero's
+    // components, so their kinds are registered with this asset's own (before any file is read or
+    // checked).
     static void RegisterAssetKind() {
         RegisterGameplayTypes();
+        RegisterPlayerTypes();
         SingletonAsset<GameSettings>::RegisterAssetKind();
     }
 
     static void DeclareFields(eng::Fields<GameSettings>& f) {
-        f.Add("LevelSettings", &GameSettings::LevelSettings);
+        f.Add("PlayerSettings", &GameSettings::PlayerSettings)
+            .Add("LevelSettings", &GameSettings::LevelSettings);
     }
 };
 
