@@ -6,6 +6,8 @@
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
 #include "hud/CameraSettings.h"
+#include "player/PlayerSettings.h"
+#include "player/RegisterPlayerTypes.h"
 #include "settings/DebugSettings.h"
 
 namespace brawl {
@@ -20,19 +22,23 @@ public:
 
     // Records in file order; PlayerSettings, PlayerBulletSettings and CameraSettings come before
     // LevelSettings, CoinSettings and Magnet after it, each added with the code that reads it.
+    ::brawl::PlayerSettings PlayerSettings;  // the hero's running, leaping and grabbing
     ::brawl::CameraSettings CameraSettings;  // camera shake
     ::brawl::LevelSettings LevelSettings;    // level building and level data
 
-    // The level list names level files and arena templates, so their kinds are registered with this
-    // asset's own (before any file is read or checked).
+    // The level list names level files and arena templates, and the player template names the hero's
+    // components, so their kinds are registered with this asset's own (before any file is read or
+    // checked).
     static void RegisterAssetKind() {
         RegisterGameplayTypes();
+        RegisterPlayerTypes();
         SingletonAsset<GameSettings>::RegisterAssetKind();
     }
 
     static void DeclareFields(eng::Fields<GameSettings>& f) {
-        f.Add("CameraSettings", &GameSettings::CameraSettings);
-        f.Add("LevelSettings", &GameSettings::LevelSettings);
+        f.Add("PlayerSettings", &GameSettings::PlayerSettings)
+            .Add("CameraSettings", &GameSettings::CameraSettings)
+            .Add("LevelSettings", &GameSettings::LevelSettings);
     }
 };
 

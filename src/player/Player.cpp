@@ -1,0 +1,675 @@
+#include "player/Player.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/StateMachine.h"
+#include "gameplay/GameRoot.h"
+#include "platform/async/Wait.h"
+#include "platform/base/Log.h"
+#include "platform/base/MathUtil.h"
+#include "platform/camera/Camera.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "player/SkinSetControllerSeam.h"
+#include "settings/GameSettings.h"
+
+namespace brawl {
+namespace {
+
+constexpr float kSlideTime = 1.0f;            // seconds a knock-down slides
+constexpr float kSlideSpeedFactor = 2.0f;     // slide speed in run speeds
+constexpr int kWeaponDrawMilliseconds = 700;  // the hero faces the boss this long before firing
+constexpr float kBossAimTurn = 45.0f;         // degrees about the arena's centre, see LookAtBossRoutine
+// Frame times are floats that do not add up exactly (50 x 0.02 can fall short of 1): a duration counts
+// as reached within this many seconds, so a one-second leap takes 50 frames and not 51.
+constexpr float kTimeTolerance = 1e-5f;
+
+// Waits for the frame after the one that is running. A routine started by an input listener (a swipe)
+// begins its wait before the routine scheduler opens the frame, so one plain NextFrame would resume it
+// in the same frame and the leap would take two steps in its first frame.
+eng::Co NextFrameAfter(std::uint64_t frame) {
+    do {
+        co_await eng::Wait::NextFrame();
+    } while (eng::Time::FrameCount() == frame);
+}
+
+glm::quat Yaw(float degrees) {
+    return eng::Math::EulerToQuat({0.0f, degrees, 0.0f});
+}
+
+// Every node of the subtree (the root included) by object name; the first of equal names wins.
+std::map<std::string, eng::Transform*> IndexByName(eng::Transform& root) {
+    std::map<std::string, eng::Transform*> index;
+    std::vector<eng::Transform*> stack{&root};
+    while (!stack.empty()) {
+        eng::Transform* node = stack.back();
+        stack.pop_back();
+        index.try_emplace(node->gameObject().Name(), node);
+        const auto& children = node->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    return index;
+}
+
+// Gives every node under `target` (the root included, parents before children) the world pose of the
+// node of the same name in `index`.
+void CopyPoses(eng::Transform& target, const std::map<std::string, eng::Transform*>& index) {
+    auto found = index.find(target.gameObject().Name());
+    if (found != index.end())
+        target.SetPositionAndRotation(found->second->Position(), found->second->Rotation());
+    for (eng::Transform* child : target.Children()) CopyPoses(*child, index);
+}
+
+// A look-alike of `source` under `parent`: the same names, local poses, activity and mesh renderers.
+eng::GameObject* CopyVisual(const eng::Transform& source, eng::Transform& parent) {
+    eng::GameObject* copy = parent.gameObject().scene().CreateObject(source.gameObject().Name(), &parent);
+    copy->transform().SetLocalPosition(source.LocalPosition());
+    copy->transform().SetLocalRotation(source.LocalRotation());
+    copy->transform().SetLocalScale(source.LocalScale());
+    std::vector<eng::MeshRenderer*> renderers;
+    source.gameObject().GetComponents(renderers);
+    for (const eng::MeshRenderer* from : renderers) {
+        auto* to = copy->AddComponent<eng::MeshRenderer>();
+        to->mesh = from->mesh;
+        to->material = from->material;
+        to->sharedMaterial = from->sharedMaterial;
+        to->offset = from->offset;
+        to->rotation = from->rotation;
+        to->blobShadow = from->blobShadow;
+        to->SetEnabled(from->Enabled());
+    }
+    for (const eng::Transform* child : source.Children()) CopyVisual(*child, copy->transform());
+    copy->SetActive(source.gameObject().ActiveSelf());
+    return copy;
+}
+
+}  // namespace
+
+struct Player::Machine {
+    Machine() : m(States::Spawned) {}
+    StateMachine<States, PlayerTriggers> m;
+};
+void Player::MachineDeleter::operator()(Machine* machine) const {
+    delete machine;
+}
+
+Player::Player() = default;
+Player::~Player() = default;
+
+void Player::DeclareFields(eng::Fields<Player>& f) {
+    f.Add("characterController", &Player::characterController)
+        .Add("AnimationController", &Player::AnimationController)
+        .Add("RightHand", &Player::RightHand)
+        .Add("RagdollTemplate", &Player::RagdollTemplate)
+        .Add("BonesRoot", &Player::BonesRoot)
+        .Add("FavorVfx", &Player::FavorVfx)
+        .Add("FavorActivateVfx", &Player::FavorActivateVfx)
+        .Add("skinController", &Player::skinController)
+        .Add("PlayerSkinMeshRenderer", &Player::PlayerSkinMeshRenderer)
+        .Add("PlayerInvisibleMaterial", &Player::PlayerInvisibleMaterial)
+        .Add("favorVfxData", &Player::favorVfxData)
+        .Add("RwKillers", &Player::RwKillers);
+}
+
+// ---- Properties ----------------------------------------------------------------------------------------
+
+eng::OnScreenJoystick* Player::joystickScript() const {
+    GameRoot* root = GameRoot::TryInstance();
+    if (root == nullptr || !root->JoystickScript) return nullptr;
+    return root->JoystickScript->GetComponent<eng::OnScreenJoystick>();
+}
+
+glm::vec3 Player::Position() const {
+    return transform().Position();
+}
+
+const PlayerSettings& Player::playerSettings() {
+    return GameSettings::Instance().PlayerSettings;
+}
+
+Player::States Player::CurrentState() const {
+    return stateMachine ? stateMachine->m.currentState() : States::Spawned;
+}
+
+float Player::FavorElapsed() const {
+    return std::max(0.0f, favorEndTime - eng::Time::TimeSinceStart());
+}
+
+eng::Transform* Player::HatSlot() const {
+    SkinControllerSeam* skins = skinController.Get();
+    return skins != nullptr ? skins->HatSlot.Get() : nullptr;
+}
+
+float Player::CameraYaw() {
+    eng::Camera* camera = eng::Camera::Main();
+    return camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
+}
+
+// ---- Start-up and the machine --------------------------------------------------------------------------
+
+void Player::Start() {
+    stateMachine.reset(new Machine());
+    Configure();
+
+    eng::SwipeRecognizer::Settings swipe;
+    swipe.minSpeed = playerSettings().JumpSensitive;
+    swipe.minDistance = 0.5f;
+    swipe.distanceUnit = eng::SwipeRecognizer::DistanceUnit::ScreenUnits;
+    swipeGesture = std::make_unique<eng::SwipeRecognizer>(swipe);
+    swipeGesture->onSwipe = [this](const eng::SwipeRecognizer::Swipe& s) { SwipeGestureCallback(s); };
+    if (eng::InputSystem* input = eng::InputSystem::Current()) {
+        input->AddListener(*this);
+        listening_ = true;
+    } else {
+        eng::Debug::LogError("Player '" + gameObject().Name() + "': no input system, swipes will not leap");
+    }
+
+    ImplementSet();
+    // Seam: the favor trails' particle component is not built yet, so each entry keeps the
+    // DefaultDistance written in the template as its authored emission.
+    RecalculateFavorBonuses();
+    Fire(PlayerTriggers::Alive);
+}
+
+void Player::Configure() {
+    auto& m = stateMachine->m;
+    m.Configure(States::Spawned).Permit(PlayerTriggers::Alive, States::Run);
+
+    m.Configure(States::Run)
+        .OnEnter(StateAction(this, &Player::RunEntered, "Player::RunEntered"))
+        .OnExit(StateAction(this, &Player::RunExited, "Player::RunExited"))
+        .Permit(PlayerTriggers::JumpRequest, States::Jump)
+        .Permit(PlayerTriggers::RocketRequest, States::Rocket)
+        .Permit(PlayerTriggers::KickDown, States::Glide)
+        .Permit(PlayerTriggers::Killed, States::Dead)
+        .Permit(PlayerTriggers::AttackRequest, States::Attack);
+
+    m.Configure(States::Attack)
+        .OnEnter(StateAction(this, &Player::AttackEntered, "Player::AttackEntered"))
+        .OnExitData([this](ITransition<States, PlayerTriggers>& t) { AttackExited(t.trigger()); })
+        .Permit(PlayerTriggers::KickDown, States::Glide)
+        .Permit(PlayerTriggers::Killed, States::Dead)
+        .Permit(PlayerTriggers::AttackFinished, States::Run);
+
+    m.Configure(States::Jump)
+        .OnEnter(StateAction(this, &Player::JumpEntered, "Player::JumpEntered"))
+        .PermitReentry(PlayerTriggers::JumpRequest)
+        .Permit(PlayerTriggers::KickDown, States::Glide)
+        .Permit(PlayerTriggers::AttackRequest, States::Attack)
+        .Permit(PlayerTriggers::RocketRequest, States::Rocket)
+        .Permit(PlayerTriggers::Killed, States::Dead)
+        .Permit(PlayerTriggers::JumpFinished, States::Run);
+
+    m.Configure(States::Glide)
+        .OnEnter(StateAction(this, &Player::GlideEntered, "Player::GlideEntered"))
+        .OnExit(StateAction(this, &Player::GlideExited, "Player::GlideExited"))
+        .Permit(PlayerTriggers::GotUp, States::Run)
+        .Permit(PlayerTriggers::Killed, States::Dead);
+
+    // No Killed and no KickDown: nothing interrupts a heavy weapon.
+    m.Configure(States::Rocket)
+        .OnEnter(StateAction(this, &Player::RocketEntered, "Player::RocketEntered"))
+        .OnExit(StateAction(this, &Player::RocketExited, "Player::RocketExited"))
+        .Permit(PlayerTriggers::RocketFinished, States::Run);
+
+    m.Configure(States::Dead)
+        .OnEnter(StateAction(this, &Player::DeadEntered, "Player::DeadEntered"))
+        .Permit(PlayerTriggers::Alive, States::Run);
+}
+
+void Player::Fire(PlayerTriggers trigger) {
+    if (!stateMachine) {
+        eng::Debug::Log("Player: '" + std::string(eng::EnumName(trigger)) + "' before start-up; dropped");
+        return;
+    }
+    stateMachine->m.Fire(trigger);
+}
+
+void Player::SetAnimTrigger(const std::string& name) {
+    if (name.empty()) return;
+    if (eng::Animator* animator = AnimationController.Get()) animator->SetTrigger(name);
+}
+
+void Player::PlayAnimationState(const std::string& state) {
+    if (eng::Animator* animator = AnimationController.Get()) animator->Play(state);
+}
+
+void Player::ImplementSet() {
+    if (SkinControllerSeam* skins = skinController.Get()) skins->ImplementSet();
+}
+
+// ---- Steering ------------------------------------------------------------------------------------------
+
+void Player::Update() {
+    MoveWithJoystick();
+}
+
+void Player::MoveWithJoystick() {
+    bool moved = false;
+    const States state = CurrentState();
+    eng::OnScreenJoystick* stick = joystickScript();
+    if ((state == States::Run || state == States::Attack) && stick != nullptr && stick->IsInUse()) {
+        const glm::vec2 amount = stick->Direction();
+        const glm::vec3 direction(amount.x, 0.0f, amount.y);
+        // A finger resting on the stick's centre: nothing moves and the run animation is left alone.
+        if (direction == glm::vec3(0.0f)) return;
+        Rotate(direction);
+        // The stick gives the direction only; the hero always runs at full speed.
+        if (eng::CharacterController* cc = characterController.Get()) {
+            cc->SimpleMove(transform().Forward() * GetMoveSpeed());
+            moved = true;
+        }
+    }
+    if (eng::Animator* animator = AnimationController.Get()) animator->SetBool("Run", moved);
+}
+
+void Player::Rotate(glm::vec3 lookAtDirection) {
+    if (glm::length(lookAtDirection) < 1e-6f) return;
+    transform().SetRotation(eng::Math::LookRotation(lookAtDirection) * Yaw(CameraYaw()));
+}
+
+// ---- Swipes --------------------------------------------------------------------------------------------
+
+void Player::OnInputFrame(const std::vector<eng::InputEvent>& events, const eng::InputState& state) {
+    if (!swipeGesture || !IsAlive()) return;
+    swipeGesture->SetScreenSize(state.ScreenSize());
+    swipeGesture->BeginFrame();
+    for (const eng::InputEvent& e : events) {
+        swipeGesture->Feed(e);
+        if (!IsAlive()) return;  // a swipe's listeners may end the hero
+    }
+}
+
+void Player::SwipeGestureCallback(const eng::SwipeRecognizer::Swipe& swipe) {
+    if (!IsActiveAndEnabled()) return;
+    if (GameRoot* root = GameRoot::TryInstance()) {
+        // The swipe tutorial is done by any swipe, leap or not.
+        if (root->CurrentState() == GameRoot::States::Tutorial)
+            root->Fire(GameRoot::Triggers::TutorialCompleted);
+    }
+    if (CurrentState() != States::Run) return;
+    Swipe.Raise();
+    if (!IsAlive()) return;
+    const glm::vec3 direction(swipe.velocity.x, 0.0f, swipe.velocity.y);
+    if (glm::length(direction) < 1e-6f) return;
+    jumpDirection = glm::normalize(direction);
+    Fire(PlayerTriggers::JumpRequest);
+}
+
+// ---- Run and grabbing ----------------------------------------------------------------------------------
+
+void Player::RunEntered() {
+    tryTakeInHand = StartRoutine(TryTakeInHandRoutine());
+}
+
+void Player::RunExited() {
+    StopRoutine(tryTakeInHand);
+}
+
+eng::Co Player::TryTakeInHandRoutine() {
+    while (true) {
+        if (eng::Time::TimeSinceStart() > lastAttackTime + playerSettings().AttackCountdown &&
+            !enteredObjects.empty()) {
+            TryToTakeInHand();
+        }
+        co_await eng::Wait::NextFrame();
+    }
+}
+
+void Player::TryToTakeInHand() {
+    for (auto it = enteredObjects.begin(); it != enteredObjects.end(); ++it) {
+        InteractableSeam* object = it->Get();
+        // Seam: boss bullets (Bullet) are not built yet; an object carrying one must be skipped here.
+        if (object == nullptr || !object->IsActive) continue;
+        enteredObjects.erase(it);
+        Attack(object);
+        if (GameRoot* root = GameRoot::TryInstance()) {
+            if (eng::Transform* pointers = root->PickupTutorial.Get())
+                pointers->gameObject().SetActive(false);
+        }
+        return;
+    }
+}
+
+void Player::Attack(InteractableSeam* obj) {
+    currentInHand = obj;
+    Fire(PlayerTriggers::AttackRequest);
+    // Seam: InteractActivator is not built yet; it would be told to ignore `obj` here.
+}
+
+// ---- Attack --------------------------------------------------------------------------------------------
+
+void Player::AttackEntered() {
+    attackRoutine = StartRoutine(AttackRoutine());
+}
+
+eng::Co Player::AttackRoutine() {
+    // Seam: the wind-up and release (the object carried in the hand until the throw animation lets it
+    // go, PlayerBullet) come with the throwing code. Until then the hero goes straight back to running
+    // rather than standing in Attack for good.
+    Fire(PlayerTriggers::AttackFinished);
+    co_return;
+}
+
+void Player::AttackExited(PlayerTriggers trigger) {
+    if (trigger == PlayerTriggers::AttackFinished) return;
+    if (InteractableSeam* obj = currentInHand.Get()) {
+        StopRoutine(attackRoutine);
+        StartThrowRoutine(obj);
+    }
+}
+
+void Player::StartThrowRoutine(InteractableSeam* /*obj*/) {
+    // Seam: PlayerBullet (the thrown object flying at the boss) is not built yet; an object let go by a
+    // hit stays where it is.
+}
+
+// ---- Leap ----------------------------------------------------------------------------------------------
+
+void Player::JumpEntered() {
+    StopRoutine(jumpRoutine);
+    jumpRoutine = StartRoutine(JumpRoutine(jumpDirection));
+}
+
+eng::Co Player::JumpRoutine(glm::vec3 screenDirection) {
+    SetAnimTrigger("Jump");
+    const glm::vec3 direction = Yaw(CameraYaw()) * screenDirection;
+    const glm::vec3 facing(direction.x, 0.0f, direction.z);
+    if (glm::length(facing) > 1e-6f) transform().SetRotation(eng::Math::LookRotation(facing));
+    const PlayerSettings& settings = playerSettings();
+    const float leapTime = settings.JumpTime / GetAttackSpeedMultiplier();
+    float t = 0.0f;
+    while (true) {
+        t += eng::Time::DeltaTime();
+        if (t >= leapTime - kTimeTolerance) break;
+        // A curve without keys is no profile: the leap keeps its full speed.
+        const float factor = settings.JumpSpeedCurveByTime.Empty()
+                                 ? 1.0f
+                                 : settings.JumpSpeedCurveByTime.Evaluate(t / leapTime);
+        if (eng::CharacterController* cc = characterController.Get()) {
+            cc->SimpleMove(direction * settings.JumpSpeed * factor);
+        }
+        co_await NextFrameAfter(eng::Time::FrameCount());
+    }
+    Fire(PlayerTriggers::JumpFinished);
+}
+
+// ---- Knock-down ----------------------------------------------------------------------------------------
+
+void Player::KnockDown(glm::vec3 awayFromHit) {
+    awayFromHit.y = 0.0f;
+    if (glm::length(awayFromHit) > 1e-6f) lastHitDirection = glm::normalize(awayFromHit);
+    Fire(PlayerTriggers::KickDown);
+}
+
+void Player::GlideEntered() {
+    currentInHand = nullptr;
+    SetAnimTrigger("Hit");
+    // A slide left running by a death must not end this one early with its GotUp.
+    StopRoutine(slipRoutine);
+    slipRoutine = StartRoutine(SlipRoutine(lastHitDirection, kSlideTime, kSlideSpeedFactor * GetMoveSpeed()));
+}
+
+void Player::GlideExited() {
+    SetAnimTrigger("GetUp");
+}
+
+eng::Co Player::SlipRoutine(glm::vec3 direction, float time, float speed) {
+    float elapsed = 0.0f;
+    while (elapsed < time - kTimeTolerance) {
+        elapsed += eng::Time::DeltaTime();
+        if (eng::CharacterController* cc = characterController.Get()) cc->SimpleMove(direction * speed);
+        co_await NextFrameAfter(eng::Time::FrameCount());
+    }
+    Fire(PlayerTriggers::GotUp);
+}
+
+// ---- Heavy weapon --------------------------------------------------------------------------------------
+
+void Player::ActivateRwKiller(RwKillerType type) {
+    for (const eng::Ref<RwKillerSeam>& ref : RwKillers) {
+        RwKillerSeam* weapon = ref.Get();
+        if (weapon != nullptr && weapon->Type == type) {
+            currentRwKiller_ = weapon;
+            Fire(PlayerTriggers::RocketRequest);
+            return;
+        }
+    }
+    eng::Debug::LogError("Player: no heavy weapon of type " + std::string(eng::EnumName(type)) +
+                         " is mounted; the weapon is not used");
+}
+
+void Player::RocketEntered() {
+    StartRoutine(RocketRoutine());
+}
+
+eng::Co Player::RocketRoutine() {
+    lookAtBossRoutine_ = StartRoutine(LookAtBossRoutine());
+    if (RwKillerSeam* weapon = currentRwKiller()) {
+        weapon->gameObject().SetActive(true);
+        SetAnimTrigger(weapon->AnimTrigger);
+    }
+    co_await eng::Wait::Milliseconds(kWeaponDrawMilliseconds);
+    StopRoutine(lookAtBossRoutine_);
+    RwKillerSeam* weapon = currentRwKiller();
+    if (weapon == nullptr) {
+        // The weapon went away while being drawn: without it no shot will ever report back.
+        eng::Debug::LogError("Player: the heavy weapon is gone before firing");
+        Fire(PlayerTriggers::RocketFinished);
+        co_return;
+    }
+    eng::Ref<Player> self(this);
+    weapon->Fire([self] {
+        if (Player* hero = self.Get()) hero->Fire(PlayerTriggers::RocketFinished);
+    });
+}
+
+eng::Co Player::LookAtBossRoutine() {
+    GameRoot* root = GameRoot::TryInstance();
+    if (BossSeam* boss = root != nullptr ? root->Boss() : nullptr) {
+        boss->Fire(BossSeam::BossTrigger::TimeToDieRequest);
+    }
+    while (true) {
+        root = GameRoot::TryInstance();
+        if (BossSeam* boss = root != nullptr ? root->Boss() : nullptr) {
+            const glm::vec3 bossAt = boss->transform().Position();
+            // The weapons fly in from the side: aim at the boss's place turned 45 degrees about the
+            // arena's centre (the world origin, where every arena is built).
+            const glm::vec3 point(bossAt.x, Position().y, bossAt.z);
+            transform().LookAt(Yaw(kBossAimTurn) * point);
+        }
+        co_await eng::Wait::NextFrame();
+    }
+}
+
+void Player::RocketExited() {
+    if (RwKillerSeam* weapon = currentRwKiller()) {
+        weapon->gameObject().SetActive(false);
+        SetAnimTrigger(weapon->AnimEndTrigger);
+    }
+}
+
+// ---- Death and resurrection ----------------------------------------------------------------------------
+
+void Player::KillMe(glm::vec3 force) {
+    killForce = force;
+    Fire(PlayerTriggers::Killed);
+}
+
+void Player::ShowBody(bool visible) {
+    if (!visible) {
+        hiddenRenderers_.clear();
+        if (!PlayerSkinMeshRenderer) return;
+        for (eng::MeshRenderer* r :
+             PlayerSkinMeshRenderer->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+            if (!r->Enabled()) continue;
+            r->SetEnabled(false);
+            hiddenRenderers_.emplace_back(r);
+        }
+        return;
+    }
+    for (const eng::Ref<eng::MeshRenderer>& ref : hiddenRenderers_) {
+        if (eng::MeshRenderer* r = ref.Get()) r->SetEnabled(true);
+    }
+    hiddenRenderers_.clear();
+}
+
+void Player::DeadEntered() {
+    if (!RagdollTemplate) {
+        eng::Debug::LogError("Player: RagdollTemplate is not set; the hero stays in view while dead");
+        return;
+    }
+    RagdollController* doll = eng::Instantiate(RagdollTemplate, Position(), transform().Rotation());
+    if (doll == nullptr) {
+        eng::Debug::LogError("Player: RagdollTemplate has no RagdollController; the hero stays in view");
+        return;
+    }
+    ShowBody(false);
+    ragdoll = doll;
+
+    eng::Transform* dollBone = doll->Bone.Get();
+    if (BonesRoot && dollBone != nullptr) {
+        CopyPoses(*dollBone, IndexByName(*BonesRoot));
+    } else {
+        eng::Debug::LogError("Player: BonesRoot or the ragdoll's Bone is not set; the ragdoll is not posed");
+    }
+
+    if (auto* skinSet = gameObject().GetComponentInChildren<SkinSetControllerSeam>(true)) {
+        skinSet->SetPlayerHips(dollBone, doll->gameObject().GetComponentInChildren<eng::MeshRenderer>(true),
+                               PlayerInvisibleMaterial);
+    }
+    CopyHatToRagdoll(*doll);
+
+    // The hero's capsule stays where the hero fell; the body lying in it must not be shoved out.
+    if (eng::CharacterController* cc = characterController.Get()) {
+        for (const eng::Ref<eng::Collider>& collider : doll->Colliders()) {
+            if (eng::Collider* c = collider.Get()) eng::Physics::IgnoreCollision(*c, *cc);
+        }
+    }
+    doll->SetIsActive(true);
+    doll->AddForceAtPoint(killForce, glm::vec3(0.0f));
+}
+
+void Player::CopyHatToRagdoll(RagdollController& doll) {
+    eng::Transform* hat = HatSlot();
+    if (hat == nullptr) return;
+    // Seam: BoneAttacher (a node following a bone after all updates) is not built yet. The copy is
+    // parented to the ragdoll bone named like the hat's own bone instead, which follows it the same way.
+    eng::Transform* bone = nullptr;
+    if (doll.Bone && hat->Parent() != nullptr) {
+        const auto index = IndexByName(*doll.Bone);
+        auto found = index.find(hat->Parent()->gameObject().Name());
+        if (found != index.end()) bone = found->second;
+    }
+    if (bone != nullptr) {
+        CopyVisual(*hat, *bone);
+    } else {
+        eng::GameObject* copy = CopyVisual(*hat, doll.transform());
+        copy->transform().SetPositionAndRotation(hat->Position(), hat->Rotation());
+    }
+    hat->gameObject().SetActive(false);
+}
+
+void Player::Resurrect() {
+    if (CurrentState() != States::Dead) {
+        eng::Debug::Log("Player: Resurrect while " + std::string(eng::EnumName(CurrentState())) +
+                        "; ignored");
+        return;
+    }
+    ShowBody(true);
+    if (eng::Transform* hat = HatSlot()) hat->gameObject().SetActive(true);
+    ImplementSet();
+
+    if (RagdollController* doll = ragdoll.Get()) {
+        if (eng::Transform* dollBone = doll->Bone.Get()) {
+            transform().SetPosition(dollBone->Position());
+            if (BonesRoot) CopyPoses(*BonesRoot, IndexByName(*dollBone));
+        }
+        SetAnimTrigger("GetUp");
+        eng::Destroy(&doll->gameObject());
+    } else {
+        SetAnimTrigger("GetUp");
+    }
+    ragdoll = nullptr;
+    SetMaxHp(savedMaxHp);
+    Fire(PlayerTriggers::Alive);
+}
+
+// ---- Hit points, damage and favor mode -----------------------------------------------------------------
+
+void Player::SetMaxHp(int maxHp) {
+    // A life has at least one hit point (0 or less from the data would start the hero dead).
+    if (maxHp < 1) maxHp = 1;
+    Hp = maxHp;
+    // Seam: PlayerHpBar (the hero's hit-point bar) is not built yet; it is attached and set here.
+    savedMaxHp = maxHp;
+}
+
+void Player::Hit(int /*damage*/, eng::Transform* /*attacker*/) {
+    // Seam: the damage rules (hit points, knock-down through KnockDown, death through KillMe) come with
+    // the boss bullets.
+}
+
+void Player::SetInvulnerability(bool /*on*/, float /*seconds*/) {
+    // Seam: the shield (LevelSettings.ShieldVfx in immuneEffect, ended by its timer) comes with the
+    // damage rules; without them nothing can hurt the hero.
+}
+
+void Player::ActivateFavor(float /*time*/) {
+    // Seam: favor mode (timer, shield, activator, aura) comes with the throwing code.
+}
+
+void Player::DeactivateFavor() {
+    // Seam: see ActivateFavor.
+}
+
+float Player::GetFavorProgress() const {
+    const int needed = favorSettings().AttacksToActivate;
+    if (needed <= 0) return 1.0f;
+    return std::clamp(static_cast<float>(ComboAttacks + MinFavorSteps) / static_cast<float>(needed), 0.0f,
+                      1.0f);
+}
+
+bool Player::IsFavorCondition() const {
+    return ComboAttacks + MinFavorSteps >= favorSettings().AttacksToActivate;
+}
+
+float Player::GetAttackSpeedMultiplier() const {
+    const FavorModeSettings& favor = favorSettings();
+    if (IsFavorMode) return favor.AttackSpeedMultiplier + 1.0f;
+    return favor.AttackSpeedMultiplier * favor.AttackSpeedCurveUntilActivate.Evaluate(GetFavorProgress()) +
+           1.0f;
+}
+
+float Player::GetMoveSpeedMultiplier() const {
+    const FavorModeSettings& favor = favorSettings();
+    if (IsFavorMode) return favor.MoveSpeedMultiplier + 1.0f;
+    return favor.MoveSpeedMultiplier * favor.MoveSpeedCurveUntilActivate.Evaluate(GetFavorProgress()) + 1.0f;
+}
+
+float Player::GetMoveSpeed() const {
+    return playerSettings().MoveSpeed * GetMoveSpeedMultiplier();
+}
+
+void Player::RecalculateFavorBonuses() {
+    if (eng::Animator* animator = AnimationController.Get()) {
+        animator->SetFloat("AttackSpeed", GetAttackSpeedMultiplier());
+        animator->SetFloat("RunSpeed", GetMoveSpeedMultiplier());
+    }
+    // Seam: the favor trails' emission (x DefaultDistance) is set here once their particle component exists.
+}
+
+// ---- End -----------------------------------------------------------------------------------------------
+
+void Player::OnDestroy() {
+    if (swipeGesture) swipeGesture->onSwipe = nullptr;
+    if (listening_) {
+        if (eng::InputSystem* input = eng::InputSystem::Current()) input->RemoveListener(*this);
+        listening_ = false;
+    }
+}
+
+}  // namespace brawl

@@ -1,0 +1,198 @@
+#pragma once
+// The hero of the gameplay scene: one per level, spawned by the level builder and steered by the
+// on-screen joystick (run) and swipes (leap). A trigger-driven machine carries it between standing and
+// running, leaping, throwing, being knocked down, using a heavy weapon and lying dead as a ragdoll.
+//
+// Screen directions (stick and swipe) are turned by the camera's yaw, so "up" always runs away from the
+// camera. Routines of the states advance once per frame and end with the hero.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "gameplay/FlowEvent.h"
+#include "gameplay/InteractableSeam.h"
+#include "gameplay/PlayerSeam.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/Template.h"
+#include "platform/async/Co.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/OnScreenJoystick.h"
+#include "platform/input/SwipeRecognizer.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "player/PlayerSettings.h"
+#include "player/RagdollController.h"
+#include "player/RwKillerSeam.h"
+#include "player/SkinControllerSeam.h"
+
+namespace brawl {
+
+// The hero component (see the top of this file).
+class Player : public PlayerSeam, public eng::InputListener {
+public:
+    BRAWL_NESTED_ENUM(States, Spawned, Run, Jump, Attack, Dead, Glide, Rocket);
+    BRAWL_NESTED_ENUM(PlayerTriggers, Alive, JumpRequest, JumpFinished, KickDown, GotUp, RocketRequest,
+                      RocketFinished, Killed, AttackRequest, AttackFinished);
+
+    // One favor trail: the particle object and its authored emission by distance.
+    struct FavorVfxData {
+        // Seam: the particle trail component of the favor aura is not built yet; the trail's object.
+        eng::Ref<eng::GameObject> particle;
+        float DefaultDistance = 0.0f;  // emission rate-over-distance multiplier as authored, default 0
+
+        static void DeclareFields(eng::Fields<FavorVfxData>& f) {
+            f.Add("particle", &FavorVfxData::particle).Add("DefaultDistance", &FavorVfxData::DefaultDistance);
+        }
+    };
+
+    Player();
+    ~Player() override;
+
+    // ---- Designer-set fields and run-time state, in the hero's declaration order ----------------------
+    eng::Ref<eng::CharacterController> characterController;  // moves the hero; default none
+    eng::Ref<eng::Animator> AnimationController;             // the hero's animations; default none
+    eng::Ref<eng::Rigidbody> RightHand;  // hand body a grabbed object is attached to; default none
+    eng::TemplateRef<RagdollController> RagdollTemplate;     // spawned at death; default none
+    eng::Ref<eng::Transform> BonesRoot;                      // root of the hero's skeleton; default none
+    std::vector<eng::Ref<InteractableSeam>> enteredObjects;  // throwables touching the hero
+    eng::Ref<InteractableSeam> currentInHand;                // held or being thrown
+    int ComboAttacks = 0;                                    // throws since the last favor activation or hit
+    int MinFavorSteps = 0;                                   // permanent head start towards favor mode
+    eng::Ref<RagdollController> ragdoll;                     // the live ragdoll while dead
+    eng::Ref<eng::GameObject> FavorVfx;                      // favor aura; default none
+    float lastAttackTime = -1.0e9f;          // game seconds of the last grab (long ago at spawn)
+    eng::Ref<eng::GameObject> immuneEffect;  // shield while invulnerable
+    eng::TemplateRef<> FavorActivateVfx;     // burst at favor activation; default none
+    bool IsFavorMode = false;
+    FlowEvent FavorActivated;
+    FlowEvent FavorEnded;
+    float favorEndTime = 0.0f;  // game seconds at which favor mode ends
+    int Hp = 0;
+    eng::Ref<SkinControllerSeam> skinController;  // skin and hat of the hero; default none
+    // The hero's visible body: every mesh renderer under this object is hidden while the ragdoll lies in
+    // its place (the hero is built from primitive parts, not one skinned mesh). Default none.
+    eng::Ref<eng::GameObject> PlayerSkinMeshRenderer;
+    eng::MaterialRef PlayerInvisibleMaterial;  // handed to a worn skin set when the ragdoll takes over
+    std::vector<FavorVfxData> favorVfxData;    // favor trails
+    glm::vec3 killForce{0.0f};                 // impulse given to the ragdoll at death
+    eng::RoutineHandle slipRoutine, attackRoutine, jumpRoutine, tryTakeInHand;
+    int savedMaxHp = 0;                            // maximum hit points of this life
+    glm::vec3 lastHitDirection{0.0f, 0.0f, 1.0f};  // unit direction of the last non-lethal hit
+    // Seam: InteractActivator (favor mode livening up scenery) is not built yet.
+    eng::Ref<eng::Component> favorActivator;
+    glm::vec3 jumpDirection{0.0f, 0.0f, 1.0f};  // unit direction of the pending leap, screen terms (x, 0, y)
+    std::vector<eng::Ref<RwKillerSeam>> RwKillers;  // heavy weapons mounted on the hero; default none
+
+    // ---- Read-only properties ----------------------------------------------------------------------
+    // The gameplay root's joystick component, or null.
+    eng::OnScreenJoystick* joystickScript() const;
+    glm::vec3 Position() const;
+    static const PlayerSettings& playerSettings();
+    static const FavorModeSettings& favorSettings() { return playerSettings().Favor; }
+    InteractableSeam* InHand() const { return currentInHand.Get(); }
+    // True while the invulnerability shield exists.
+    bool IsImmune() const { return static_cast<bool>(immuneEffect); }
+    // Spawned until start-up has run.
+    States CurrentState() const;
+    // Seconds of favor mode left, never below 0.
+    float FavorElapsed() const;
+    SkinControllerSeam* SkinController() const { return skinController.Get(); }
+    // The skin controller's hat mount, or null.
+    eng::Transform* HatSlot() const;
+    int CurrentMaxHp() const { return savedMaxHp; }
+    RwKillerSeam* currentRwKiller() const { return currentRwKiller_.Get(); }
+    // The swipe recognizer made at start-up (null before), for tests and the developer overlay.
+    const eng::SwipeRecognizer* SwipeGesture() const { return swipeGesture.get(); }
+
+    // ---- Operations ----------------------------------------------------------------------------------
+    // Passes the trigger to the machine (queued when fired from inside a transition; dropped with a log
+    // line when the current state does not take it). Dropped before start-up.
+    void Fire(PlayerTriggers trigger);
+    void ImplementSet();
+    // Stores the ragdoll's impulse and fires Killed.
+    void KillMe(glm::vec3 force);
+    // Knocked down: slides along `awayFromHit` (made unit) for a second. What a non-lethal hit does.
+    void KnockDown(glm::vec3 awayFromHit);
+    // Back from Dead where the ragdoll lies, with full hit points; ignored unless dead.
+    void Resurrect() override;
+    // Takes the first mounted weapon of that type into the Rocket state; logged and ignored when none.
+    void ActivateRwKiller(RwKillerType type) override;
+    void SetInvulnerability(bool on, float seconds) override;
+    void SetMaxHp(int maxHp) override;
+    void PlayAnimationState(const std::string& state) override;
+
+    // Damage and favor mode (grabbing, throwing, hit points, favor) live with the throwing code.
+    // Seam: PlayerBullet and boss bullets are not built yet.
+    void Hit(int damage, eng::Transform* attacker);
+    void ActivateFavor(float time);
+    void DeactivateFavor();
+    float GetFavorProgress() const;
+    bool IsFavorCondition() const;
+    float GetAttackSpeedMultiplier() const;
+    float GetMoveSpeedMultiplier() const;
+    // The current run speed: MoveSpeed x the move-speed multiplier, scene units per second.
+    float GetMoveSpeed() const;
+    void RecalculateFavorBonuses();
+    void TryToTakeInHand();
+    void Attack(InteractableSeam* obj);
+
+    // ---- Engine hooks --------------------------------------------------------------------------------
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnInputFrame(const std::vector<eng::InputEvent>& events, const eng::InputState& state) override;
+
+    static void DeclareFields(eng::Fields<Player>& f);
+
+    // The yaw of the camera, degrees. Seam: CameraController (the game's camera rig) is not built yet;
+    // the node of the camera that draws stands in for it, 0 without a camera.
+    static float CameraYaw();
+
+private:
+    struct Machine;
+    struct MachineDeleter {
+        void operator()(Machine* machine) const;
+    };
+
+    void Configure();
+    void SwipeGestureCallback(const eng::SwipeRecognizer::Swipe& swipe);
+    void Rotate(glm::vec3 lookAtDirection);
+    void MoveWithJoystick();
+    void SetAnimTrigger(const std::string& name);
+
+    void RunEntered();
+    void RunExited();
+    void AttackEntered();
+    void AttackExited(PlayerTriggers trigger);
+    void JumpEntered();
+    void GlideEntered();
+    void GlideExited();
+    void RocketEntered();
+    void RocketExited();
+    void DeadEntered();
+    void StartThrowRoutine(InteractableSeam* obj);
+
+    eng::Co TryTakeInHandRoutine();
+    eng::Co AttackRoutine();
+    eng::Co JumpRoutine(glm::vec3 direction);
+    eng::Co SlipRoutine(glm::vec3 direction, float time, float speed);
+    eng::Co RocketRoutine();
+    eng::Co LookAtBossRoutine();
+
+    void ShowBody(bool visible);
+    void CopyHatToRagdoll(RagdollController& doll);
+
+    std::unique_ptr<eng::SwipeRecognizer> swipeGesture;
+    std::unique_ptr<Machine, MachineDeleter> stateMachine;
+    eng::Ref<RwKillerSeam> currentRwKiller_;
+    eng::RoutineHandle lookAtBossRoutine_;
+    bool listening_ = false;  // registered with the input system
+    // Renderers of the body that were showing when the ragdoll took over, to show them again.
+    std::vector<eng::Ref<eng::MeshRenderer>> hiddenRenderers_;
+};
+
+}  // namespace brawl

@@ -1,0 +1,475 @@
+// The hero on the real hero template with real physics: start-up, running under the joystick relative to
+// the camera, leaps on swipes, knock-down slides, the heavy-weapon state, death as a ragdoll and
+// resurrection, and every routine ending with the hero.
+
+#include <cmath>
+#include <functional>
+
+#include "PlayerFixture.h"
+#include "gameplay/GameplayFixture.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace player_test {
+namespace {
+
+constexpr float kDt = eng::Time::FixedDeltaTime;
+
+// A heavy weapon stand-in: records its use and reports its shots out when the test says so.
+class TestWeapon : public brawl::RwKillerSeam {
+public:
+    int fired = 0;
+    std::function<void()> allOut;
+    void Fire(std::function<void()> allBulletsActivated) override {
+        ++fired;
+        allOut = std::move(allBulletsActivated);
+    }
+};
+
+// Runs an action once, from the next physics step (where contacts and their hits come from).
+class FixedStepCall : public eng::Component {
+public:
+    std::function<void()> action;
+    void FixedUpdate() override {
+        if (!action) return;
+        auto run = std::move(action);
+        action = nullptr;
+        run();
+    }
+};
+
+void CallInFixedStep(Player& hero, std::function<void()> action) {
+    auto* call = hero.GetComponent<FixedStepCall>();
+    if (call == nullptr) call = hero.gameObject().AddComponent<FixedStepCall>();
+    call->action = std::move(action);
+}
+
+eng::Animator& Anim(Player& hero) {
+    return *hero.AnimationController;
+}
+
+// The first node of that name in the subtree, the root included.
+eng::Transform* FindNamed(eng::Transform& root, const std::string& name) {
+    if (root.gameObject().Name() == name) return &root;
+    for (eng::Transform* child : root.Children()) {
+        if (eng::Transform* found = FindNamed(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+int VisibleRenderers(const eng::GameObject& object) {
+    int n = 0;
+    for (eng::MeshRenderer* r : object.GetComponentsInChildren<eng::MeshRenderer>(true))
+        n += r->Enabled() ? 1 : 0;
+    return n;
+}
+
+TEST_F(PlayerTest, StartUpRunsTheMachineAndMakesTheSwipeRecognizer) {
+    Player& hero = SpawnHero();
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    ASSERT_NE(hero.SwipeGesture(), nullptr);
+    EXPECT_FLOAT_EQ(hero.SwipeGesture()->GetSettings().minSpeed, 100.0f);
+    EXPECT_FLOAT_EQ(hero.SwipeGesture()->GetSettings().minDistance, 0.5f);
+    EXPECT_FLOAT_EQ(Anim(hero).GetFloat("RunSpeed"), 1.0f);
+    EXPECT_FLOAT_EQ(Anim(hero).GetFloat("AttackSpeed"), 1.0f);
+}
+
+TEST_F(PlayerTest, AStickHeldAtRestMovesNothingAndLeavesRunAsItWas) {
+    Player& hero = SpawnHero();
+    HoldStick({0.0f, 0.0f});
+    Frames(10);
+    EXPECT_TRUE(joystick->IsInUse());
+    EXPECT_FALSE(Anim(hero).GetBool("Run"));
+    EXPECT_NEAR(glm::length(Flat(hero.Position())), 0.0f, 1e-4f);
+
+    MoveStick({40.0f, 0.0f});
+    Frames(5);
+    EXPECT_TRUE(Anim(hero).GetBool("Run"));
+    MoveStick({0.0f, 0.0f});  // back on the centre, finger still down
+    Frames(1);
+    const glm::vec3 restedAt = hero.Position();
+    Frames(10);
+    EXPECT_TRUE(Anim(hero).GetBool("Run")) << "a stick at rest keeps the last value";
+    EXPECT_NEAR(glm::distance(Flat(hero.Position()), Flat(restedAt)), 0.0f, 1e-4f);
+
+    ReleaseStick();
+    Frames(1);
+    EXPECT_FALSE(Anim(hero).GetBool("Run")) << "a released stick stops the run";
+}
+
+struct YawCase {
+    float cameraYaw;   // degrees
+    glm::vec2 stick;   // screen units from the base, y up
+    glm::vec3 expect;  // world direction the hero runs
+};
+
+class RunDirection : public PlayerTest, public ::testing::WithParamInterface<YawCase> {};
+
+TEST_P(RunDirection, IsTheStickTurnedByTheCameraYawAtFullSpeed) {
+    const YawCase c = GetParam();
+    SetCameraYaw(c.cameraYaw);
+    Player& hero = SpawnHero();
+    HoldStick(c.stick);
+    Frames(1);  // the stick is read in this frame's input phase
+    const glm::vec3 from = hero.Position();
+    Frames(50);
+    const glm::vec3 travelled = Flat(hero.Position() - from);
+    EXPECT_NEAR(travelled.x, c.expect.x * 5.0f, 0.05f);
+    EXPECT_NEAR(travelled.z, c.expect.z * 5.0f, 0.05f);
+    EXPECT_GT(glm::dot(hero.transform().Forward(), c.expect), 0.999f) << "faces where it runs";
+}
+
+const float kHalf = std::sqrt(0.5f);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunDirection,
+    ::testing::Values(YawCase{0.0f, {0.0f, 50.0f}, {0.0f, 0.0f, 1.0f}},    // up: away from the camera
+                      YawCase{0.0f, {50.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},    // right
+                      YawCase{90.0f, {0.0f, 50.0f}, {1.0f, 0.0f, 0.0f}},   // camera looking along +x
+                      YawCase{90.0f, {50.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},  // its right is -z
+                      YawCase{180.0f, {0.0f, 50.0f}, {0.0f, 0.0f, -1.0f}},
+                      YawCase{-45.0f, {0.0f, 50.0f}, {-kHalf, 0.0f, kHalf}},
+                      // barely past the dead zone: the same speed as a full push
+                      YawCase{0.0f, {0.0f, 8.0f}, {0.0f, 0.0f, 1.0f}},
+                      YawCase{0.0f, {-200.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}}));
+
+struct LeapCase {
+    const char* settings;  // PlayerSettings JSON
+    int frames;            // frames from the swipe to back in Run
+    float distance;        // scene units along the leap
+};
+
+class Leap : public PlayerTest, public ::testing::WithParamInterface<LeapCase> {};
+
+TEST_P(Leap, FollowsTheSpeedCurveForJumpTimeOverTheAttackSpeed) {
+    WriteSettings(GetParam().settings);
+    Player& hero = SpawnHero();
+    int swipes = 0;
+    hero.Swipe.AddListener([&] { ++swipes; });
+    const glm::vec3 from = hero.Position();
+    Flick({1.0f, 0.0f});
+    Frames(1);
+    EXPECT_EQ(swipes, 1);
+    EXPECT_TRUE(Anim(hero).GetCurrentStateInfo().IsName("Jump") ||
+                Anim(hero).GetNextStateInfo().IsName("Jump"));
+    int frames = 1;
+    while (hero.CurrentState() == States::Jump && frames < 500) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    EXPECT_EQ(frames, GetParam().frames);
+    const glm::vec3 travelled = Flat(hero.Position() - from);
+    EXPECT_NEAR(travelled.x, GetParam().distance, 0.02f);
+    EXPECT_NEAR(travelled.z, 0.0f, 0.02f);
+    EXPECT_GT(hero.transform().Forward().x, 0.999f);
+}
+
+// JumpSpeed 20, JumpTime 0.5 s: 25 frames, the last of which moves nothing, so 24 moving frames of
+// 0.02 s. Flat factor 1: 24 x 0.4 = 9.6. Linear 1 -> 0 at t = k/25: 0.4 x sum(1 - k/25, k = 1..24) = 4.8.
+// Attack speed x2 (favor curve at 1): 12.5 frames -> 13 frames, 12 moving: 4.8.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Leap,
+    ::testing::Values(LeapCase{R"({"JumpSpeed": 20, "JumpTime": 0.5,
+                     "JumpSpeedCurveByTime": [{"time": 0, "value": 1}, {"time": 1, "value": 1}]})",
+                               25, 9.6f},
+                      LeapCase{R"({"JumpSpeed": 20, "JumpTime": 0.5,
+                     "JumpSpeedCurveByTime": [{"time": 0, "value": 1, "outTangent": -1},
+                                              {"time": 1, "value": 0, "inTangent": -1}]})",
+                               25, 4.8f},
+                      LeapCase{R"({"JumpSpeed": 20, "JumpTime": 0.5, "JumpSpeedCurveByTime": null,
+                     "Favor": {"AttackSpeedMultiplier": 1, "AttackSpeedCurveUntilActivate":
+                               [{"time": 0, "value": 1}, {"time": 1, "value": 1}]}})",
+                               13, 4.8f},
+                      LeapCase{R"({"JumpSpeed": 20, "JumpTime": 1})", 50, 19.6f}));
+
+TEST_F(PlayerTest, ASwipeWhileDisabledDoesNothingUntilEnabledAgain) {
+    Player& hero = SpawnHero();
+    int swipes = 0;
+    hero.Swipe.AddListener([&] { ++swipes; });
+    hero.SetEnabled(false);
+    Flick({0.0f, 1.0f});
+    Frames(10);
+    EXPECT_EQ(swipes, 0);
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    EXPECT_NEAR(glm::length(Flat(hero.Position())), 0.0f, 1e-4f);
+
+    hero.SetEnabled(true);
+    Flick({0.0f, 1.0f});
+    Frames(1);
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(hero.CurrentState(), States::Jump);
+}
+
+TEST_F(PlayerTest, AJoystickDoesNotSteerADisabledHero) {
+    Player& hero = SpawnHero();
+    hero.SetEnabled(false);
+    HoldStick({0.0f, 50.0f});
+    Frames(20);
+    EXPECT_NEAR(glm::length(Flat(hero.Position())), 0.0f, 1e-4f);
+}
+
+TEST_F(PlayerTest, SwipesLeapOnlyFromRun) {
+    Player& hero = SpawnHero();
+    int swipes = 0;
+    hero.Swipe.AddListener([&] { ++swipes; });
+    Flick({1.0f, 0.0f});
+    Frames(3);
+    ASSERT_EQ(hero.CurrentState(), States::Jump);
+    Flick({0.0f, 1.0f});  // mid-leap: no new leap, no turn
+    Frames(3);
+    EXPECT_EQ(swipes, 1);
+    EXPECT_GT(hero.transform().Forward().x, 0.999f);
+
+    Frames(30);
+    ASSERT_EQ(hero.CurrentState(), States::Run);
+    hero.KnockDown({0.0f, 0.0f, 1.0f});
+    Frames(1);
+    ASSERT_EQ(hero.CurrentState(), States::Glide);
+    Flick({1.0f, 0.0f});
+    Frames(3);
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(hero.CurrentState(), States::Glide);
+
+    Frames(60);
+    ASSERT_EQ(hero.CurrentState(), States::Run);
+    hero.KillMe({0.0f, 0.0f, 0.0f});
+    Flick({1.0f, 0.0f});
+    Frames(3);
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(hero.CurrentState(), States::Dead);
+}
+
+TEST_F(PlayerTest, AKnockDownSlidesAwayFromTheHitForASecondAndGetsUp) {
+    Player& hero = SpawnHero();
+    const glm::vec3 from = hero.Position();
+    // As a bullet's contact does: from inside a physics step.
+    CallInFixedStep(hero, [&] { hero.KnockDown({-3.0f, 0.0f, 4.0f}); });  // only the direction counts
+    Frames(1);
+    EXPECT_EQ(hero.CurrentState(), States::Glide);
+    EXPECT_TRUE(Anim(hero).GetCurrentStateInfo().IsName("Hit") ||
+                Anim(hero).GetNextStateInfo().IsName("Hit"));
+    // The first move is in the entry's own frame; 50 moves of 0.02 s at twice the run speed, then GotUp.
+    Frames(49);
+    EXPECT_EQ(hero.CurrentState(), States::Glide);
+    Frames(1);
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    const glm::vec3 slid = Flat(hero.Position() - from);
+    EXPECT_NEAR(slid.x, -0.6f * 10.0f, 0.05f);
+    EXPECT_NEAR(slid.z, 0.8f * 10.0f, 0.05f);
+    EXPECT_TRUE(Anim(hero).IsTriggerSet("GetUp") || Anim(hero).GetCurrentStateInfo().IsName("GetUp") ||
+                Anim(hero).GetNextStateInfo().IsName("GetUp"));
+}
+
+TEST_F(PlayerTest, AKnockDownMidLeapSlidesWhileTheLeapStillPushesAndEndsByGotUp) {
+    WriteSettings(R"({"MoveSpeed": 5, "JumpSpeed": 20, "JumpTime": 0.5})");
+    Player& hero = SpawnHero();
+    const glm::vec3 from = hero.Position();
+    Flick({1.0f, 0.0f});  // leap along +x
+    Frames(5);            // 5 leap moves
+    hero.KnockDown({0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(hero.CurrentState(), States::Glide);
+    Frames(30);  // the leap's JumpFinished has come and gone
+    EXPECT_EQ(hero.CurrentState(), States::Glide);
+    Frames(20);
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    const glm::vec3 moved = Flat(hero.Position() - from);
+    EXPECT_NEAR(moved.x, 24 * 0.4f, 0.05f) << "the whole leap";
+    EXPECT_NEAR(moved.z, 50 * 0.2f, 0.05f) << "the whole slide";
+}
+
+TEST_F(PlayerTest, HeavyWeaponFacesTheBossThenFiresAndNothingKnocksItDown) {
+    Player& hero = SpawnHero();
+    eng::GameObject* weaponObject = scene->CreateObject("Rocket Gun", &hero.transform());
+    auto* weapon = weaponObject->AddComponent<TestWeapon>();
+    weapon->Type = Player::RwKillerType::RocketGun;
+    weapon->AnimTrigger = "Attack";
+    weapon->AnimEndTrigger = "GetUp";
+    weaponObject->SetActive(false);
+    hero.RwKillers.emplace_back(weapon);
+
+    hero.ActivateRwKiller(Player::RwKillerType::MiniGun);  // not mounted
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+
+    hero.ActivateRwKiller(Player::RwKillerType::RocketGun);
+    EXPECT_EQ(hero.CurrentState(), States::Rocket);
+    EXPECT_TRUE(weaponObject->ActiveSelf());
+    EXPECT_TRUE(Anim(hero).IsTriggerSet("Attack"));
+    hero.KnockDown({1.0f, 0.0f, 0.0f});
+    hero.KillMe({1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(hero.CurrentState(), States::Rocket);
+    Frames(34);
+    EXPECT_EQ(weapon->fired, 0) << "700 ms pass first";
+    Frames(1);
+    EXPECT_EQ(weapon->fired, 1);
+    ASSERT_TRUE(weapon->allOut);
+    weapon->allOut();
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    EXPECT_FALSE(weaponObject->ActiveSelf());
+    EXPECT_TRUE(Anim(hero).IsTriggerSet("GetUp"));
+}
+
+TEST_F(PlayerTest, DeathLaysARagdollPosedLikeTheHeroAndResurrectionStandsWhereItLies) {
+    Player& hero = SpawnHero({2.0f, 0.0f, 1.0f});
+    hero.transform().SetRotation(eng::Math::EulerToQuat({0.0f, 30.0f, 0.0f}));
+    HoldStick({0.0f, 50.0f});
+    Frames(12);  // running: the run clip has moved arms and legs
+    ReleaseStick();
+    hero.SetMaxHp(3);
+    hero.Hp = 1;  // as if hurt
+
+    hero.KillMe({0.0f, 0.0f, 12.0f});
+    EXPECT_EQ(hero.CurrentState(), States::Dead);
+    brawl::RagdollController* doll = hero.ragdoll.Get();
+    ASSERT_NE(doll, nullptr);
+    ASSERT_TRUE(doll->Bone);
+    EXPECT_EQ(VisibleRenderers(hero.gameObject()), 0) << "the hero's body is hidden";
+    int matched = 0;
+    for (const char* name : {"Model", "Body", "Head", "Arm L", "Hand L", "Arm R", "Hand R", "Leg L", "Leg R",
+                             "Foot L", "Foot R"}) {
+        eng::Transform* mine = FindNamed(*hero.BonesRoot, name);
+        eng::Transform* theirs = FindNamed(*doll->Bone, name);
+        ASSERT_NE(mine, nullptr) << name;
+        ASSERT_NE(theirs, nullptr) << name;
+        EXPECT_LT(glm::distance(mine->Position(), theirs->Position()), 1e-4f) << name;
+        EXPECT_GT(std::abs(glm::dot(mine->Rotation(), theirs->Rotation())), 0.99999f) << name;
+        ++matched;
+    }
+    EXPECT_EQ(matched, 11);
+    for (const auto& body : doll->Rigidbodies()) EXPECT_FALSE(body->IsKinematic());
+
+    const glm::vec3 fellFrom = doll->Bone->Position();
+    Frames(60);
+    ASSERT_TRUE(hero.ragdoll);
+    const glm::vec3 liesAt = doll->Bone->Position();
+    EXPECT_GT(liesAt.z - fellFrom.z, 0.5f) << "pushed along the kill impulse";
+    EXPECT_GT(liesAt.y, -0.5f) << "lies on the ground";
+    EXPECT_EQ(hero.CurrentState(), States::Dead);
+
+    const eng::GameObject* dollObject = &doll->gameObject();
+    eng::Ref<eng::GameObject> dollRef(const_cast<eng::GameObject*>(dollObject));
+    hero.Resurrect();
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    EXPECT_FALSE(dollRef) << "the ragdoll is gone";
+    EXPECT_LT(glm::distance(hero.Position(), liesAt), 1e-4f);
+    EXPECT_EQ(hero.Hp, 3);
+    EXPECT_EQ(hero.CurrentMaxHp(), 3);
+    EXPECT_GT(VisibleRenderers(hero.gameObject()), 10);
+    Frames(30);
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+    EXPECT_LT(glm::distance(Flat(hero.Position()), Flat(liesAt)), 0.05f) << "stands where the ragdoll lay";
+
+    hero.Resurrect();  // alive: nothing to bring back
+    EXPECT_EQ(hero.CurrentState(), States::Run);
+}
+
+TEST_F(PlayerTest, EveryRoutineAndWaitEndsWithTheHero) {
+    for (int road = 0; road < 4; ++road) {
+        Player& hero = SpawnHero();
+        eng::GameObject* weaponObject = scene->CreateObject("Airstrike");
+        auto* weapon = weaponObject->AddComponent<TestWeapon>();
+        weapon->Type = Player::RwKillerType::Airstrike;
+        hero.RwKillers.emplace_back(weapon);
+        switch (road) {
+            case 0:
+                Flick({1.0f, 0.0f});
+                break;  // leap
+            case 1:
+                hero.KnockDown({1.0f, 0.0f, 0.0f});
+                break;  // slide
+            case 2:
+                hero.ActivateRwKiller(Player::RwKillerType::Airstrike);
+                break;  // 700 ms wait
+            case 3:
+                hero.KillMe({0.0f, 0.0f, 0.0f});
+                break;  // dead, ragdoll lying
+        }
+        Frames(3);
+        eng::Destroy(&hero.gameObject());
+        Frames(60);
+        Flick({0.0f, 1.0f});  // the input system no longer calls the destroyed hero
+        Frames(3);
+        EXPECT_FALSE(heroRef) << road;
+        EXPECT_EQ(weapon->fired, 0) << road;
+        eng::Destroy(weaponObject);
+        for (auto* doll : eng::FindObjectsOfType<brawl::RagdollController>())
+            eng::Destroy(&doll->gameObject());
+        Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_level_test {
+namespace {
+
+using brawl::GameRoot;
+using States = GameRoot::States;
+using brawl::Player;
+
+// A real level of the gameplay flow whose player template carries the real hero.
+class PlayerInLevelTest : public gameplay_test::GameplayTest {
+protected:
+    void SetUp() override {
+        GameplayTest::SetUp();
+        brawl::RegisterPlayerTypes();
+        Write("templates/Hero.json",
+              R"({"name": "Hero", "tag": "Player", "components": [{"type": "Player"}]})");
+        engine.AddSystem(input);
+        input.MutableState().SetScreenSize({800.0f, 600.0f});
+    }
+    void TearDown() override {
+        engine.RemoveSystem(input);
+        GameplayTest::TearDown();
+    }
+    void Flick(glm::vec2 towards) {
+        eng::InputEvent e;
+        e.pointerId = 3;
+        e.isTouch = true;
+        e.x = 400.0f;
+        e.y = 300.0f;
+        e.timestamp = eng::Time::UnscaledTime();
+        e.type = eng::InputEvent::Type::PointerDown;
+        input.Queue(e);
+        e.type = eng::InputEvent::Type::PointerUp;
+        e.x += towards.x;
+        e.y -= towards.y;
+        e.timestamp += 0.1;
+        input.Queue(e);
+    }
+    Player& RealHero() { return dynamic_cast<Player&>(*GameRoot::Instance().Player()); }
+
+    eng::InputSystem input;
+};
+
+TEST_F(PlayerInLevelTest, TheLevelBuilderSpawnsTheRealHeroAlive) {
+    GameRoot& root = StartMain(Data(1, false));
+    ASSERT_NE(dynamic_cast<Player*>(root.Player()), nullptr);
+    Player& hero = RealHero();
+    EXPECT_EQ(hero.CurrentState(), Player::States::Run);
+    EXPECT_EQ(hero.Hp, 5);
+    EXPECT_EQ(hero.CurrentMaxHp(), 5);
+    EXPECT_LT(glm::distance(hero.Position(), glm::vec3(1, 0, -3)), 1e-4f);
+    EXPECT_TRUE(hero.Enabled()) << "steering is on once consent is settled";
+}
+
+TEST_F(PlayerInLevelTest, ASwipeCompletesTheTutorialEvenWhenItLeapsNowhere) {
+    GameRoot& root = StartMain(Data(1, false));
+    Player& hero = RealHero();
+    int swipes = 0;
+    hero.Swipe.AddListener([&] { ++swipes; });
+    Start().RunGame();
+    TheBoss().Attack.Raise();
+    for (int i = 0; i < 30 && root.CurrentState() != States::Tutorial; ++i) Frames(1);
+    ASSERT_EQ(root.CurrentState(), States::Tutorial);
+    hero.KnockDown({1.0f, 0.0f, 0.0f});  // on the ground: a swipe cannot leap now
+    ASSERT_EQ(hero.CurrentState(), Player::States::Glide);
+    Flick({120.0f, 0.0f});
+    Frames(1);
+    EXPECT_EQ(root.CurrentState(), States::Game);
+    EXPECT_EQ(swipes, 0) << "no leap, so no Swipe";
+    EXPECT_EQ(hero.CurrentState(), Player::States::Glide);
+}
+
+}  // namespace
+}  // namespace player_level_test
