@@ -6,7 +6,10 @@
 
 #include "gameplay/BossStandIn.h"
 #include "gameplay/RegisterGameplayTypes.h"
+#include "gameplay/LevelStart.h"
 #include "hud/CameraControl.h"
+#include "platform/ui/UIActions.h"
+#include "player/RegisterPlayerTypes.h"
 #include "persistence/Loading.h"
 #include "persistence/SceneLoading.h"
 #include "platform/assets/AssetDatabase.h"
@@ -38,6 +41,9 @@ void RegisterGameTypes() {
     eng::RegisterEngineTypes();
 
     RegisterGameplayTypes();
+    RegisterPlayerTypes();
+    // Button calls the scenes bind by name.
+    eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
     eng::ComponentRegistry::Register<BossStandIn>("BossStandIn");
     eng::ComponentRegistry::Register<CinemaController>("CinemaController");
     eng::ComponentRegistry::Register<CameraController>("CameraController");
