@@ -97,8 +97,10 @@ TEST_F(DestroyableObjectTest, PartsOfTheSameGroupKnockingTogetherDoNotBreakIt) {
     eng::Ref<DestroyableObject> ref(group);
     ASSERT_EQ(group->interactableObjects.size(), 4u);
     Frames(50);
-    EXPECT_NEAR(stack->transform().Find("Loose")->Position().y, 3.5f, 0.1f) << "it landed on the top crate";
-    EXPECT_FALSE(Broken(ref));
+    ASSERT_FALSE(Broken(ref));
+    eng::Transform* loose = stack->transform().Find("Loose");
+    ASSERT_NE(loose, nullptr) << "still a part under the root";
+    EXPECT_NEAR(loose->Position().y, 3.5f, 0.1f) << "it landed on the top crate";
     EXPECT_EQ(group->joints.size(), 2u);
     for (const auto& joint : group->joints) EXPECT_TRUE(joint) << "no joint was destroyed";
 }
