@@ -1,9 +1,6 @@
 #pragma once
-// What the gameplay flow asks of the loose scenery.
-//
-// Seam: InteractableObject (grabbable, throwable scenery with its physics body) is not built yet, nor
-// are physics body components. The real InteractableObject derives from InteractableSeam (or the seam
-// becomes an alias of it) and answers the body questions from its rigid body.
+// What the gameplay flow asks of the loose scenery. The real kind is levelobjects' InteractableObject,
+// which derives from this and answers from its rigid body; the flow's tests use stand-ins.
 
 #include <glm/glm.hpp>
 
@@ -14,8 +11,11 @@ namespace brawl {
 // An interactable object as seen by the level builder and the revive push.
 class InteractableSeam : public eng::Component {
 public:
-    bool IsActive = false;          // active objects can be grabbed and thrown; set by the level builder
     bool IsTutorialPickup = false;  // the first level points at it; set by the level builder
+
+    // Active objects can be grabbed and thrown; the level builder sets the state of what it spawns.
+    virtual bool IsActive() const = 0;
+    virtual void SetIsActive(bool active) = 0;
 
     // False while the object has no physics body (it is then not pushed).
     virtual bool HasBody() const = 0;

@@ -199,15 +199,25 @@ bool LevelBuilder::Build(int level) {
             eng::Instantiate(*source.asset, spawn.Position, eng::Math::EulerToQuat(spawn.Rotation));
         if (object == nullptr) return false;
         spawned_.emplace_back(object);
-        auto* interactable = object->GetComponent<InteractableSeam>();
-        if (interactable == nullptr) {
+        // A single object carries its interactable on the root; a joined group (DestroyableObject) carries
+        // one on every part below its root, and every part is scenery of the level.
+        std::vector<InteractableSeam*> parts;
+        if (auto* own = object->GetComponent<InteractableSeam>()) {
+            parts.push_back(own);
+        } else {
+            object->GetComponentsInChildren<InteractableSeam>(parts, true);
+        }
+        if (parts.empty()) {
             eng::Debug::LogError("LevelSettings.InteractableObjectTemplates[" + std::to_string(spawn.Id) +
                                  "] has no interactable component");
             return false;
         }
-        interactable->IsActive = spawn.IsActivated;
-        interactable->IsTutorialPickup = spawn.IsTutorial;
-        interactableObjects_.emplace_back(interactable);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            parts[p]->SetIsActive(spawn.IsActivated);
+            // One pointer per record: a group's first part stands for the group.
+            parts[p]->IsTutorialPickup = spawn.IsTutorial && p == 0;
+            interactableObjects_.emplace_back(parts[p]);
+        }
     }
 
     for (const PickableObjectSpawnData& spawn : levelData->PickableObjects) {

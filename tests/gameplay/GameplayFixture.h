@@ -72,6 +72,9 @@ public:
         std::size_t fightListenersThen;  // the Game state listens to the boss while it runs
     };
     std::vector<Push> pushes;
+    bool active = false;
+    bool IsActive() const override { return active; }
+    void SetIsActive(bool value) override { active = value; }
     bool HasBody() const override { return hasBody; }
     glm::vec3 BodyPosition() const override { return transform().Position(); }
     void AddExplosionForce(float force, glm::vec3 centre, float radius) override {

@@ -131,9 +131,9 @@ TEST_F(LevelBuilderTest, PutsEverythingWhereTheRecordSays) {
         << "without UseOwnY: the first point, height too";
     EXPECT_EQ(boss.settingsHp, 12);
     ASSERT_EQ(root.InteractableObjects.size(), 2u);
-    EXPECT_TRUE(root.InteractableObjects[0]->IsActive);
+    EXPECT_TRUE(root.InteractableObjects[0]->IsActive());
     EXPECT_FALSE(root.InteractableObjects[0]->IsTutorialPickup);
-    EXPECT_FALSE(root.InteractableObjects[1]->IsActive);
+    EXPECT_FALSE(root.InteractableObjects[1]->IsActive());
     EXPECT_TRUE(root.InteractableObjects[1]->IsTutorialPickup);
     EXPECT_NE(engine.ActiveScene()->Find("Coin"), nullptr);
     EXPECT_EQ(root.winReward(), 10);

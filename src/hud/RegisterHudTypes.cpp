@@ -1,0 +1,27 @@
+#include "hud/RegisterHudTypes.h"
+
+#include "hud/BoneAttacher.h"
+#include "hud/ObjectRotator.h"
+#include "hud/ObjectTracker.h"
+#include "hud/TransformUI.h"
+#include "hud/TransparentBuilding.h"
+#include "hud/TransparentBuildingSwitcher.h"
+#include "hud/sv_gravity.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace brawl {
+
+void RegisterHudTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::ComponentRegistry::Register<TransformUI>("TransformUI");
+    eng::ComponentRegistry::Register<ObjectTracker>("ObjectTracker");
+    eng::ComponentRegistry::Register<TransparentBuilding>("TransparentBuilding");
+    eng::ComponentRegistry::Register<TransparentBuildingSwitcher>("TransparentBuildingSwitcher");
+    eng::ComponentRegistry::Register<ObjectRotator>("ObjectRotator");
+    eng::ComponentRegistry::Register<BoneAttacher>("BoneAttacher");
+    eng::ComponentRegistry::Register<sv_gravity>("sv_gravity");
+}
+
+}  // namespace brawl

@@ -1,0 +1,21 @@
+#include "levelobjects/RegisterLevelObjectTypes.h"
+
+#include "levelobjects/ColliderNotifier.h"
+#include "levelobjects/DestroyableObject.h"
+#include "levelobjects/InteractActivator.h"
+#include "levelobjects/InteractableObject.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace brawl {
+
+void RegisterLevelObjectTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::ComponentRegistry::Register<InteractableObject>("InteractableObject");
+    eng::ComponentRegistry::Register<InteractActivator>("InteractActivator");
+    eng::ComponentRegistry::Register<DestroyableObject>("DestroyableObject");
+    eng::ComponentRegistry::Register<ColliderNotifier>("ColliderNotifier");
+}
+
+}  // namespace brawl

@@ -1,0 +1,57 @@
+#include "hud/sv_gravity.h"
+
+#include <gtest/gtest.h>
+
+#include "gameplay/GameRoot.h"
+#include "levelobjects/LevelObjectsFixture.h"
+#include "platform/input/InputState.h"
+
+namespace hud_test {
+namespace {
+
+class SvGravityTest : public levelobjects_test::LevelObjectsTest {
+protected:
+    void TearDown() override {
+        brawl::GameRoot::DevKeysEnabled = false;
+        brawl::GameRoot::DevInput = nullptr;
+        LevelObjectsTest::TearDown();
+    }
+};
+
+TEST_F(SvGravityTest, AKeyKicksTheBodyForwardOnlyInDeveloperRuns) {
+    struct Case {
+        bool dev;
+        eng::Key key;
+        float expectedForwardSpeed;
+    };
+    const Case cases[] = {{true, eng::Key::A, 6.0f}, {false, eng::Key::A, 0.0f}, {true, eng::Key::D, 0.0f}};
+    eng::InputState input;
+    brawl::GameRoot::DevInput = &input;
+    for (const Case& c : cases) {
+        eng::GameObject* ball = scene->CreateObject("Ball");
+        ball->transform().SetEulerAngles({0, 90, 0});  // the kick is along the world's forward, not its own
+        ball->AddComponent<eng::SphereCollider>();
+        ball->AddComponent<eng::Rigidbody>()->SetUseGravity(false);
+        auto* tester = ball->AddComponent<brawl::sv_gravity>();
+        tester->force = 6.0f;
+        ASSERT_EQ(tester->rigid.Get(), ball->GetComponent<eng::Rigidbody>());
+        Frames(1);
+        brawl::GameRoot::DevKeysEnabled = c.dev;
+        input.BeginFrame();
+        eng::InputEvent down;
+        down.type = eng::InputEvent::Type::KeyDown;
+        down.key = c.key;
+        input.Feed(down);
+        Frames(1);
+        input.BeginFrame();
+        Frames(1);
+        const glm::vec3 v = ball->GetComponent<eng::Rigidbody>()->Velocity();
+        EXPECT_NEAR(v.z, c.expectedForwardSpeed, 1e-3f) << "dev " << c.dev;
+        EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+        eng::Destroy(ball);
+        Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace hud_test
