@@ -10,6 +10,8 @@
 #include "hud/CameraControl.h"
 #include "platform/ui/UIActions.h"
 #include "player/RegisterPlayerTypes.h"
+#include "levelobjects/RegisterLevelObjectTypes.h"
+#include "hud/RegisterHudTypes.h"
 #include "persistence/Loading.h"
 #include "persistence/SceneLoading.h"
 #include "platform/assets/AssetDatabase.h"
@@ -42,6 +44,8 @@ void RegisterGameTypes() {
 
     RegisterGameplayTypes();
     RegisterPlayerTypes();
+    RegisterLevelObjectTypes();
+    RegisterHudTypes();
     // Button calls the scenes bind by name.
     eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
     eng::ComponentRegistry::Register<BossStandIn>("BossStandIn");

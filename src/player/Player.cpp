@@ -323,7 +323,7 @@ void Player::TryToTakeInHand() {
     for (auto it = enteredObjects.begin(); it != enteredObjects.end(); ++it) {
         InteractableSeam* object = it->Get();
         // Seam: boss bullets (Bullet) are not built yet; an object carrying one must be skipped here.
-        if (object == nullptr || !object->IsActive) continue;
+        if (object == nullptr || !object->IsActive()) continue;
         enteredObjects.erase(it);
         Attack(object);
         if (GameRoot* root = GameRoot::TryInstance()) {
