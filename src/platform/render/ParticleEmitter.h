@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/render/Billboard.h"
 
@@ -37,6 +38,35 @@ struct ParticleEmitterSettings {
     glm::vec4 colourEnd{1.0f, 1.0f, 1.0f, 0.0f};  // default: fades out
     float spinMin = 0.0f;                         // degrees per second, default 0
     float spinMax = 0.0f;                         // degrees per second, default 0
+
+    // A burst at a time into each cycle, repeated `cycles` times `interval` seconds apart.
+    struct Burst {
+        float time = 0.0f;      // seconds into the cycle, default 0
+        int count = 10;         // particles per repeat, default 10
+        int cycles = 1;         // repeats, default 1
+        float interval = 0.1f;  // seconds between repeats, default 0.1
+    };
+    // A point of a curve or gradient over a particle's life or a cycle (time 0..1).
+    struct CurveKey {
+        float time = 0.0f;
+        float value = 1.0f;
+    };
+    struct ColourKey {
+        float time = 0.0f;
+        glm::vec4 colour{1.0f};
+    };
+
+    std::vector<Burst> bursts;                // besides burstCount, default none
+    std::vector<CurveKey> rateOverTimeCurve;  // multiplies rateOverTime over the cycle; empty: 1
+    std::vector<CurveKey> sizeOverLife;       // replaces sizeStart..sizeEnd when not empty
+    std::vector<ColourKey> colourOverLife;    // replaces colourStart..colourEnd when not empty
+    float sizeScaleMin = 1.0f;  // each particle's size is scaled by a draw in this range, default 1
+    float sizeScaleMax = 1.0f;  // default 1
+    float rotationMin = 0.0f;   // degrees at birth; equal bounds 0: none (or random with spin)
+    float rotationMax = 0.0f;   // degrees, default 0
+    glm::vec3 boxSize{0.0f};    // world units: spawn anywhere in this box too, default 0
+    bool radial = false;        // launch away from the shape's centre instead of along `direction`
+    bool localSpace = false;    // particles ride along with the emitter's position and rotation
 };
 
 // One emitter and its live particles. Positions are in world space, so particles stay where they were born
@@ -51,6 +81,7 @@ public:
         float lifetime = 1.0f;  // seconds
         float rotation = 0.0f;  // degrees
         float spin = 0.0f;      // degrees per second
+        float sizeScale = 1.0f;
     };
 
     explicit ParticleEmitter(ParticleEmitterSettings settings = {});
@@ -60,6 +91,8 @@ public:
     // Stops emitting; live particles finish their lives unless `clear`.
     void Stop(bool clear = false);
     bool IsPlaying() const { return playing_; }
+    // Removes the live particles; emission goes on if playing.
+    void Clear() { particles_.clear(); }
     // Playing or still showing particles: a one-shot effect can be destroyed once this is false.
     bool IsAlive() const { return playing_ || !particles_.empty(); }
 
@@ -67,6 +100,15 @@ public:
     // emitter leaves an even trail instead of clumps.
     void SetPosition(glm::vec3 position);
     glm::vec3 Position() const { return position_; }
+    // Turns the emitter: `direction` and the box follow it; local-space particles turn with it.
+    void SetRotation(glm::quat rotation) { rotation_ = rotation; }
+    glm::quat Rotation() const { return rotation_; }
+
+    // Scales rateOverDistance at run time (a trail that thickens with speed), default 1.
+    void SetRateOverDistanceMultiplier(float multiplier) { distanceMultiplier_ = multiplier; }
+    float RateOverDistanceMultiplier() const { return distanceMultiplier_; }
+    // New settings from now on; live particles stay.
+    void SetSettings(const ParticleEmitterSettings& settings) { settings_ = settings; }
 
     // Spawns `count` particles now at the emitter's position (scripted puffs), within maxParticles.
     void Emit(int count);
@@ -74,18 +116,25 @@ public:
     // ones.
     void Update(float deltaTime);
 
+    // Positions are world space, or in the emitter's frame with localSpace.
     const std::vector<Particle>& Particles() const { return particles_; }
     const ParticleEmitterSettings& Settings() const { return settings_; }
     // Appends the sprites of the live particles (size and colour by age).
     void AppendBillboards(std::vector<Billboard>& out) const;
 
 private:
+    // `at` in world space.
     void Spawn(glm::vec3 at);
+    void StartCycle();
+    void FireBurstsUpTo(float cycleTime);
 
     ParticleEmitterSettings settings_;
     std::vector<Particle> particles_;
     glm::vec3 position_{0.0f};
     glm::vec3 lastEmitPosition_{0.0f};
+    glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float distanceMultiplier_ = 1.0f;
+    std::vector<int> burstsFired_;  // repeats of each burst already fired this cycle
     bool playing_ = false;
     bool burstPending_ = false;
     float cycleTime_ = 0.0f;      // seconds into the current cycle

@@ -2,12 +2,16 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/Environment.h"
+#include "platform/render/GeneratedSprites.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/UIRenderer.h"
 
 namespace eng {
 namespace {
@@ -42,12 +46,34 @@ MeshData BuildMesh(const MeshShape& s) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(Renderer& renderer) : renderer_(renderer), previous_(g_current) {
+RenderSystem::RenderSystem(Renderer& renderer)
+    : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), previous_(g_current) {
     g_current = this;
 }
 
 RenderSystem::~RenderSystem() {
     if (g_current == this) g_current = previous_;
+    for (auto& [name, texture] : particleTextures_) renderer_.DestroyTexture(texture);
+}
+
+TextureHandle RenderSystem::ParticleTexture(const std::string& name) {
+    if (name.empty()) return {};
+    auto it = particleTextures_.find(name);
+    if (it != particleTextures_.end()) return it->second;
+    // Small and mipmapped: particles are rarely more than a few dozen pixels across.
+    const std::optional<PixelImage> image = GeneratedSprites::Generate(name, 64);
+    if (!image) {
+        if (unknownTextures_.insert(name).second)
+            Debug::LogError("RenderSystem: no generated picture named '" + name +
+                            "' for particles; using the soft dot");
+        return {};
+    }
+    Renderer::TextureOptions options;
+    options.mipmaps = true;
+    const TextureHandle texture = renderer_.CreateTexture(image->width, image->height, image->pixels.data(),
+                                                          Renderer::TextureFormat::Rgba8, options);
+    particleTextures_.emplace(name, texture);
+    return texture;
 }
 
 RenderSystem* RenderSystem::Current() {
@@ -111,6 +137,15 @@ void RenderSystem::OnRender(const FrameTime&) {
         ++drawn;
     }
     lastDrawn_ = drawn;
+    for (ParticleSystem* p : engine->FindObjectsOfType<ParticleSystem>()) {
+        billboards_.clear();
+        p->AppendBillboards(billboards_);
+        if (billboards_.empty()) continue;
+        renderer_.DrawBillboards(billboards_, ParticleTexture(p->texture),
+                                 p->blend == ParticleSystem::Blend::Additive ? Renderer::SpriteBlend::Additive
+                                                                             : Renderer::SpriteBlend::Alpha);
+    }
+    if (drawUI_) ui_->Draw();
     if (overlay_) overlay_(renderer_);
     renderer_.EndFrame();
 }

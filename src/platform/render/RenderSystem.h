@@ -1,19 +1,25 @@
 #pragma once
 // Draws the loaded scenes each frame: every active MeshRenderer through the main camera, in the active
-// environment's light, then whatever UI the frame submitted. GPU meshes and materials are made once per
-// distinct shape and material record and kept for the run.
+// environment's light, every playing ParticleSystem as sprites, then the UI (canvases and the on-screen
+// joystick, through its UIRenderer) and whatever else the overlay submits. GPU meshes and materials are made
+// once per distinct shape and material record and kept for the run.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/base/EngineSystem.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/RenderHandles.h"
 
 namespace eng {
 
 class Renderer;
 class MeshRenderer;
+class UIRenderer;
 struct MaterialSettings;
 struct MeshShape;
 
@@ -27,10 +33,15 @@ public:
     int Priority() const override { return 900; }
     void OnRender(const FrameTime& time) override;
 
-    // Called after the 3D scene and before EndFrame, for the UI pass (screen-space quads).
+    // Called after the 3D scene and the canvases, before EndFrame (debug drawing, extra screen quads).
     void SetOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
+    // Whether the canvases and joysticks are drawn, default true.
+    void SetDrawUI(bool on) { drawUI_ = on; }
 
     Renderer& GetRenderer() { return renderer_; }
+    UIRenderer& GetUIRenderer() { return *ui_; }
+    // The GPU picture of a generated sprite name for particles; none (the soft dot) for "" or unknown names.
+    TextureHandle ParticleTexture(const std::string& name);
     MeshHandle MeshFor(const MeshShape& shape);
     MaterialHandle MaterialFor(const MeshRenderer& renderer);
 
@@ -40,7 +51,12 @@ private:
     Renderer& renderer_;
     std::unordered_map<std::string, MeshHandle> meshes_;
     std::unordered_map<std::string, MaterialHandle> materials_;
+    std::unordered_map<std::string, TextureHandle> particleTextures_;
+    std::unordered_set<std::string> unknownTextures_;
+    std::vector<Billboard> billboards_;
+    std::unique_ptr<UIRenderer> ui_;
     std::function<void(Renderer&)> overlay_;
+    bool drawUI_ = true;
     int lastDrawn_ = 0;
     RenderSystem* previous_;
 };

@@ -76,6 +76,7 @@ struct UiVertex {
     glm::vec2 uv;
     glm::vec4 colour;
     float grayscale;
+    float edge;  // distance-field threshold of a text quad; negative for images
 };
 
 struct SpriteVertex {
@@ -418,7 +419,8 @@ struct Renderer::Impl {
         indices.reserve(static_cast<std::size_t>(capacity) * 6);
         for (int q = 0; q < capacity; ++q) {
             auto b = static_cast<std::uint32_t>(q * 4);
-            indices.insert(indices.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+            // Corners run around the quad (top-left, top-right, bottom-right, bottom-left): a fan of two.
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
@@ -495,6 +497,30 @@ struct Renderer::Impl {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(0);
         stats.sprites = static_cast<int>(spriteVertices.size() / 4);
+    }
+
+    // Queues one UI quad, joining the previous batch when texture and clip agree (order is kept either way).
+    void AddUiQuad(const UIQuadCorners& q, GLuint fallbackTexture) {
+        assert(inFrame && "DrawUIQuad outside BeginFrame/EndFrame");
+        if (q.clip && (q.clip->width <= 0.0f || q.clip->height <= 0.0f)) return;  // clipped away entirely
+        GLuint texture = TextureId(q.texture);
+        if (!texture) texture = fallbackTexture;
+        const bool text = q.mode == Renderer::UIQuadMode::Text;
+        if (text && !texture) return;  // a glyph without its atlas has nothing to show
+        const float grey = std::clamp(q.grayscaleAmount, 0.0f, 1.0f);
+        const float edge = text ? std::clamp(q.edge, 0.0f, 1.0f) : -1.0f;
+        const int index = static_cast<int>(uiVertices.size() / 4);
+        for (int i = 0; i < 4; ++i) uiVertices.push_back({q.position[i], q.uv[i], q.colour, grey, edge});
+        auto sameClip = [](const std::optional<UIRect>& a, const std::optional<UIRect>& b) {
+            if (a.has_value() != b.has_value()) return false;
+            return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
+        };
+        if (!uiBatches.empty() && uiBatches.back().texture == texture &&
+            sameClip(uiBatches.back().clip, q.clip)) {
+            uiBatches.back().quadCount += 1;
+        } else {
+            uiBatches.push_back({texture, q.clip, index, 1});
+        }
     }
 
     void ClearFrameLists() {
@@ -599,6 +625,9 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, uiStride,
                           reinterpret_cast<const void*>(offsetof(UiVertex, grayscale)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, uiStride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, edge)));
 
     // Sprites share the UI's quad index pattern (and its index buffer).
     glGenVertexArrays(1, &impl->spriteVao);
@@ -937,8 +966,8 @@ void Renderer::DrawBillboards(const std::vector<Billboard>& billboards, TextureH
                          [&](const Billboard* a, const Billboard* b) { return dist(a) > dist(b); });
     }
     int first = static_cast<int>(m.spriteVertices.size() / 4);
-    const glm::vec2 corners[4] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-    const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const glm::vec2 corners[4] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Billboard* b : order) {
         float half = b->size * 0.5f;
         float a = glm::radians(b->rotation);
@@ -953,50 +982,48 @@ void Renderer::DrawBillboards(const std::vector<Billboard>& billboards, TextureH
 }
 
 void Renderer::DrawUIQuad(const UIQuad& quad) {
-    assert(impl_->inFrame && "DrawUIQuad outside BeginFrame/EndFrame");
-    glm::vec4 colour = quad.colour;
-    float keep = 1.0f - std::clamp(quad.grayscaleAmount, 0.0f, 1.0f);
-    GLuint texture = impl_->TextureId(quad.texture);
-    if (quad.material.IsValid()) {
-        auto it = impl_->materials.find(quad.material.id);
-        if (it != impl_->materials.end()) {
-            colour *= it->second.desc.colour;
-            keep *= 1.0f - std::clamp(it->second.Float(kGrayscaleParameter, 0.0f), 0.0f, 1.0f);
-            if (!texture) texture = impl_->TextureId(it->second.desc.texture);
-        }
-    }
-    if (quad.clip && (quad.clip->width <= 0.0f || quad.clip->height <= 0.0f))
-        return;  // clipped away entirely
-
     const Renderer::UIRect& r = quad.rect;
-    glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-    glm::vec2 corners[4] = {
-        {r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
+    UIQuadCorners c;
+    c.position[0] = {r.x, r.y};
+    c.position[1] = {r.x + r.width, r.y};
+    c.position[2] = {r.x + r.width, r.y + r.height};
+    c.position[3] = {r.x, r.y + r.height};
     if (quad.rotation != 0.0f) {
         // y points down on screen, so a positive angle in this frame turns clockwise as seen.
-        float a = glm::radians(quad.rotation);
-        float c = std::cos(a), s = std::sin(a);
-        for (glm::vec2& p : corners) {
-            glm::vec2 d = p - centre;
-            p = centre + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+        const glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        const float a = glm::radians(quad.rotation);
+        const float cs = std::cos(a), sn = std::sin(a);
+        for (glm::vec2& p : c.position) {
+            const glm::vec2 d = p - centre;
+            p = centre + glm::vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
         }
     }
     const Renderer::UIRect& uv = quad.uv;
-    glm::vec2 uvs[4] = {
-        {uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}};
-    for (int i = 0; i < 4; ++i) impl_->uiVertices.push_back({corners[i], uvs[i], colour, 1.0f - keep});
-
-    int index = static_cast<int>(impl_->uiVertices.size() / 4) - 1;
-    auto sameClip = [](const std::optional<UIRect>& a, const std::optional<UIRect>& b) {
-        if (a.has_value() != b.has_value()) return false;
-        return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
-    };
-    if (!impl_->uiBatches.empty() && impl_->uiBatches.back().texture == texture &&
-        sameClip(impl_->uiBatches.back().clip, quad.clip)) {
-        impl_->uiBatches.back().quadCount += 1;
-    } else {
-        impl_->uiBatches.push_back({texture, quad.clip, index, 1});
+    c.uv[0] = {uv.x, uv.y};
+    c.uv[1] = {uv.x + uv.width, uv.y};
+    c.uv[2] = {uv.x + uv.width, uv.y + uv.height};
+    c.uv[3] = {uv.x, uv.y + uv.height};
+    c.texture = quad.texture;
+    c.colour = quad.colour;
+    c.grayscaleAmount = quad.grayscaleAmount;
+    c.clip = quad.clip;
+    GLuint materialTexture = 0;
+    if (quad.material.IsValid()) {
+        auto it = impl_->materials.find(quad.material.id);
+        if (it != impl_->materials.end()) {
+            c.colour *= it->second.desc.colour;
+            // Two grey amounts stack like two filters: what each keeps of the colour multiplies.
+            const float keep = (1.0f - std::clamp(quad.grayscaleAmount, 0.0f, 1.0f)) *
+                               (1.0f - std::clamp(it->second.Float(kGrayscaleParameter, 0.0f), 0.0f, 1.0f));
+            c.grayscaleAmount = 1.0f - keep;
+            materialTexture = impl_->TextureId(it->second.desc.texture);
+        }
     }
+    impl_->AddUiQuad(c, materialTexture);
+}
+
+void Renderer::DrawUIQuad(const UIQuadCorners& quad) {
+    impl_->AddUiQuad(quad, 0);
 }
 
 void Renderer::EndFrame() {

@@ -70,6 +70,25 @@ public:
         std::optional<UIRect> clip;  // screen units; nothing is drawn outside it
     };
 
+    // How a corner quad's texture is read.
+    enum class UIQuadMode : std::uint8_t {
+        Image,  // texel x colour
+        Text,   // the texture's alpha is a distance field cut at `edge`: crisp at any scale
+    };
+
+    // One UI quad given by its four corners, so rotated, scaled and skewed widgets and radial fills draw
+    // exactly: triangles (corner 0, 1, 2) and (0, 2, 3); a triangle repeats its last corner.
+    struct UIQuadCorners {
+        glm::vec2 position[4]{};    // screen units (origin top-left, y down)
+        glm::vec2 uv[4]{};          // texture coordinates per corner, v down
+        TextureHandle texture;      // none: plain colour
+        glm::vec4 colour{1.0f};     // straight RGBA
+        float grayscaleAmount = 0;  // 0..1 mix towards luminance, default 0
+        UIQuadMode mode = UIQuadMode::Image;
+        float edge = 0.5f;           // text: distance-field threshold of this layer, default 0.5
+        std::optional<UIRect> clip;  // screen units; nothing is drawn outside it
+    };
+
     // Counters of the last finished frame.
     struct FrameStats {
         int drawCalls = 0;
@@ -143,6 +162,7 @@ public:
     void DrawBillboards(const std::vector<Billboard>& billboards, TextureHandle texture = {},
                         SpriteBlend blend = SpriteBlend::Alpha);
     void DrawUIQuad(const UIQuad& quad);
+    void DrawUIQuad(const UIQuadCorners& quad);
     // Draws the list (opaque, sky behind it, blob shadows, transparent far to near, sprites, UI in order),
     // resolves, and shows it in the window's framebuffer (swap is the window's).
     void EndFrame();

@@ -222,18 +222,22 @@ void main() {
 }
 )";
 
-// Screen-space UI in screen units, origin top-left.
+// Screen-space UI in screen units, origin top-left. Images multiply texel and colour; text quads read the
+// texture's alpha as a distance field and cut it at their edge (outline and shadow layers use a lower
+// edge), so glyphs stay sharp at every scale.
 constexpr std::string_view kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in float aGrayscale;
+layout(location = 4) in float aEdge;
 
 uniform vec2 uScreenSize;
 
 out vec2 vUv;
 out vec4 vColour;
 out float vGrayscale;
+out float vEdge;
 
 void main() {
     vec2 ndc = aPosition / uScreenSize * 2.0 - 1.0;
@@ -241,6 +245,7 @@ void main() {
     vUv = aUv;
     vColour = aColour;
     vGrayscale = aGrayscale;
+    vEdge = aEdge;
 }
 )";
 
@@ -248,13 +253,23 @@ constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColour;
 in float vGrayscale;
+in float vEdge;
 
 uniform sampler2D uTexture;
 
 out vec4 fragColour;
 
 void main() {
-    vec4 c = texture(uTexture, vUv) * vColour;
+    vec4 texel = texture(uTexture, vUv);
+    // Derivatives are taken outside any branch: neighbouring pixels may belong to an image and a glyph.
+    float w = max(fwidth(texel.a) * 0.75, 0.0001);
+    vec4 c;
+    if (vEdge >= 0.0) {
+        float coverage = smoothstep(vEdge - w, vEdge + w, texel.a);
+        c = vec4(vColour.rgb, vColour.a * coverage);
+    } else {
+        c = texel * vColour;
+    }
     float luminance = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     fragColour = vec4(mix(c.rgb, vec3(luminance), clamp(vGrayscale, 0.0, 1.0)), c.a);
 }

@@ -7,9 +7,12 @@
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Environment.h"
+#include "platform/render/GeneratedSprites.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UIComponents.h"
+#include "platform/ui/UITextureRegistry.h"
 
 namespace eng {
 
@@ -27,6 +30,9 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Environment>("Environment");
     ComponentRegistry::Register<OnScreenJoystick>("OnScreenJoystick");
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    // UI images name these pictures ("coin", "panel", ...); the game may register its own first.
+    GeneratedSprites::RegisterUISprites(UITextureRegistry::Instance());
 }
 
 }  // namespace eng

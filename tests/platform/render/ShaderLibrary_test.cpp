@@ -57,6 +57,33 @@ TEST(ShaderLibrary, EveryProgramValidatesForDesktopAndEs) {
     }
 }
 
+// Linking both stages together catches what each stage alone cannot: a varying the two stages declare with
+// different types (the UI's text edge and grey amount travel this way).
+TEST(ShaderLibrary, EveryProgramLinksItsStagesForDesktopAndEs) {
+    for (const ShaderLibrary::Program& p : ShaderLibrary::Programs()) {
+        for (Target target : {Target::Desktop, Target::Es}) {
+            const std::string base =
+                std::string(p.name) + (target == Target::Es ? "_es_link" : "_desktop_link");
+            const fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / "shader_validation";
+            Validate(ShaderLibrary::Compose(p.vertexBody, Stage::Vertex, target), base + ".vert");
+            Validate(ShaderLibrary::Compose(p.fragmentBody, Stage::Fragment, target), base + ".frag");
+            const std::string command = "glslangValidator -l '" + (dir / (base + ".vert")).string() + "' '" +
+                                        (dir / (base + ".frag")).string() + "' >/dev/null 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << base;
+        }
+    }
+    // And the check bites: a varying written as a vec2 and read as a float does not link.
+    const std::string vert = "out vec2 vEdge;\nvoid main() { vEdge = vec2(1.0); gl_Position = vec4(0.0); }\n";
+    const std::string frag =
+        "in float vEdge;\nout vec4 fragColour;\nvoid main() { fragColour = vec4(vEdge); }\n";
+    Validate(ShaderLibrary::Compose(vert, Stage::Vertex, Target::Es), "bad_link.vert");
+    Validate(ShaderLibrary::Compose(frag, Stage::Fragment, Target::Es), "bad_link.frag");
+    const fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / "shader_validation";
+    const std::string bad = "glslangValidator -l '" + (dir / "bad_link.vert").string() + "' '" +
+                            (dir / "bad_link.frag").string() + "' >/dev/null 2>&1";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
 TEST(ShaderLibrary, ValidationCatchesWhatMesaWouldLetThrough) {
     // An implicit int-to-float is fine for Mesa's desktop compiler and an error for ES: the check must see
     // it.

@@ -1,0 +1,35 @@
+#pragma once
+// The game's generated pictures by name, for the two places that pick art by name: UI images (sprites in
+// the UITextureRegistry) and particle effects (a texture field). Every SpriteGenerator shape is here under
+// its own name ("coin", "panel", "circle", ...), plus the soft shapes effects and the joystick need:
+//   "soft_dot"  round white glow fading to the rim (dust, smoke, glows)
+//   "spark"     four-pointed white glint (hit sparks)
+//   "puff"      lumpy soft cloud (dust puffs, smoke)
+//   "ring"      thin anti-aliased white circle line (the joystick base)
+// All are white or self-coloured with straight alpha; tint them with the sprite or particle colour.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/sprites/PixelImage.h"
+
+namespace eng {
+
+class UITextureRegistry;
+
+// Named generated pictures.
+class GeneratedSprites {
+public:
+    // Pixels of a named picture, size x size (clamped to 4..1024), or nothing for an unknown name.
+    static std::optional<PixelImage> Generate(std::string_view name, int size);
+    // Every name Generate knows.
+    static const std::vector<std::string>& Names();
+    // Registers every picture as a UI texture and a whole-image sprite of the same name (nine-slice
+    // borders for panels and bars). Names already registered are left alone, so the game can replace
+    // any of them with its own art first. `size` in pixels, default 128.
+    static void RegisterUISprites(UITextureRegistry& registry, int size = 128);
+};
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+#include "platform/ui/UIRenderer.h"
+
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/OnScreenJoystick.h"
+#include "platform/render/GeneratedSprites.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kGrayscaleParameter = "_GrayscaleAmount";
+constexpr int kJoystickTexturePixels = 128;
+
+Renderer::TextureFormat ToRendererFormat(UITextureRegistry::Format f) {
+    return f == UITextureRegistry::Format::Alpha8 ? Renderer::TextureFormat::Alpha8
+                                                  : Renderer::TextureFormat::Rgba8;
+}
+
+Renderer::TextureOptions OptionsFor(UITextureRegistry::Format f) {
+    Renderer::TextureOptions o;
+    // Pictures are often drawn smaller than they were generated; mipmaps keep them smooth. A distance
+    // field must not be averaged across glyphs, and its edge test already handles any scale.
+    o.mipmaps = f == UITextureRegistry::Format::RGBA8;
+    return o;
+}
+
+}  // namespace
+
+UIRenderer::UIRenderer(Renderer& renderer) : renderer_(renderer) {}
+
+UIRenderer::~UIRenderer() {
+    for (auto& [id, cached] : textures_) renderer_.DestroyTexture(cached.handle);
+    renderer_.DestroyTexture(ringTexture_);
+    renderer_.DestroyTexture(discTexture_);
+}
+
+void UIRenderer::FreeForgottenTextures() {
+    const UITextureRegistry& registry = UITextureRegistry::Instance();
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (registry.GetTexture(it->first) == nullptr) {
+            renderer_.DestroyTexture(it->second.handle);
+            ++stats_.freed;
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TextureHandle UIRenderer::TextureFor(UITextureId id) {
+    if (id == 0) return {};
+    const UITextureRegistry::Texture* t = UITextureRegistry::Instance().GetTexture(id);
+    if (t == nullptr) return {};
+    auto it = textures_.find(id);
+    if (it != textures_.end()) {
+        Cached& c = it->second;
+        if (c.version == t->version) return c.handle;
+        if (c.width == t->width && c.height == t->height && c.format == t->format) {
+            renderer_.UpdateTexture(c.handle, t->pixels.data());
+        } else {
+            // A new size or layout cannot be poured into the old texture.
+            renderer_.DestroyTexture(c.handle);
+            c.handle = renderer_.CreateTexture(t->width, t->height, t->pixels.data(),
+                                               ToRendererFormat(t->format), OptionsFor(t->format));
+            c.width = t->width;
+            c.height = t->height;
+            c.format = t->format;
+        }
+        c.version = t->version;
+        ++stats_.updates;
+        return c.handle;
+    }
+    Cached c;
+    c.handle = renderer_.CreateTexture(t->width, t->height, t->pixels.data(), ToRendererFormat(t->format),
+                                       OptionsFor(t->format));
+    c.version = t->version;
+    c.width = t->width;
+    c.height = t->height;
+    c.format = t->format;
+    ++stats_.uploads;
+    textures_.emplace(id, c);
+    return c.handle;
+}
+
+void UIRenderer::DrawList(const UIDrawList& list) {
+    // Before anything is queued: a texture freed after being queued would be drawn as nothing.
+    FreeForgottenTextures();
+    const std::vector<UIDrawList::Material>& materials = list.Materials();
+    Renderer::UIQuadCorners out;
+    for (const UIDrawList::Quad& q : list.Quads()) {
+        for (int i = 0; i < 4; ++i) {
+            out.position[i] = q.pos[i];
+            out.uv[i] = q.uv[i];
+        }
+        out.texture = TextureFor(q.texture);
+        out.colour = q.color;
+        out.mode =
+            q.kind == UIDrawList::Kind::Text ? Renderer::UIQuadMode::Text : Renderer::UIQuadMode::Image;
+        out.edge = q.edge;
+        out.grayscaleAmount = 0.0f;
+        if (q.material >= 0 && q.material < static_cast<int>(materials.size())) {
+            const UIDrawList::Material& m = materials[static_cast<std::size_t>(q.material)];
+            out.grayscaleAmount = m.Get(kGrayscaleParameter, 0.0f);
+            if (!m.shader.empty() && warnedShaders_.insert(m.shader).second) {
+                Debug::Log("UIRenderer: no UI shader named '" + m.shader +
+                           "'; drawing with the plain UI shader and its floats");
+            }
+        }
+        if (q.hasClip) {
+            out.clip = Renderer::UIRect{q.clip.x, q.clip.y, q.clip.z - q.clip.x, q.clip.w - q.clip.y};
+        } else {
+            out.clip.reset();
+        }
+        renderer_.DrawUIQuad(out);
+    }
+}
+
+TextureHandle UIRenderer::JoystickTexture(const char* name, TextureHandle& slot) {
+    if (slot.IsValid()) return slot;
+    const std::optional<PixelImage> image = GeneratedSprites::Generate(name, kJoystickTexturePixels);
+    if (!image) return {};
+    Renderer::TextureOptions o;
+    o.mipmaps = true;
+    slot = renderer_.CreateTexture(image->width, image->height, image->pixels.data(),
+                                   Renderer::TextureFormat::Rgba8, o);
+    return slot;
+}
+
+void UIRenderer::DrawJoystick(const Joystick& stick) {
+    if (!stick.IsVisible()) return;
+    const auto disc = [&](glm::vec2 centre, float radius, TextureHandle texture, glm::vec4 colour) {
+        Renderer::UIQuad q;
+        q.rect = {centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius};
+        q.texture = texture;
+        q.colour = colour;
+        renderer_.DrawUIQuad(q);
+    };
+    const float r = stick.Radius();
+    disc(stick.BaseCenter(), r * joystickLook.baseRadius, JoystickTexture("ring", ringTexture_),
+         joystickLook.baseColour);
+    disc(stick.HandleCenter(), r * joystickLook.handleRadius, JoystickTexture("circle", discTexture_),
+         joystickLook.handleColour);
+}
+
+void UIRenderer::Draw() {
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        for (OnScreenJoystick* j : engine->FindObjectsOfType<OnScreenJoystick>()) DrawJoystick(j->Stick());
+    }
+    Canvas::BuildAll(list_);
+    DrawList(list_);
+}
+
+}  // namespace eng
