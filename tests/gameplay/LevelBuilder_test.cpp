@@ -141,6 +141,24 @@ TEST_F(LevelBuilderTest, PutsEverythingWhereTheRecordSays) {
     EXPECT_EQ(root.Boss()->LookAt->gameObject().Name(), "Head");
 }
 
+TEST_F(LevelBuilderTest, JoinedGroupHandsEveryPartToTheFlow) {
+    Write("templates/Pair.json", R"({"name": "Pair", "children": [
+        {"name": "A", "components": [{"type": "TestCrate"}]}, {"name": "B", "components": [{"type": "TestCrate"}]}]})");
+    Write("settings/GameSettings.json", R"({"LevelSettings": {"Current": "levels/Levels",
+          "InteractableObjectTemplates": ["templates/Crate", "templates/Pair"], "PickableTemplates": ["templates/Coin"],
+          "PlayerTemplate": "templates/Hero", "Bosses": ["templates/Boss"]}})");
+    Write("levels/L0.json", R"({"InteractableObjects": [{"Position": [5, 0, 0], "IsActivated": true,
+          "IsTutorial": true, "Id": 1}], "PlatformData": {"Template": "templates/Arena"}})");
+    GameRoot& root = StartMain(Data(0, false));
+    ASSERT_EQ(root.InteractableObjects.size(), 2u) << "both parts of the group";
+    EXPECT_EQ(root.InteractableObjects[0]->gameObject().Name(), "A");
+    EXPECT_TRUE(root.InteractableObjects[0]->IsActive());
+    EXPECT_TRUE(root.InteractableObjects[1]->IsActive());
+    EXPECT_TRUE(root.InteractableObjects[0]->IsTutorialPickup);
+    EXPECT_FALSE(root.InteractableObjects[1]->IsTutorialPickup) << "one pointer per record";
+    EXPECT_EQ(root.InteractableObjects[1]->transform().Position(), glm::vec3(5, 0, 0));
+}
+
 TEST_F(LevelBuilderTest, BossWithOwnHeightKeepsThePointsXAndZ) {
     Write("levels/L0.json", R"({"PlatformData": {"Template": "templates/Arena"},
         "BossSettings": {"TemplateId": 1, "SpawnPosition": [-50, 9, 70], "SpawnRotation": 180}})");

@@ -74,6 +74,16 @@ TEST_F(ObjectTrackerTest, ListsInteractablesWithBodiesWithinReachAtItsFrequency)
     EXPECT_TRUE(tracker.Current()->empty());
 }
 
+TEST_F(ObjectTrackerTest, ZeroFrequencyScansEveryFrameInsteadOfHanging) {
+    StartMain(Data(0, false));
+    ObjectTracker& tracker = Tracker(0.0f, 5.0f);
+    Frames(1);
+    EXPECT_EQ(Listed(tracker).size(), 2u);
+    Crates()[2]->rigidbody->SetPosition({0, 0, -1});
+    Frames(1);
+    EXPECT_EQ(Listed(tracker).size(), 3u) << "seen by the very next frame's scan";
+}
+
 TEST_F(ObjectTrackerTest, FavorActivatorWakesInactiveSceneryWithinItsRadius) {
     StartMain(Data(0, false));
     Tracker(0.2f, 10.0f);
