@@ -430,6 +430,13 @@ eng::Co Player::SlipRoutine(glm::vec3 direction, float time, float speed) {
 // ---- Heavy weapon --------------------------------------------------------------------------------------
 
 void Player::ActivateRwKiller(RwKillerType type) {
+    // Only where the weapon can be taken up: swapping the weapon of a Rocket state already running would
+    // fire the new one unready and leave the old one out for good when the state ends.
+    if (stateMachine && !stateMachine->m.CanFire(PlayerTriggers::RocketRequest)) {
+        eng::Debug::Log("Player: heavy weapon " + std::string(eng::EnumName(type)) + " refused in state " +
+                        std::string(eng::EnumName(CurrentState())));
+        return;
+    }
     for (const eng::Ref<RwKillerSeam>& ref : RwKillers) {
         RwKillerSeam* weapon = ref.Get();
         if (weapon != nullptr && weapon->Type == type) {
