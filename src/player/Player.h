@@ -88,6 +88,9 @@ public:
     std::vector<eng::Ref<RwKillerSeam>> RwKillers;  // heavy weapons mounted on the hero; default none
 
     // ---- Read-only properties ----------------------------------------------------------------------
+    // The gameplay root's hit-point bar object, or null. Seam: PlayerHpBar (the bar component) is not
+    // built yet.
+    eng::GameObject* HpBar() const;
     // The gameplay root's joystick component, or null.
     eng::OnScreenJoystick* joystickScript() const;
     glm::vec3 Position() const;
