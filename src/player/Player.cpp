@@ -36,6 +36,13 @@ eng::Co NextFrameAfter(std::uint64_t frame) {
     } while (eng::Time::FrameCount() == frame);
 }
 
+// The gameplay root, or null. Asked every frame, so a scene without one (a test stage, the map) is
+// searched instead of taking the singleton's throwing road.
+GameRoot* Root() {
+    if (GameRoot::HasRegisteredInstance()) return GameRoot::TryInstance();
+    return eng::FindObjectOfType<GameRoot>();
+}
+
 glm::quat Yaw(float degrees) {
     return eng::Math::EulerToQuat({0.0f, degrees, 0.0f});
 }
@@ -116,8 +123,13 @@ void Player::DeclareFields(eng::Fields<Player>& f) {
 
 // ---- Properties ----------------------------------------------------------------------------------------
 
+eng::GameObject* Player::HpBar() const {
+    GameRoot* root = Root();
+    return root != nullptr ? root->PlayerHpBar.Get() : nullptr;
+}
+
 eng::OnScreenJoystick* Player::joystickScript() const {
-    GameRoot* root = GameRoot::TryInstance();
+    GameRoot* root = Root();
     if (root == nullptr || !root->JoystickScript) return nullptr;
     return root->JoystickScript->GetComponent<eng::OnScreenJoystick>();
 }
@@ -285,7 +297,7 @@ void Player::OnInputFrame(const std::vector<eng::InputEvent>& events, const eng:
 
 void Player::SwipeGestureCallback(const eng::SwipeRecognizer::Swipe& swipe) {
     if (!IsActiveAndEnabled()) return;
-    if (GameRoot* root = GameRoot::TryInstance()) {
+    if (GameRoot* root = Root()) {
         // The swipe tutorial is done by any swipe, leap or not.
         if (root->CurrentState() == GameRoot::States::Tutorial)
             root->Fire(GameRoot::Triggers::TutorialCompleted);
@@ -326,7 +338,7 @@ void Player::TryToTakeInHand() {
         if (object == nullptr || !object->IsActive()) continue;
         enteredObjects.erase(it);
         Attack(object);
-        if (GameRoot* root = GameRoot::TryInstance()) {
+        if (GameRoot* root = Root()) {
             if (eng::Transform* pointers = root->PickupTutorial.Get())
                 pointers->gameObject().SetActive(false);
         }
@@ -430,6 +442,13 @@ eng::Co Player::SlipRoutine(glm::vec3 direction, float time, float speed) {
 // ---- Heavy weapon --------------------------------------------------------------------------------------
 
 void Player::ActivateRwKiller(RwKillerType type) {
+    // Only where the weapon can be taken up: swapping the weapon of a Rocket state already running would
+    // fire the new one unready and leave the old one out for good when the state ends.
+    if (stateMachine && !stateMachine->m.CanFire(PlayerTriggers::RocketRequest)) {
+        eng::Debug::Log("Player: heavy weapon " + std::string(eng::EnumName(type)) + " refused in state " +
+                        std::string(eng::EnumName(CurrentState())));
+        return;
+    }
     for (const eng::Ref<RwKillerSeam>& ref : RwKillers) {
         RwKillerSeam* weapon = ref.Get();
         if (weapon != nullptr && weapon->Type == type) {
@@ -468,12 +487,12 @@ eng::Co Player::RocketRoutine() {
 }
 
 eng::Co Player::LookAtBossRoutine() {
-    GameRoot* root = GameRoot::TryInstance();
+    GameRoot* root = Root();
     if (BossSeam* boss = root != nullptr ? root->Boss() : nullptr) {
         boss->Fire(BossSeam::BossTrigger::TimeToDieRequest);
     }
     while (true) {
-        root = GameRoot::TryInstance();
+        root = Root();
         if (BossSeam* boss = root != nullptr ? root->Boss() : nullptr) {
             const glm::vec3 bossAt = boss->transform().Position();
             // The weapons fly in from the side: aim at the boss's place turned 45 degrees about the

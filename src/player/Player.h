@@ -88,6 +88,9 @@ public:
     std::vector<eng::Ref<RwKillerSeam>> RwKillers;  // heavy weapons mounted on the hero; default none
 
     // ---- Read-only properties ----------------------------------------------------------------------
+    // The gameplay root's hit-point bar object, or null. Seam: PlayerHpBar (the bar component) is not
+    // built yet.
+    eng::GameObject* HpBar() const;
     // The gameplay root's joystick component, or null.
     eng::OnScreenJoystick* joystickScript() const;
     glm::vec3 Position() const;
@@ -119,7 +122,8 @@ public:
     void KnockDown(glm::vec3 awayFromHit);
     // Back from Dead where the ragdoll lies, with full hit points; ignored unless dead.
     void Resurrect() override;
-    // Takes the first mounted weapon of that type into the Rocket state; logged and ignored when none.
+    // Takes the first mounted weapon of that type into the Rocket state; logged and ignored when none is
+    // mounted or the current state cannot take a weapon up (the weapon in use is kept).
     void ActivateRwKiller(RwKillerType type) override;
     void SetInvulnerability(bool on, float seconds) override;
     void SetMaxHp(int maxHp) override;

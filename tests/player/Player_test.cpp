@@ -9,6 +9,7 @@
 #include "gameplay/GameplayFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/SkinSetControllerSeam.h"
 
 namespace player_test {
 namespace {
@@ -297,6 +298,13 @@ TEST_F(PlayerTest, HeavyWeaponFacesTheBossThenFiresAndNothingKnocksItDown) {
     hero.KnockDown({1.0f, 0.0f, 0.0f});
     hero.KillMe({1.0f, 0.0f, 0.0f});
     EXPECT_EQ(hero.CurrentState(), States::Rocket);
+    eng::GameObject* otherObject = scene->CreateObject("Minigun", &hero.transform());
+    auto* other = otherObject->AddComponent<TestWeapon>();
+    other->Type = Player::RwKillerType::MiniGun;
+    otherObject->SetActive(false);
+    hero.RwKillers.emplace_back(other);
+    hero.ActivateRwKiller(Player::RwKillerType::MiniGun);  // mid-use: the weapon in hand stays
+    EXPECT_EQ(hero.currentRwKiller(), weapon);
     Frames(34);
     EXPECT_EQ(weapon->fired, 0) << "700 ms pass first";
     Frames(1);
@@ -305,6 +313,7 @@ TEST_F(PlayerTest, HeavyWeaponFacesTheBossThenFiresAndNothingKnocksItDown) {
     weapon->allOut();
     EXPECT_EQ(hero.CurrentState(), States::Run);
     EXPECT_FALSE(weaponObject->ActiveSelf());
+    EXPECT_EQ(other->fired, 0);
     EXPECT_TRUE(Anim(hero).IsTriggerSet("GetUp"));
 }
 
@@ -360,6 +369,63 @@ TEST_F(PlayerTest, DeathLaysARagdollPosedLikeTheHeroAndResurrectionStandsWhereIt
 
     hero.Resurrect();  // alive: nothing to bring back
     EXPECT_EQ(hero.CurrentState(), States::Run);
+}
+
+// Skin stand-ins: count the sets put on, and record where a worn full-body skin was moved to.
+class TestSkins : public brawl::SkinControllerSeam {
+public:
+    int sets = 0;
+    void ImplementSet() override { ++sets; }
+};
+class TestSkinSet : public brawl::SkinSetControllerSeam {
+public:
+    eng::Transform* hips = nullptr;
+    eng::MeshRenderer* mesh = nullptr;
+    void SetPlayerHips(eng::Transform* h, eng::MeshRenderer* m, const eng::MaterialRef&) override {
+        hips = h;
+        mesh = m;
+    }
+};
+
+TEST_F(PlayerTest, TheWornHatAndSkinGoWithTheRagdollAndComeBack) {
+    auto hero = db->Load<eng::Template>("templates/characters/Hero");
+    eng::GameObject* object = eng::Instantiate(*hero, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    Player& player = *object->GetComponent<Player>();
+    auto* skins = object->AddComponent<TestSkins>();
+    eng::Transform* hatSlot = FindNamed(object->transform(), "HatSlot");
+    ASSERT_NE(hatSlot, nullptr);
+    skins->HatSlot = hatSlot;
+    eng::GameObject* hat = scene->CreateObject("Cap", hatSlot);
+    hat->transform().SetLocalPosition({0.0f, 0.1f, 0.05f});
+    hat->AddComponent<eng::MeshRenderer>()->mesh.kind = eng::MeshShape::Kind::Cone;
+    auto* skinSet = object->AddComponent<TestSkinSet>();
+    player.skinController = skins;
+    Frames(1);
+    EXPECT_EQ(skins->sets, 1) << "put on at start-up";
+
+    player.KillMe({0.0f, 0.0f, 0.0f});
+    brawl::RagdollController* doll = player.ragdoll.Get();
+    ASSERT_NE(doll, nullptr);
+    EXPECT_EQ(skinSet->hips, doll->Bone.Get());
+    EXPECT_EQ(skinSet->mesh, doll->gameObject().GetComponentInChildren<eng::MeshRenderer>(true));
+    EXPECT_FALSE(hatSlot->gameObject().ActiveSelf());
+    eng::Transform* copy = FindNamed(*doll->Bone, "HatSlot");
+    ASSERT_NE(copy, nullptr) << "the hat lies with the ragdoll";
+    EXPECT_EQ(copy->Parent()->gameObject().Name(), "Head");
+    eng::Transform* copiedCap = FindNamed(*copy, "Cap");
+    ASSERT_NE(copiedCap, nullptr);
+    EXPECT_NE(copiedCap->GetComponent<eng::MeshRenderer>(), nullptr);
+    // Poses copy position and rotation only: the hero's breathing squash of the body is not copied.
+    EXPECT_LT(glm::distance(copiedCap->Position(), hat->transform().Position()), 5e-3f);
+    Frames(20);
+    EXPECT_LT(glm::distance(copiedCap->Position(),
+                            FindNamed(*doll->Bone, "Head")->TransformPoint({0, 0.45f, 0.05f})),
+              1e-3f)
+        << "and follows its head";
+
+    player.Resurrect();
+    EXPECT_TRUE(hatSlot->gameObject().ActiveSelf());
+    EXPECT_EQ(skins->sets, 2) << "put on again";
 }
 
 TEST_F(PlayerTest, EveryRoutineAndWaitEndsWithTheHero) {
@@ -469,6 +535,34 @@ TEST_F(PlayerInLevelTest, ASwipeCompletesTheTutorialEvenWhenItLeapsNowhere) {
     EXPECT_EQ(root.CurrentState(), States::Game);
     EXPECT_EQ(swipes, 0) << "no leap, so no Swipe";
     EXPECT_EQ(hero.CurrentState(), Player::States::Glide);
+}
+
+class LevelWeapon : public brawl::RwKillerSeam {
+public:
+    int fired = 0;
+    void Fire(std::function<void()>) override { ++fired; }
+};
+
+TEST_F(PlayerInLevelTest, TheHeavyWeaponTellsTheBossToWaitAndAimsBesideIt) {
+    GameRoot& root = StartMain(Data(1, false));
+    Start().RunGame();
+    Player& hero = RealHero();
+    auto* weapon = hero.gameObject().AddComponent<LevelWeapon>();
+    weapon->Type = Player::RwKillerType::Airstrike;
+    hero.RwKillers.emplace_back(weapon);
+    TheBoss().fired.clear();
+    hero.ActivateRwKiller(Player::RwKillerType::Airstrike);
+    EXPECT_EQ(TheBoss().fired,
+              std::vector<brawl::BossSeam::BossTrigger>{brawl::BossSeam::BossTrigger::TimeToDieRequest});
+    Frames(10);
+    // The boss stands at (4, 1.5, 6); the aim is that point at the hero's height turned 45 degrees
+    // about the arena's centre.
+    const glm::vec3 boss = root.Boss()->transform().Position();
+    const glm::vec3 aim =
+        eng::Math::EulerToQuat({0.0f, 45.0f, 0.0f}) * glm::vec3(boss.x, hero.Position().y, boss.z);
+    EXPECT_GT(glm::dot(hero.transform().Forward(), glm::normalize(aim - hero.Position())), 0.9999f);
+    Frames(30);
+    EXPECT_EQ(weapon->fired, 1);
 }
 
 }  // namespace
