@@ -31,12 +31,16 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndDrawsIt) {
     EXPECT_EQ(width, 540);
     EXPECT_EQ(height, 960);
     auto at = [&](int x, int y) { return pixels + (static_cast<std::size_t>(y) * width + x) * 4; };
-    // The top is sky (blue dominant), the lower middle is the grass of the arena (green dominant).
-    const unsigned char* sky = at(270, 10);
-    EXPECT_GT(sky[2], sky[0]);
-    const unsigned char* ground = at(270, 700);
-    EXPECT_GT(ground[1], ground[0]);
-    EXPECT_GT(ground[1], ground[2]);
+    // Most of the top row is sky (blue over red), most of the bottom row is the arena's grass.
+    int sky = 0, grass = 0;
+    for (int x = 0; x < width; ++x) {
+        const unsigned char* top = at(x, 2);
+        const unsigned char* bottom = at(x, height - 3);
+        sky += top[2] > top[0] ? 1 : 0;
+        grass += bottom[1] > bottom[0] && bottom[1] > bottom[2] ? 1 : 0;
+    }
+    EXPECT_GT(sky, width / 3);
+    EXPECT_GT(grass, width * 4 / 5);
     stbi_image_free(pixels);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../../app/GameTypes.h"
 #include "hud/RegisterHudTypes.h"
 #include "levelobjects/DestroyableObject.h"
 #include "levelobjects/InteractableObject.h"
@@ -57,6 +58,7 @@ protected:
             eng::RegisterPhysicsTypes();
             brawl::RegisterLevelObjectTypes();
             brawl::RegisterHudTypes();
+            brawl::RegisterGameTypes();  // the shipped settings name every kind of game component
             return true;
         }();
         (void)registered;
