@@ -1,0 +1,109 @@
+// The shipped game from a fresh save, headless, driven by the same events a person makes: boot into
+// the first level, tap to start, steer with the stick, leap with Space.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../../app/GameTypes.h"
+#include "gameplay/GameRoot.h"
+#include "persistence/CrossScene.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/base/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/scene/StandardSystems.h"
+#include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GeneratedSprites.h"
+#include "platform/ui/UIInput.h"
+#include "player/Player.h"
+
+namespace {
+
+using namespace brawl;
+
+eng::InputEvent Event(eng::InputEvent::Type type, float x = 0, float y = 0) {
+    eng::InputEvent e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+class FirstLevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGameTypes();
+        eng::Debug::SetEchoToStderr(false);
+        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
+        eng::AssetDatabase::SetCurrent(db.get());
+        eng::RegisterGeneratedSprites();
+        previousStore =
+            eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("scenario"));
+        CrossScene::Instance().CurrentData = nullptr;
+        CrossScene::isLoadingNow = false;
+        systems.JoinTo(engine);
+        engine.AddSystem(ui);
+        engine.AddSystem(input);
+        engine.SetHeadless(true);
+        eng::SceneFiles::Connect(engine, *db);
+        eng::Canvas::SetScreenSize(screen);
+        input.MutableState().SetScreenSize(screen);
+        GameRoot::DevInput = &input.State();
+    }
+    void TearDown() override {
+        GameRoot::DevInput = nullptr;
+        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
+        eng::AssetDatabase::SetCurrent(nullptr);
+        eng::Debug::SetEchoToStderr(true);
+    }
+    void Send(const eng::InputEvent& e) {
+        ui.Feed(e);
+        input.Queue(e);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+    }
+
+    const glm::vec2 screen{540.0f, 960.0f};
+    std::unique_ptr<eng::AssetDatabase> db;
+    std::unique_ptr<eng::KeyValueStore> previousStore;
+    eng::StandardSystems systems;
+    eng::InputSystem input;
+    eng::UIInput ui;
+    eng::Engine engine;
+};
+
+TEST_F(FirstLevelTest, BootTapSteerAndLeap) {
+    ASSERT_NE(engine.LoadScene("Boot"), nullptr);
+    Frames(30);
+    ASSERT_EQ(engine.ActiveScene()->Name(), "Main") << "a fresh save plays the first level";
+    GameRoot& root = GameRoot::Instance();
+    ASSERT_EQ(root.CurrentState(), GameRoot::States::LevelStart) << "waiting for the tap";
+    auto* hero = dynamic_cast<Player*>(root.Player());
+    ASSERT_NE(hero, nullptr);
+
+    Send(Event(eng::InputEvent::Type::PointerDown, 270, 480));
+    Send(Event(eng::InputEvent::Type::PointerUp, 270, 480));
+    Frames(2);
+    EXPECT_EQ(root.CurrentState(), GameRoot::States::Game) << "the tap starts the fight";
+
+    const glm::vec3 before = hero->Position();
+    Send(Event(eng::InputEvent::Type::PointerDown, 270, 800));
+    Send(Event(eng::InputEvent::Type::PointerMove, 270, 700));  // stick pushed up: run toward the boss
+    Frames(50);
+    const glm::vec3 after = hero->Position();
+    EXPECT_GT(after.z - before.z, 2.0f) << "a second of running forward covers ground";
+    EXPECT_NEAR(after.y, before.y, 0.3f) << "the hero stays on the ground";
+    Send(Event(eng::InputEvent::Type::PointerUp, 270, 700));
+    Frames(2);
+
+    eng::InputEvent space = Event(eng::InputEvent::Type::KeyDown);
+    space.key = eng::Key::Space;
+    Send(space);
+    Frames(2);
+    EXPECT_EQ(hero->CurrentState(), Player::States::Jump) << "Space leaps on a desktop";
+}
+
+}  // namespace
