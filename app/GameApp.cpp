@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Autoplay.h"
 #include "GameTypes.h"
 #include "gameplay/ArenaAuthoring.h"
 #include "gameplay/GameRoot.h"
@@ -56,6 +57,7 @@ int GameApp::CheckAssets(const std::filesystem::path& assets) {
 
 int GameApp::Run(const std::string& argv0) {
     RegisterGameTypes();
+    InstallFlowHooks();
     const std::filesystem::path assets = FindAssets(options_.assetsDir, argv0);
     if (options_.checkAssets) return CheckAssets(assets);
 
@@ -132,7 +134,15 @@ int GameApp::RunHeadless() {
     GameRoot::DevInput = &input.State();
     if (!StartFirstScene(engine)) return 1;
     const int frames = options_.frames ? *options_.frames : kDefaultHeadlessFrames;
-    for (int i = 0; i < frames; ++i) engine.Frame(eng::Time::FixedDeltaTime);
+    for (int i = 0; i < frames; ++i) {
+        if (options_.autoplay) {
+            for (const eng::InputEvent& e : Autoplay::EventsFor(i, {540.0f, 960.0f})) {
+                ui.Feed(e);
+                input.Queue(e);
+            }
+        }
+        engine.Frame(eng::Time::FixedDeltaTime);
+    }
     eng::Debug::Log("ran " + std::to_string(frames) + " frames headless; scene '" +
                     (engine.ActiveScene() != nullptr ? engine.ActiveScene()->Name() : std::string("none")) +
                     "'");
@@ -195,6 +205,12 @@ int GameApp::RunWindowed() {
             }
         }
         if (!open) break;
+        if (options_.autoplay) {
+            for (const eng::InputEvent& e : Autoplay::EventsFor(frames, glm::vec2(window->Size()))) {
+                ui.Feed(e);
+                input.Queue(e);
+            }
+        }
         const auto now = Clock::now();
         float delta = std::chrono::duration<float>(now - last).count();
         last = now;

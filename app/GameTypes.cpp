@@ -5,19 +5,21 @@
 #include <string>
 
 #include "gameplay/BossStandIn.h"
-#include "gameplay/RegisterGameplayTypes.h"
+#include "gameplay/FlowSeams.h"
 #include "gameplay/LevelStart.h"
+#include "gameplay/RegisterGameplayTypes.h"
 #include "hud/CameraControl.h"
-#include "platform/ui/UIActions.h"
-#include "player/RegisterPlayerTypes.h"
-#include "levelobjects/RegisterLevelObjectTypes.h"
 #include "hud/RegisterHudTypes.h"
+#include "hud/TransformUI.h"
+#include "levelobjects/RegisterLevelObjectTypes.h"
 #include "persistence/Loading.h"
 #include "persistence/SceneLoading.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/EngineTypes.h"
+#include "platform/ui/UIActions.h"
+#include "player/RegisterPlayerTypes.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
@@ -66,6 +68,20 @@ void RegisterGameTypes() {
         if (it == settings.end()) throw eng::AssetError(path + ": no settings type of this name");
         it->second(db, path);
     });
+}
+
+void InstallFlowHooks() {
+    FlowSeams::followPlayer = [](eng::Transform* player, eng::Transform* lookAt) {
+        CinemaController* cinema = CinemaController::TryInstance();
+        if (cinema != nullptr && player != nullptr && lookAt != nullptr)
+            cinema->FollowPlayer(*player, *lookAt);
+    };
+    FlowSeams::attachMarker = [](eng::GameObject& marker, eng::Transform& target, glm::vec3 offset) {
+        if (auto* anchor = marker.GetComponent<TransformUI>()) {
+            anchor->SetAttachedTransform(&target);
+            anchor->Offset = offset;
+        }
+    };
 }
 
 }  // namespace brawl

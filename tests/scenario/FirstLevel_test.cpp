@@ -11,6 +11,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
+#include "platform/camera/Camera.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/StandardSystems.h"
 #include "platform/storage/SqliteKeyValueStore.h"
@@ -35,6 +36,7 @@ class FirstLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGameTypes();
+        InstallFlowHooks();
         eng::Debug::SetEchoToStderr(false);
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
         eng::AssetDatabase::SetCurrent(db.get());
@@ -104,6 +106,12 @@ TEST_F(FirstLevelTest, BootTapSteerAndLeap) {
     Send(space);
     Frames(2);
     EXPECT_EQ(hero->CurrentState(), Player::States::Jump) << "Space leaps on a desktop";
+
+    // The camera follows the hero: after running it still has the hero in front of it.
+    eng::Camera* camera = eng::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 toHero = hero->Position() - camera->transform().Position();
+    EXPECT_GT(glm::dot(glm::normalize(toHero), camera->transform().Forward()), 0.7f);
 }
 
 }  // namespace
