@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "core/AnimationCurveAsset.h"
 #include "gameplay/BossStandIn.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/LevelStart.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes() {
     done = true;
     eng::RegisterEngineTypes();
 
+    AnimationCurveAsset::RegisterAssetKind();
     RegisterGameplayTypes();
     RegisterPlayerTypes();
     RegisterLevelObjectTypes();
