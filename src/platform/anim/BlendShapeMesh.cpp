@@ -20,6 +20,49 @@ void BlendShapeMesh::Awake() {
     }
 }
 
+void BlendShapeMesh::Start() {
+    for (const Shape& shape : shapes) {
+        for (const PartOffset& part : shape.parts) {
+            Transform* node = part.node.empty() ? &transform() : transform().Find(part.node);
+            if (node == nullptr) {
+                Debug::LogError("BlendShapeMesh on '" + gameObject().Name() + "': shape '" + shape.name +
+                                "' names no part '" + part.node + "'");
+                continue;
+            }
+            const bool known = std::any_of(bound_.begin(), bound_.end(),
+                                           [&](const Bound& b) { return b.node.Get() == node; });
+            if (!known)
+                bound_.push_back(
+                    Bound{node, node->LocalPosition(), node->LocalEulerAngles(), node->LocalScale()});
+        }
+    }
+    LateUpdate();
+}
+
+void BlendShapeMesh::LateUpdate() {
+    if (bound_.empty() || appliedChange_ == changeCount_) return;
+    appliedChange_ = changeCount_;
+    for (const Bound& b : bound_) {
+        Transform* node = b.node.Get();
+        if (node == nullptr) continue;
+        glm::vec3 position = b.basePosition, euler = b.baseEuler, scale = b.baseScale;
+        for (const Shape& shape : shapes) {
+            const float w = shape.weight / MaxWeight;
+            if (w <= 0.0f) continue;
+            for (const PartOffset& part : shape.parts) {
+                Transform* target = part.node.empty() ? &transform() : transform().Find(part.node);
+                if (target != node) continue;
+                position += part.position * w;
+                euler += part.rotation * w;
+                scale += part.scale * w;
+            }
+        }
+        node->SetLocalPosition(position);
+        node->SetLocalEulerAngles(euler);
+        node->SetLocalScale(scale);
+    }
+}
+
 bool BlendShapeMesh::CheckIndex(int index) const {
     if (index >= 0 && index < Count()) return true;
     if (loggedIndexes_.insert(index).second) {

@@ -76,7 +76,7 @@ protected:
         arm = &scene->CreateObject("ArmL", body)->transform();
         eng::GameObject* boardObject = scene->CreateObject("Board", &hero->transform());
         board = boardObject->AddComponent<eng::BlendShapeMesh>();
-        board->shapes = {{"Fill", 0.0f}, {"Pop", 0.0f}};
+        board->shapes = {{"Fill", 0.0f, {}}, {"Pop", 0.0f, {}}};
         auto* animator = hero->AddComponent<eng::Animator>();
         animator->controller = db->Load<eng::AnimatorController>("animators/" + name);
         return animator;

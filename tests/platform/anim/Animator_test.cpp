@@ -336,7 +336,7 @@ TEST(BlendShapeMeshTest, WeightsStayWithinZeroToHundredAndCountChanges) {
     eng::Debug::SetEchoToStderr(false);
     eng::Scene& scene = engine.CreateScene("Test");
     auto* mesh = scene.CreateObject("Button")->AddComponent<eng::BlendShapeMesh>();
-    mesh->shapes = {{"Pressed", 0.0f}};
+    mesh->shapes = {{"Pressed", 0.0f, {}}};
     mesh->SetWeight(0, 150.0f);
     EXPECT_FLOAT_EQ(mesh->GetWeight(0), 100.0f);
     mesh->SetWeight(0, -5.0f);
