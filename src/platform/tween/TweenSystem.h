@@ -134,6 +134,7 @@ private:
     double NextEvent(const TweenNode& node, double localTime) const;
     double NextInnerEvent(const TweenNode& node, double innerTime) const;
     void Fire(TweenNode& node, std::function<void()> TweenNode::*callback);
+    void FireComplete(TweenNode& node);
     void KillNode(TweenNode& node, bool withCallbacks);
     void Purge();
 
