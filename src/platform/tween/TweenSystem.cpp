@@ -98,9 +98,9 @@ TweenNode* TweenSystem::Parent(const TweenNode& node) const {
     return node.nested ? Get(node.parentIndex, node.parentGeneration) : nullptr;
 }
 
-TweenNode& TweenSystem::Root(TweenNode& node) const {
-    TweenNode* n = &node;
-    while (TweenNode* p = Parent(*n)) n = p;
+const TweenNode& TweenSystem::Root(const TweenNode& node) const {
+    const TweenNode* n = &node;
+    while (const TweenNode* p = Parent(*n)) n = p;
     return *n;
 }
 
@@ -374,7 +374,7 @@ float TweenSystem::ElapsedPercentage(const TweenNode& n) const {
 }
 
 bool TweenSystem::IsPlaying(const TweenNode& node) const {
-    TweenNode& root = Root(const_cast<TweenNode&>(node));
+    const TweenNode& root = Root(node);
     return root.playing && !root.complete && !node.complete;
 }
 
@@ -389,6 +389,7 @@ void TweenSystem::KillAll(bool complete) {
 }
 
 int TweenSystem::Kill(std::uint64_t targetKey, bool complete) {
+    if (targetKey == 0) return 0;  // tweens without a target are not one group
     BusyScope busy(*this);
     int killed = 0;
     const size_t count = roots_.size();

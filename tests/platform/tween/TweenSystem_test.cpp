@@ -188,6 +188,9 @@ TEST_F(TweenSystemTest, KillByTarget) {
     EXPECT_TRUE(c.IsActive());
     EXPECT_EQ(system.Kill(9, true), 1);
     EXPECT_EQ(z, 10.0f);
+    MoveX(1.0f, 1.0f);
+    EXPECT_EQ(system.Kill(0), 0);  // no target is not a target
+    EXPECT_EQ(system.ActiveCount(), 1);
 }
 
 TEST_F(TweenSystemTest, TweensMadeDuringAnUpdateMoveFromTheNextOne) {
@@ -366,6 +369,50 @@ TEST_F(TweenSystemTest, SequenceCallbacksMayEndTheSequence) {
     Frame(2.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "killed"}));
     EXPECT_EQ(x, 0.0f);
+}
+
+TEST_F(TweenSystemTest, GotoOnASequenceSeeksWithoutCallbacksAndPlaysOnFromThere) {
+    Tween seq = system.Sequence(kOwner)
+                    .Append(MoveX(10.0f, 1.0f))
+                    .InsertCallback(0.5f, Note("cb 0.5"))
+                    .Append(system
+                                .To<float>(
+                                    kOwner, [&] { return y; }, [&](const float& v) { y = v; }, 10.0f, 1.0f)
+                                .SetEase(Ease::Linear))
+                    .OnComplete(Note("done"));
+    seq.Goto(0.75f);
+    EXPECT_EQ(x, 10.0f);
+    EXPECT_NEAR(y, 5.0f, 1e-5f);
+    EXPECT_TRUE(log.empty());
+    seq.Goto(0.125f);  // back into the first tween: the second returns to its start
+    EXPECT_NEAR(x, 2.5f, 1e-5f);
+    EXPECT_EQ(y, 0.0f);
+    Frame(0.5f);  // plays over the cue at 0.5
+    EXPECT_EQ(log, std::vector<std::string>{"cb 0.5"});
+    EXPECT_NEAR(x, 7.5f, 1e-5f);
+    seq.Goto(1.0f);
+    EXPECT_EQ(y, 10.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"cb 0.5", "done"}));
+    EXPECT_FALSE(seq.IsActive());
+}
+
+TEST_F(TweenSystemTest, KillAllFromInsideANestedTweenEndsEverything) {
+    Tween seq = system.Sequence(kOwner)
+                    .Append(MoveX(10.0f, 1.0f).OnComplete([&] { system.KillAll(); }))
+                    .AppendCallback(Note("after"))
+                    .Append(MoveX(20.0f, 1.0f));
+    int otherSetter = 0;
+    system.To<float>(
+        2, [] { return 0.0f; }, [&](const float&) { ++otherSetter; }, 1.0f, 5.0f);
+    Frame(0.5f);
+    ASSERT_GT(otherSetter, 0);
+    otherSetter = 0;
+    Frame(5.0f);
+    EXPECT_FALSE(seq.IsActive());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(x, 10.0f);
+    EXPECT_EQ(otherSetter, 0);  // the other tween comes later in the frame: killed before it moved
+    EXPECT_EQ(system.ActiveCount(), 0);
 }
 
 TEST_F(TweenSystemTest, CompletingASequencePlaysTheRestAtOnce) {
