@@ -790,6 +790,9 @@ void TweenSystem::SeekBackward(TweenNode& n, double to) {
     n.completedLoops = c;
     const double u = D > 0.0 ? std::clamp((p - D * c) / D, 0.0, 1.0) : 0.0;
     if (n.kind == TweenNode::Kind::Tweener) {
+        // Back at the very start (a rewind, a restarting parent): the path begins anew rather than
+        // counting back through its waypoints.
+        if (p <= 0.0) n.lastWaypoint = -1;
         ApplyAt(n, c, u);
     } else {
         const bool back = IsYoyoReturn(n, c);

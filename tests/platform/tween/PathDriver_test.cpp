@@ -98,6 +98,17 @@ TEST_F(PathTest, RestartLoopsReportTheStartAgainAndOnePointPathsArrive) {
     Frame(3.3f + 0.1f);
     EXPECT_EQ(reached, (std::vector<int>{0, 1, 2, 3, 0}));
 
+    // Seeking back reports the points passed on the way back; a rewind to the start begins anew.
+    reached.clear();
+    pos = glm::vec3(0.0f);
+    Tween walk = Walk(3.3f).SetAutoKill(false);
+    walk.Goto(1.0f);
+    walk.Goto(0.8f);  // 26.4 units: on the last segment again, so point 2 is the last one behind
+    walk.Goto(0.0f);
+    EXPECT_EQ(reached, (std::vector<int>{0, 1, 2, 3, 2, 0}));
+    ExpectNear(pos, glm::vec3(0.0f));
+    walk.Kill();
+
     // A one-waypoint path goes straight there and completes once.
     int completes = 0;
     glm::vec3 boat(1.0f, 0.0f, 0.0f);
