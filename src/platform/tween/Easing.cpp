@@ -27,15 +27,20 @@ float OutBounce(float t) {
     return n1 * t * t + 0.984375f;
 }
 
-// The polynomial families differ only in their power.
-float InPow(float t, float n) {
-    return std::pow(t, n);
+// The polynomial families differ only in their power (multiplied out: std::pow dominated a frame's cost).
+float Pow(float t, int n) {
+    float r = 1.0f;
+    for (int i = 0; i < n; ++i) r *= t;
+    return r;
 }
-float OutPow(float t, float n) {
-    return 1.0f - std::pow(1.0f - t, n);
+float InPow(float t, int n) {
+    return Pow(t, n);
 }
-float InOutPow(float t, float n) {
-    return t < 0.5f ? std::pow(2.0f, n - 1.0f) * std::pow(t, n) : 1.0f - std::pow(-2.0f * t + 2.0f, n) / 2.0f;
+float OutPow(float t, int n) {
+    return 1.0f - Pow(1.0f - t, n);
+}
+float InOutPow(float t, int n) {
+    return t < 0.5f ? static_cast<float>(1 << (n - 1)) * Pow(t, n) : 1.0f - Pow(-2.0f * t + 2.0f, n) / 2.0f;
 }
 
 }  // namespace
@@ -53,29 +58,29 @@ float Easing::Evaluate(Tween::Ease ease, float t) {
         case E::InOutSine:
             return -(std::cos(kPi * t) - 1.0f) / 2.0f;
         case E::InQuad:
-            return InPow(t, 2.0f);
+            return InPow(t, 2);
         case E::OutQuad:
-            return OutPow(t, 2.0f);
+            return OutPow(t, 2);
         case E::InOutQuad:
-            return InOutPow(t, 2.0f);
+            return InOutPow(t, 2);
         case E::InCubic:
-            return InPow(t, 3.0f);
+            return InPow(t, 3);
         case E::OutCubic:
-            return OutPow(t, 3.0f);
+            return OutPow(t, 3);
         case E::InOutCubic:
-            return InOutPow(t, 3.0f);
+            return InOutPow(t, 3);
         case E::InQuart:
-            return InPow(t, 4.0f);
+            return InPow(t, 4);
         case E::OutQuart:
-            return OutPow(t, 4.0f);
+            return OutPow(t, 4);
         case E::InOutQuart:
-            return InOutPow(t, 4.0f);
+            return InOutPow(t, 4);
         case E::InQuint:
-            return InPow(t, 5.0f);
+            return InPow(t, 5);
         case E::OutQuint:
-            return OutPow(t, 5.0f);
+            return OutPow(t, 5);
         case E::InOutQuint:
-            return InOutPow(t, 5.0f);
+            return InOutPow(t, 5);
         case E::InExpo:
             return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * t - 10.0f);
         case E::OutExpo:

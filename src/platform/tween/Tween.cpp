@@ -17,8 +17,18 @@ TweenNode* Tween::Node(TweenSystem** system) const {
 
 // ---- settings ---------------------------------------------------------------------------------------------
 
+namespace {
+
+bool Easeable(const TweenNode& n) {
+    if (n.kind != TweenNode::Kind::Sequence) return true;
+    Debug::Log("tween: a sequence plays its timeline linearly; ease the tweens inside it instead");
+    return false;
+}
+
+}  // namespace
+
 Tween Tween::SetEase(Ease ease) const {
-    if (TweenNode* n = Node()) {
+    if (TweenNode* n = Node(); n && Easeable(*n)) {
         n->ease = ease;
         n->curve.reset();
     }
@@ -26,7 +36,7 @@ Tween Tween::SetEase(Ease ease) const {
 }
 
 Tween Tween::SetEase(const AnimationCurve& curve) const {
-    if (TweenNode* n = Node()) n->curve = std::make_shared<const AnimationCurve>(curve);
+    if (TweenNode* n = Node(); n && Easeable(*n)) n->curve = std::make_shared<const AnimationCurve>(curve);
     return *this;
 }
 

@@ -3,7 +3,7 @@
 // ends (killed, completed and auto-killed, or its owner destroyed) every handle to it goes stale, and a stale
 // or empty handle is inert: settings return it unchanged, controls do nothing, queries read as "not active".
 //
-// Timing settings (delay, loops, speed-based, relative, from, update) take effect only before the tween
+// Timing settings (delay, loops, speed-based, relative, from) take effect only before the tween
 // starts playing; eases and callbacks may change at any time. Controls made from inside one of the tween's
 // own callbacks (Complete, Goto) run after the step that fired the callback; Kill takes effect at once.
 // A tween put into a sequence is driven by it: its own controls are ignored (control the sequence instead).

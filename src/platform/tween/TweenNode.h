@@ -75,7 +75,8 @@ struct TweenNode {
     bool playing = true;
     bool started = false;
     bool complete = false;
-    bool fresh = false;  // a sequence whose items at the current inner time have not fired yet
+    bool completeFired = false;  // OnComplete ran for the current completion
+    bool fresh = false;          // a sequence whose items at the current inner time have not fired yet
     bool driving = false;
     double elapsed = 0.0;
     int completedLoops = 0;

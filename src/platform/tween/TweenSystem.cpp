@@ -14,8 +14,9 @@
 namespace eng {
 namespace {
 
-// Times closer than this are the same instant: float frame steps never land exactly on a loop's end.
-constexpr double kEps = 1e-9;
+// Times closer than this are the same instant. Frame steps arrive as floats (0.02f is 0.0199999996), so fifty
+// of them fall short of one second by ~2e-8 s; a tween of 1 s must still end on the fiftieth frame.
+constexpr double kEps = 1e-5;  // seconds
 constexpr double kInf = TweenNode::kInfinity;
 // An endless loop shorter than this would spin a frame away on loop ends.
 constexpr double kMinEndlessLoop = 1e-3;  // seconds
@@ -29,6 +30,9 @@ std::vector<std::pair<std::uint32_t, TweenSystem*>>& Registry() {
     return registry;
 }
 
+bool IsYoyoReturn(const TweenNode& n, int loop) {
+    return n.loopType == Tween::LoopType::Yoyo && (loop & 1) == 1;
+}
 bool IsYoyoReturn(const TweenNode& n, double loop) {
     return n.loopType == Tween::LoopType::Yoyo && std::fmod(loop, 2.0) == 1.0;
 }
@@ -94,9 +98,9 @@ TweenNode* TweenSystem::Parent(const TweenNode& node) const {
     return node.nested ? Get(node.parentIndex, node.parentGeneration) : nullptr;
 }
 
-TweenNode& TweenSystem::Root(TweenNode& node) const {
-    TweenNode* n = &node;
-    while (TweenNode* p = Parent(*n)) n = p;
+const TweenNode& TweenSystem::Root(const TweenNode& node) const {
+    const TweenNode* n = &node;
+    while (const TweenNode* p = Parent(*n)) n = p;
     return *n;
 }
 
@@ -316,13 +320,18 @@ void TweenSystem::RequestKill(TweenNode& node, bool complete) {
         Debug::Log("tween: a tween inside a sequence ends with its sequence; Kill ignored");
         return;
     }
-    if (complete && !node.complete) {
-        if (node.driving) {
-            node.pendingComplete = true;
-            node.pendingKill = true;
-            return;
+    if (complete) {
+        if (!node.complete) {
+            if (node.driving) {
+                node.pendingComplete = true;
+                node.pendingKill = true;
+                return;
+            }
+            CompleteNow(node);
+        } else if (node.alive) {
+            // Reached its end in this very step (e.g. killed from its last OnUpdate): report it still.
+            FireComplete(node);
         }
-        CompleteNow(node);
     }
     KillNode(node, true);
 }
@@ -365,7 +374,7 @@ float TweenSystem::ElapsedPercentage(const TweenNode& n) const {
 }
 
 bool TweenSystem::IsPlaying(const TweenNode& node) const {
-    TweenNode& root = Root(const_cast<TweenNode&>(node));
+    const TweenNode& root = Root(node);
     return root.playing && !root.complete && !node.complete;
 }
 
@@ -380,6 +389,7 @@ void TweenSystem::KillAll(bool complete) {
 }
 
 int TweenSystem::Kill(std::uint64_t targetKey, bool complete) {
+    if (targetKey == 0) return 0;  // tweens without a target are not one group
     BusyScope busy(*this);
     int killed = 0;
     const size_t count = roots_.size();
@@ -476,12 +486,17 @@ void TweenSystem::GotoNow(TweenNode& n, float fraction) {
         const double D = n.duration;
         const double target = n.loops < 0 ? n.delay + (n.completedLoops + f) * D
                                           : n.delay + f * D * static_cast<double>(n.loops);
-        const bool wasComplete = n.complete;
         Drive(n, target, false);
-        if (n.alive && n.complete && !wasComplete) Fire(n, &TweenNode::onComplete);
+        if (n.alive && n.complete) FireComplete(n);
     }
     n.driving = false;
     AfterRootDrive(n);
+}
+
+void TweenSystem::FireComplete(TweenNode& node) {
+    if (node.completeFired) return;
+    node.completeFired = true;
+    Fire(node, &TweenNode::onComplete);
 }
 
 void TweenSystem::Fire(TweenNode& node, std::function<void()> TweenNode::*callback) {
@@ -575,7 +590,7 @@ void TweenSystem::DriveTweenerForward(TweenNode& n, double to, bool events) {
                 n.complete = true;
                 n.elapsed = n.Total();
                 Fire(n, &TweenNode::onUpdate);
-                if (events && n.alive) Fire(n, &TweenNode::onComplete);
+                if (events && n.alive) FireComplete(n);
                 return;
             }
             if (events) {
@@ -634,7 +649,7 @@ void TweenSystem::DriveSequenceForward(TweenNode& n, double to, bool events) {
             n.complete = true;
             n.elapsed = n.Total();
             Fire(n, &TweenNode::onUpdate);
-            if (events && n.alive) Fire(n, &TweenNode::onComplete);
+            if (events && n.alive) FireComplete(n);
             return;
         }
         if (events) {
@@ -762,6 +777,7 @@ void TweenSystem::SeekChildren(TweenNode& n, double innerTime, bool reverseOrder
 
 void TweenSystem::SeekBackward(TweenNode& n, double to) {
     n.complete = false;
+    n.completeFired = false;
     const double target = std::max(0.0, to);
     n.elapsed = target;
     if (!n.started) return;
@@ -774,6 +790,9 @@ void TweenSystem::SeekBackward(TweenNode& n, double to) {
     n.completedLoops = c;
     const double u = D > 0.0 ? std::clamp((p - D * c) / D, 0.0, 1.0) : 0.0;
     if (n.kind == TweenNode::Kind::Tweener) {
+        // Back at the very start (a rewind, a restarting parent): the path begins anew rather than
+        // counting back through its waypoints.
+        if (p <= 0.0) n.lastWaypoint = -1;
         ApplyAt(n, c, u);
     } else {
         const bool back = IsYoyoReturn(n, c);

@@ -77,7 +77,7 @@ public:
     // Ends every top-level tween (nested ones end with their sequence); with complete each first plays to
     // its end. Tweens created by the callbacks this fires survive.
     void KillAll(bool complete = false);
-    // Ends the top-level tweens set to this target key; returns how many.
+    // Ends the top-level tweens set to this target key; returns how many. Key 0 names no target.
     int Kill(std::uint64_t targetKey, bool complete = false);
 
     // Living tweens and sequences, nested ones included.
@@ -104,7 +104,7 @@ private:
     Tween HandleOf(const TweenNode& node) const;
     TweenNode& Allocate(OwnerId owner);
     TweenNode* Parent(const TweenNode& node) const;
-    TweenNode& Root(TweenNode& node) const;
+    const TweenNode& Root(const TweenNode& node) const;
 
     // Handle operations (Tween forwards here).
     Tween AddItem(const Tween& seq, const Tween* child, std::function<void()> callback, double atTime,
@@ -134,6 +134,7 @@ private:
     double NextEvent(const TweenNode& node, double localTime) const;
     double NextInnerEvent(const TweenNode& node, double innerTime) const;
     void Fire(TweenNode& node, std::function<void()> TweenNode::*callback);
+    void FireComplete(TweenNode& node);
     void KillNode(TweenNode& node, bool withCallbacks);
     void Purge();
 

@@ -382,3 +382,23 @@ TEST_F(TweenTest, ControlsFromInsideOwnCallbacksRunAfterTheStep) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(TweenTest, EndsOnTheFrameItsDurationIsReachedDespiteFloatSteps) {
+    // Fifty float steps of 0.02 s add up to a hair under one second.
+    int completes = 0;
+    int stepCompletes = 0;
+    MoveX(10.0f, 1.0f).OnComplete([&] { ++completes; });
+    MoveX(10.0f, 0.2f).SetLoops(5).OnStepComplete([&] { ++stepCompletes; });
+    Frames(49, 0.02f);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(stepCompletes, 4);
+    Frame(0.02f);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(x, 10.0f);
+}
+
+}  // namespace
+}  // namespace eng
