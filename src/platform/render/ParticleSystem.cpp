@@ -123,8 +123,8 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Emit(int count) {
     emitter_.SetSettings(EmitterSettings());
     FollowObject();
+    // A scripted puff is not a play: a system that was never played keeps its object when it runs dry.
     emitter_.Emit(count);
-    played_ = true;
 }
 
 void ParticleSystem::OnEnable() {

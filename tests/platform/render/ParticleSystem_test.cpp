@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
@@ -244,6 +245,44 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverLife) {
     EXPECT_NEAR(sprites[0].colour.x, 0.5f, 1e-3f);
     EXPECT_NEAR(sprites[0].colour.z, 0.5f, 1e-3f);
     EXPECT_NEAR(sprites[0].colour.w, 0.5f, 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, DesignerRangesReadAsOneNumberOrAPairAndBadOnesNameTheirPlace) {
+    RegisterEngineTypes();
+    const std::filesystem::path root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "particle_system_test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "templates");
+    std::ofstream(root / "templates/Good.json")
+        << R"({"name": "Good", "components": [{"type": "ParticleSystem",
+        "lifetime": 0.4, "speed": [1, 3], "shape": "Box", "boxSize": [2, 0, 2], "blend": "Additive",
+        "bursts": [{"time": 0.2, "count": 4, "cycles": 2, "interval": 0.5}],
+        "colourOverLifetime": [{"time": 0, "colour": [1, 0, 0, 1]}]}]})";
+    std::ofstream(root / "templates/Bad.json") << R"({"name": "Bad", "components": [{"type": "ParticleSystem",
+        "lifetime": [1.0, 0.5]}]})";
+    AssetDatabase db(root);
+    AssetDatabase::SetCurrent(&db);
+    GameObject* good = Instantiate(*db.Load<Template>("templates/Good.json"));
+    auto* p = good->GetComponent<ParticleSystem>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->lifetime.min, 0.4f);
+    EXPECT_EQ(p->lifetime.max, 0.4f);
+    EXPECT_EQ(p->speed.min, 1.0f);
+    EXPECT_EQ(p->speed.max, 3.0f);
+    EXPECT_EQ(p->shape, ParticleSystem::Shape::Box);
+    EXPECT_EQ(p->blend, ParticleSystem::Blend::Additive);
+    ASSERT_EQ(p->bursts.size(), 1u);
+    EXPECT_EQ(p->bursts[0].cycles, 2);
+    ASSERT_EQ(p->colourOverLifetime.size(), 1u);
+    std::string error;
+    try {
+        db.Load<Template>("templates/Bad.json");
+    } catch (const AssetError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("lifetime"), std::string::npos) << error;
+    EXPECT_NE(error.find("min not above max"), std::string::npos) << error;
+    AssetDatabase::SetCurrent(nullptr);
 }
 
 // The effects the game ships: they load, show particles and (one-shots) clean up after themselves.
