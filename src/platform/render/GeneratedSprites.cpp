@@ -15,8 +15,9 @@ namespace {
 using Shape = SpriteGenerator::Shape;
 
 // A white picture whose alpha is `coverage` of the point in -1..1 (y down), four samples a pixel so
-// hard edges come out anti-aliased.
-PixelImage WhiteByCoverage(int size, const std::function<float(glm::vec2)>& coverage) {
+// hard edges come out anti-aliased. `shade` (optional) darkens the white: 1 keeps it, 0 is black.
+PixelImage WhiteByCoverage(int size, const std::function<float(glm::vec2)>& coverage,
+                           const std::function<float(glm::vec2)>& shade = {}) {
     PixelImage img;
     img.width = img.height = size;
     img.pixels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 255);
@@ -30,10 +31,17 @@ PixelImage WhiteByCoverage(int size, const std::function<float(glm::vec2)>& cove
                                   (static_cast<float>(y) + o.y) * inv - 1.0f);
                 a += std::clamp(coverage(p), 0.0f, 1.0f);
             }
-            img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                        static_cast<std::size_t>(x)) *
-                           4 +
-                       3] = static_cast<std::uint8_t>(std::lround(a * 0.25f * 255.0f));
+            std::uint8_t* px = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                                            static_cast<std::size_t>(x)) *
+                                           4];
+            px[3] = static_cast<std::uint8_t>(std::lround(a * 0.25f * 255.0f));
+            if (shade) {
+                const glm::vec2 centre((static_cast<float>(x) + 0.5f) * inv - 1.0f,
+                                       (static_cast<float>(y) + 0.5f) * inv - 1.0f);
+                const auto v =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(shade(centre), 0.0f, 1.0f) * 255.0f));
+                px[0] = px[1] = px[2] = v;
+            }
         }
     }
     return img;
@@ -112,7 +120,10 @@ std::optional<PixelImage> GeneratedSprites::Generate(std::string_view name, int 
         return SpriteGenerator::Generate(*shape, s).image;
     if (name == "soft_dot") return WhiteByCoverage(s, SoftDot);
     if (name == "spark") return WhiteByCoverage(s, Spark);
-    if (name == "puff") return WhiteByCoverage(s, Puff);
+    // Lit from above: the underside of the cloud a little darker, so a tinted puff has some volume.
+    if (name == "puff")
+        return WhiteByCoverage(
+            s, Puff, [](glm::vec2 p) { return 1.0f - 0.2f * std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f); });
     if (name == "ring") return WhiteByCoverage(s, [s](glm::vec2 p) { return Ring(p, s); });
     return std::nullopt;
 }

@@ -118,6 +118,7 @@ void ParticleEmitter::Spawn(glm::vec3 at) {
     // Radial launches leave the centre through the spawn point; a point source has no "away", so it keeps
     // the cone's direction.
     if (settings_.radial && glm::length(offset) > 1e-5f) direction = glm::normalize(offset);
+    offset += settings_.shapeOffset;
     // Local-space particles live in the emitter's frame; world-space ones are turned into the world now.
     if (settings_.localSpace) {
         p.position = glm::inverse(rotation_) * (at - position_) + offset;

@@ -59,6 +59,7 @@ ParticleEmitterSettings ParticleSystem::EmitterSettings() const {
     s.localSpace = simulationSpace == Space::Local;
 
     s.direction = glm::vec3(0.0f, 1.0f, 0.0f);
+    s.shapeOffset = shapeOffset;
     s.shapeRadius = 0.0f;
     s.spreadAngle = 0.0f;
     switch (shape) {
@@ -191,6 +192,7 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
         .Add("radius", &ParticleSystem::radius)
         .Add("angle", &ParticleSystem::angle)
         .Add("boxSize", &ParticleSystem::boxSize)
+        .Add("shapeOffset", &ParticleSystem::shapeOffset)
         .Add("texture", &ParticleSystem::texture)
         .Add("blend", &ParticleSystem::blend);
 }

@@ -97,6 +97,8 @@ public:
     float radius = 0.0f;                  // world units, sphere/hemisphere/cone source, default 0
     float angle = 25.0f;                  // cone: degrees off the axis, default 25
     glm::vec3 boxSize{1.0f, 1.0f, 1.0f};  // box: world units, default 1
+    // World units in the object's frame, default 0 (lifts a puff so it does not sink into its ground).
+    glm::vec3 shapeOffset{0.0f};
 
     // Look.
     std::string texture;  // generated picture name ("soft_dot", "spark", "star", ...), default "" (soft dot)

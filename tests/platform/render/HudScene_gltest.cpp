@@ -144,13 +144,13 @@ TEST_F(HudScene, ArenaWithEffectsUnderACleanHud) {
     GameObject* canvasObject = scene->CreateObject("HUD");
     canvasObject->AddComponent<Canvas>();
     Transform& hud = canvasObject->transform();
-    UIRect* coins = Node(hud, {0, 1}, {36, -40}, {330, 110});
+    UIRect* coins = Node(hud, {0, 1}, {36, -40}, {300, 110});
     Sprite(coins, "panel", {0.13f, 0.16f, 0.27f, 0.72f}, Image::Type::Sliced);
     Sprite(Node(coins->transform(), {0, 0.5f}, {14, 0}, {86, 86}), "coin", glm::vec4(1.0f));
-    UIRect* countBox = Node(coins->transform(), {1, 0.5f}, {-16, 0}, {210, 90});
+    UIRect* countBox = Node(coins->transform(), {0, 0.5f}, {118, 0}, {196, 90});
     Label* count = Text(countBox->transform(), "", 64.0f);
     count->SetFormatted("{0}", {"1250"});
-    count->alignment = Label::Alignment::MiddleRight;
+    count->alignment = Label::Alignment::MiddleLeft;
 
     UIRect* hearts = Node(hud, {1, 1}, {-36, -52}, {250, 80});
     for (int i = 0; i < 3; ++i)
