@@ -93,7 +93,7 @@ public:
     std::vector<Burst> bursts;                // default none
 
     // Shape, in the object's frame: the main direction is its up axis (+Y).
-    Shape shape = Shape::Cone;
+    Shape shape = Shape::Cone;            // default Cone
     float radius = 0.0f;                  // world units, sphere/hemisphere/cone source, default 0
     float angle = 25.0f;                  // cone: degrees off the axis, default 25
     glm::vec3 boxSize{1.0f, 1.0f, 1.0f};  // box: world units, default 1

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
@@ -223,6 +225,70 @@ TEST_F(ParticleSystemTest, LocalSimulationCarriesParticlesWithTheObject) {
         ASSERT_EQ(sprites.size(), 3u);
         const float expectedX = space == ParticleSystem::Space::Local ? 5.0f : 0.0f;
         for (const Billboard& b : sprites) EXPECT_NEAR(b.position.x, expectedX, 1e-4f);
+        Destroy(&p->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(ParticleSystemTest, ShapesPlaceAndLaunchParticlesInTheObjectsFrame) {
+    using Shape = ParticleSystem::Shape;
+    struct Case {
+        Shape shape;
+        glm::vec3 euler;  // the object's rotation, degrees
+        std::function<bool(glm::vec3 offset, glm::vec3 direction)> holds;
+    };
+    const float cos30 = std::cos(glm::radians(30.0f));
+    const Case cases[] = {
+        // A cone of 30 degrees about the object's up, turned to point along world -x by a roll of 90.
+        {Shape::Cone,
+         {0, 0, 90},
+         [&](glm::vec3 o, glm::vec3 d) { return glm::length(o) <= 0.5001f && -d.x >= cos30 - 1e-4f; }},
+        // A sphere launches every particle straight away from its centre.
+        {Shape::Sphere,
+         {0, 0, 0},
+         [](glm::vec3 o, glm::vec3 d) {
+             return glm::length(o) <= 0.5001f && glm::dot(glm::normalize(o), d) > 0.9999f;
+         }},
+        // A hemisphere only ever launches upwards.
+        {Shape::Hemisphere,
+         {0, 0, 0},
+         [](glm::vec3 o, glm::vec3 d) { return glm::length(o) <= 0.5001f && d.y >= -1e-4f; }},
+        // A box spreads its particles over its volume (2 x 0 x 4 here), all launched along up.
+        {Shape::Box,
+         {0, 0, 0},
+         [](glm::vec3 o, glm::vec3 d) {
+             return std::abs(o.x) <= 1.0001f && std::abs(o.y) <= 1e-4f && std::abs(o.z) <= 2.0001f &&
+                    d.y > 0.9999f;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.shape)));
+        ParticleSystem* p = Still();
+        p->transform().SetPosition({10, 0, 0});
+        p->transform().SetLocalEulerAngles(c.euler);
+        p->shape = c.shape;
+        p->radius = 0.5f;
+        p->angle = 30.0f;
+        p->boxSize = {2, 0, 4};
+        p->shapeOffset = {0, 1, 0};  // along the object's up: world -x under the roll
+        p->speed = {1.0f, 1.0f};
+        p->bursts = {{0.0f, 200, 1, 0.1f}};
+        Frames(1);
+        ASSERT_EQ(p->ParticleCount(), 200);
+        const glm::vec3 centre = glm::vec3(10, 0, 0) + p->transform().Rotation() * glm::vec3(0, 1, 0);
+        int bad = 0;
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const ParticleEmitter::Particle& q : p->Emitter().Particles()) {
+            const glm::vec3 offset = q.position - centre;
+            lo = glm::min(lo, offset);
+            hi = glm::max(hi, offset);
+            if (!c.holds(offset, glm::normalize(q.velocity))) ++bad;
+        }
+        EXPECT_EQ(bad, 0);
+        if (c.shape == Shape::Box) {
+            EXPECT_GT(hi.x - lo.x, 1.6f) << "spread over the box, not in a clump";
+            EXPECT_GT(hi.z - lo.z, 3.2f);
+        }
         Destroy(&p->gameObject());
         Frames(1);
     }
