@@ -129,23 +129,69 @@ std::optional<PixelImage> GeneratedSprites::Generate(std::string_view name, int 
 }
 
 void GeneratedSprites::RegisterUISprites(UITextureRegistry& registry, int size) {
+    struct Piece {
+        std::string name;
+        PixelImage image;
+        glm::vec4 border{0.0f};
+    };
+    const int side = std::clamp(size, 4, 1024);
+    std::vector<Piece> pieces;
     for (const std::string& name : Names()) {
         if (registry.FindSprite(name) != 0) continue;
-        glm::vec4 border(0.0f);
-        PixelImage image;
+        Piece piece;
+        piece.name = name;
         if (const std::optional<Shape> shape = GeneratorShape(name)) {
-            SpriteGenerator::Sprite sprite = SpriteGenerator::Generate(*shape, size);
+            SpriteGenerator::Sprite sprite = SpriteGenerator::Generate(*shape, side);
             // The registry's borders run left, bottom, right, top.
-            border =
+            piece.border =
                 glm::vec4(sprite.border.left, sprite.border.bottom, sprite.border.right, sprite.border.top);
-            image = std::move(sprite.image);
+            piece.image = std::move(sprite.image);
         } else {
-            image = *Generate(name, size);
+            piece.image = *Generate(name, side);
         }
-        const int w = image.width, h = image.height;
-        const UITextureId texture =
-            registry.AddTexture(name, w, h, UITextureRegistry::Format::RGBA8, std::move(image.pixels));
-        if (texture != 0) registry.AddSprite(name, texture, glm::ivec4(0, 0, w, h), border);
+        pieces.push_back(std::move(piece));
+    }
+    if (pieces.empty()) return;
+
+    // One atlas for all of them, so a screen of panels and icons draws in few batches. Each picture gets a
+    // gutter of its own edge pixels: mipmaps and filtering then never mix in a neighbour.
+    constexpr int kGutter = 4;
+    const int cell = side + 2 * kGutter;
+    const auto count = static_cast<int>(pieces.size());
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    const int rows = (count + columns - 1) / columns;
+    const int width = columns * cell, height = rows * cell;
+    std::vector<std::uint8_t> atlas(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
+                                    0);
+    for (int i = 0; i < count; ++i) {
+        const PixelImage& img = pieces[static_cast<std::size_t>(i)].image;
+        const int x0 = (i % columns) * cell, y0 = (i / columns) * cell;
+        for (int y = 0; y < cell; ++y) {
+            const int sy = std::clamp(y - kGutter, 0, img.height - 1);
+            for (int x = 0; x < cell; ++x) {
+                const int sx = std::clamp(x - kGutter, 0, img.width - 1);
+                const std::size_t from = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(img.width) +
+                                          static_cast<std::size_t>(sx)) *
+                                         4;
+                const std::size_t to = (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) +
+                                        static_cast<std::size_t>(x0 + x)) *
+                                       4;
+                std::copy_n(&img.pixels[from], 4, &atlas[to]);
+            }
+        }
+    }
+    // A fresh name each time, so sprites registered by an earlier call keep their pixels.
+    std::string atlasName = "generated_sprites";
+    for (int n = 2; registry.FindTexture(atlasName) != 0; ++n)
+        atlasName = "generated_sprites_" + std::to_string(n);
+    const UITextureId texture =
+        registry.AddTexture(atlasName, width, height, UITextureRegistry::Format::RGBA8, std::move(atlas));
+    if (texture == 0) return;
+    for (int i = 0; i < count; ++i) {
+        const Piece& piece = pieces[static_cast<std::size_t>(i)];
+        const glm::ivec4 region((i % columns) * cell + kGutter, (i / columns) * cell + kGutter,
+                                piece.image.width, piece.image.height);
+        registry.AddSprite(piece.name, texture, region, piece.border);
     }
 }
 

@@ -26,9 +26,10 @@ public:
     static std::optional<PixelImage> Generate(std::string_view name, int size);
     // Every name Generate knows.
     static const std::vector<std::string>& Names();
-    // Registers every picture as a UI texture and a whole-image sprite of the same name (nine-slice
-    // borders for panels and bars). Names already registered are left alone, so the game can replace
-    // any of them with its own art first. `size` in pixels, default 128.
+    // Registers every picture as a sprite of the same name (nine-slice borders for panels and bars), all
+    // cut from one atlas texture so a screen of them draws in few batches. Names already registered are
+    // left alone, so the game can replace any of them with its own art first. `size` in pixels of each
+    // picture, default 128.
     static void RegisterUISprites(UITextureRegistry& registry, int size = 128);
 };
 
