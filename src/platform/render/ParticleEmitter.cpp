@@ -217,6 +217,10 @@ void ParticleEmitter::AppendBillboards(std::vector<Billboard>& out) const {
                              settings_.colourOverLife, t,
                              [](const ParticleEmitterSettings::ColourKey& k) { return k.colour; });
         b.rotation = p.rotation;
+        if (settings_.velocityStretch > 0.0f) {
+            const glm::vec3 velocity = settings_.localSpace ? rotation_ * p.velocity : p.velocity;
+            b.stretch = velocity * settings_.velocityStretch;
+        }
         out.push_back(b);
     }
 }

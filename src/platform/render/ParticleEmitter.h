@@ -69,6 +69,7 @@ struct ParticleEmitterSettings {
     glm::vec3 shapeOffset{0.0f};  // world units: the shape's centre from the emitter, default 0
     bool radial = false;          // launch away from the shape's centre, not along `direction`, default false
     bool localSpace = false;      // particles ride along with the emitter's pose, default false
+    float velocityStretch = 0.0f;  // seconds: sprites streak along their motion by speed x this, default 0
 };
 
 // One emitter and its live particles. Positions are in world space, so particles stay where they were born

@@ -60,6 +60,7 @@ ParticleEmitterSettings ParticleSystem::EmitterSettings() const {
 
     s.direction = glm::vec3(0.0f, 1.0f, 0.0f);
     s.shapeOffset = shapeOffset;
+    s.velocityStretch = std::max(velocityStretch, 0.0f);
     s.shapeRadius = 0.0f;
     s.spreadAngle = 0.0f;
     switch (shape) {
@@ -194,7 +195,8 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
         .Add("boxSize", &ParticleSystem::boxSize)
         .Add("shapeOffset", &ParticleSystem::shapeOffset)
         .Add("texture", &ParticleSystem::texture)
-        .Add("blend", &ParticleSystem::blend);
+        .Add("blend", &ParticleSystem::blend)
+        .Add("velocityStretch", &ParticleSystem::velocityStretch);
 }
 
 }  // namespace eng

@@ -102,7 +102,8 @@ public:
 
     // Look.
     std::string texture;  // generated picture name ("soft_dot", "spark", "star", ...), default "" (soft dot)
-    Blend blend = Blend::Alpha;  // default Alpha
+    Blend blend = Blend::Alpha;    // default Alpha
+    float velocityStretch = 0.0f;  // seconds: sprites streak along their motion by speed x this, default 0
 
     void Play();
     void Stop(StopBehavior behavior = StopBehavior::StopEmitting);
