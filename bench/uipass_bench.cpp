@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/base/Log.h"
-#include "platform/render/GeneratedSprites.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -52,7 +52,7 @@ struct Screen {
         if (!renderer) return false;
         renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
         Canvas::SetScreenSize(glm::vec2(window->Size()));
-        GeneratedSprites::RegisterUISprites(UITextureRegistry::Instance());
+        PictureLibrary::RegisterUISprites(UITextureRegistry::Instance());
         ui = std::make_unique<UIRenderer>(*renderer);
         look.sky.enabled = false;
         scene = &engine.CreateScene("Bench");

@@ -5,7 +5,7 @@
 // enabled (playOnAwake),
 // follows its object, runs on the scaled clock (time scale 0 freezes it) and, once finished, carries out
 // its stop action, so fire-and-forget hit effects remove themselves. The render system draws it as
-// camera-facing sprites with the named generated picture (GeneratedSprites), added or blended.
+// camera-facing sprites with the named generated picture (PictureLibrary), added or blended.
 //
 // Ranges are written as one number or as [min, max].
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/input/OnScreenJoystick.h"
-#include "platform/render/GeneratedSprites.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(renderer_, nullptr);
         Time::Reset();
-        GeneratedSprites::RegisterUISprites(UITextureRegistry::Instance());
+        PictureLibrary::RegisterUISprites(UITextureRegistry::Instance());
         Canvas::SetScreenSize(glm::vec2(kWidth, kHeight));
         ui = std::make_unique<UIRenderer>(*renderer_);
         scene = &engine.CreateScene("UI");
@@ -275,7 +275,7 @@ TEST_F(UIRendererTest, RegistryTextureChangesReachTheScreenAndForgottenOnesAreFr
     image->SetSprite(0);
     DrawUi();
     EXPECT_EQ(ui->GetStats().freed, uploads);
-    GeneratedSprites::RegisterUISprites(registry);
+    PictureLibrary::RegisterUISprites(registry);
 }
 
 TEST_F(UIRendererTest, ClipRectsHoldAndQuadsKeepTheirOrder) {

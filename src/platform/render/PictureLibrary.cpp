@@ -1,4 +1,4 @@
-#include "platform/render/GeneratedSprites.h"
+#include "platform/render/PictureLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +103,7 @@ std::optional<Shape> GeneratorShape(std::string_view name) {
 
 }  // namespace
 
-const std::vector<std::string>& GeneratedSprites::Names() {
+const std::vector<std::string>& PictureLibrary::Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
         for (int i = 0; i < static_cast<int>(Shape::Count); ++i)
@@ -114,7 +114,7 @@ const std::vector<std::string>& GeneratedSprites::Names() {
     return names;
 }
 
-std::optional<PixelImage> GeneratedSprites::Generate(std::string_view name, int size) {
+std::optional<PixelImage> PictureLibrary::Generate(std::string_view name, int size) {
     const int s = std::clamp(size, 4, 1024);
     if (const std::optional<Shape> shape = GeneratorShape(name))
         return SpriteGenerator::Generate(*shape, s).image;
@@ -128,54 +128,77 @@ std::optional<PixelImage> GeneratedSprites::Generate(std::string_view name, int 
     return std::nullopt;
 }
 
-void GeneratedSprites::RegisterUISprites(UITextureRegistry& registry, int size) {
+int PictureLibrary::UISize(std::string_view name) {
+    // Window pieces are nine-sliced, so 96 holds their corners; the circle also makes the full-screen
+    // loading wipe and must stay smooth that large; a flat square needs no pixels to speak of.
+    if (name == "panel" || name == "progress_frame" || name == "progress_fill") return 96;
+    if (name == "circle") return 256;
+    if (name == "white_square") return 8;
+    return 128;
+}
+
+void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
     struct Piece {
         std::string name;
         PixelImage image;
         glm::vec4 border{0.0f};
+        glm::ivec2 at{0};  // top-left of the picture in the atlas
     };
-    const int side = std::clamp(size, 4, 1024);
     std::vector<Piece> pieces;
     for (const std::string& name : Names()) {
         if (registry.FindSprite(name) != 0) continue;
         Piece piece;
         piece.name = name;
         if (const std::optional<Shape> shape = GeneratorShape(name)) {
-            SpriteGenerator::Sprite sprite = SpriteGenerator::Generate(*shape, side);
+            SpriteGenerator::Sprite sprite = SpriteGenerator::Generate(*shape, UISize(name));
             // The registry's borders run left, bottom, right, top.
             piece.border =
                 glm::vec4(sprite.border.left, sprite.border.bottom, sprite.border.right, sprite.border.top);
             piece.image = std::move(sprite.image);
         } else {
-            piece.image = *Generate(name, side);
+            piece.image = *Generate(name, UISize(name));
         }
         pieces.push_back(std::move(piece));
     }
     if (pieces.empty()) return;
 
-    // One atlas for all of them, so a screen of panels and icons draws in few batches. Each picture gets a
-    // gutter of its own edge pixels: mipmaps and filtering then never mix in a neighbour.
+    // One atlas for all of them, so a screen of panels and icons draws in few batches: shelves of
+    // pictures, tallest first. Each picture gets a gutter of its own edge pixels, so filtering and
+    // mipmaps never mix in a neighbour.
     constexpr int kGutter = 4;
-    const int cell = side + 2 * kGutter;
-    const auto count = static_cast<int>(pieces.size());
-    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-    const int rows = (count + columns - 1) / columns;
-    const int width = columns * cell, height = rows * cell;
+    constexpr int kAtlasWidth = 1024;
+    std::vector<Piece*> order;
+    for (Piece& p : pieces) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Piece* a, const Piece* b) { return a->image.height > b->image.height; });
+    int x = 0, y = 0, shelf = 0;
+    for (Piece* p : order) {
+        const int w = p->image.width + 2 * kGutter, h = p->image.height + 2 * kGutter;
+        if (x + w > kAtlasWidth) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        p->at = {x + kGutter, y + kGutter};
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    const int width = kAtlasWidth, height = y + shelf;
     std::vector<std::uint8_t> atlas(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
                                     0);
-    for (int i = 0; i < count; ++i) {
-        const PixelImage& img = pieces[static_cast<std::size_t>(i)].image;
-        const int x0 = (i % columns) * cell, y0 = (i / columns) * cell;
-        for (int y = 0; y < cell; ++y) {
-            const int sy = std::clamp(y - kGutter, 0, img.height - 1);
-            for (int x = 0; x < cell; ++x) {
-                const int sx = std::clamp(x - kGutter, 0, img.width - 1);
+    for (const Piece& p : pieces) {
+        const PixelImage& img = p.image;
+        for (int dy = -kGutter; dy < img.height + kGutter; ++dy) {
+            const int sy = std::clamp(dy, 0, img.height - 1);
+            for (int dx = -kGutter; dx < img.width + kGutter; ++dx) {
+                const int sx = std::clamp(dx, 0, img.width - 1);
                 const std::size_t from = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(img.width) +
                                           static_cast<std::size_t>(sx)) *
                                          4;
-                const std::size_t to = (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) +
-                                        static_cast<std::size_t>(x0 + x)) *
-                                       4;
+                const std::size_t to =
+                    (static_cast<std::size_t>(p.at.y + dy) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(p.at.x + dx)) *
+                    4;
                 std::copy_n(&img.pixels[from], 4, &atlas[to]);
             }
         }
@@ -187,11 +210,9 @@ void GeneratedSprites::RegisterUISprites(UITextureRegistry& registry, int size) 
     const UITextureId texture =
         registry.AddTexture(atlasName, width, height, UITextureRegistry::Format::RGBA8, std::move(atlas));
     if (texture == 0) return;
-    for (int i = 0; i < count; ++i) {
-        const Piece& piece = pieces[static_cast<std::size_t>(i)];
-        const glm::ivec4 region((i % columns) * cell + kGutter, (i / columns) * cell + kGutter,
-                                piece.image.width, piece.image.height);
-        registry.AddSprite(piece.name, texture, region, piece.border);
+    for (const Piece& p : pieces) {
+        registry.AddSprite(p.name, texture, glm::ivec4(p.at.x, p.at.y, p.image.width, p.image.height),
+                           p.border);
     }
 }
 
