@@ -1,7 +1,8 @@
-// The game's look with its HUD: a small arena (ground, props, blob shadows) with a hit-spark burst and a
-// dust puff from the shipped effect templates, under a HUD of a coin panel with a filled-in "{0}" counter,
-// a button, a greyed-out button and the on-screen joystick. The picture is kept in the test build folder
-// (hud_scene.png) for people to look at; the checks make sure each ingredient is really on screen.
+// The game's look with its HUD: a small arena (ground, props, blob shadows) with a hit-spark burst, a
+// dust puff and a thrown rock's trail from the shipped effect templates, under a HUD of a coin panel with a
+// filled-in "{0}" counter, a button, a greyed-out button and the on-screen joystick. The picture is kept in
+// the test build folder (hud_scene.png) for people to look at; the checks make sure each ingredient is really
+// on screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -177,7 +178,16 @@ TEST_F(HudScene, ArenaWithEffectsUnderACleanHud) {
     stick->SetEnabled(false);
     stick->SetEnabled(true);
 
-    for (int i = 0; i < 6; ++i) engine.Frame(0.02f);
+    // A rock the hero threw, flying towards the boss with a trail behind it.
+    MeshRenderer* thrown =
+        Prop("Thrown", Kind::Sphere, {-0.2f, 1.6f, 1.2f}, {0.5f, 0.5f, 0.5f}, {0.62f, 0.6f, 0.58f}, 0.35f);
+    auto trail = db.Load<Template>("templates/effects/Trail.json");
+    Instantiate(*trail, &thrown->transform());
+    for (int i = 0; i < 6; ++i) {
+        const float t = static_cast<float>(i) * 0.02f;
+        thrown->transform().SetPosition(glm::vec3(-0.2f, 1.6f, 1.2f) + glm::vec3(4.0f, 1.5f, 12.0f) * t);
+        engine.Frame(0.02f);
+    }
     PixelBuffer p = renderer->ReadPixels();
     const std::filesystem::path shot = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "hud_scene.png";
     EXPECT_TRUE(renderer->SaveScreenshotPng(shot.string()));
