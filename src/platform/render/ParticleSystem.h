@@ -1,11 +1,11 @@
 #pragma once
 // A particle effect on a scene object, as effect templates describe it (assets/templates/effects/): one
 // cycle of `duration` seconds, looping or not, emitting over time, over distance travelled and in bursts,
-// from a shape, with lifetime, speed, size and colour over life. It plays from the first frame after it is
-// enabled (playOnAwake),
-// follows its object, runs on the scaled clock (time scale 0 freezes it) and, once finished, carries out
-// its stop action, so fire-and-forget hit effects remove themselves. The render system draws it as
-// camera-facing sprites with the named generated picture (PictureLibrary), added or blended.
+// from a shape, with lifetime, speed, size and colour over life. It plays from the first frame after it
+// is enabled (playOnAwake), follows its object, runs on the scaled clock (time scale 0 freezes it) and,
+// once finished, carries out its stop action, so fire-and-forget hit effects remove themselves. The
+// render system draws it as camera-facing sprites with the named picture (PictureLibrary), added or
+// blended.
 //
 // Ranges are written as one number or as [min, max].
 
