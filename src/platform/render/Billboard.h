@@ -12,6 +12,9 @@ struct Billboard {
     float size = 1.0f;       // world units, full width, default 1
     glm::vec4 colour{1.0f};  // RGBA, multiplied with the texture (or the built-in soft dot)
     float rotation = 0.0f;   // degrees about the view axis, default 0
+    // World units: the sprite is lengthened along this vector as seen on screen (sparks streak along their
+    // motion), and turned to it; zero (default) keeps it square and uses `rotation`.
+    glm::vec3 stretch{0.0f};
 };
 
 }  // namespace eng

@@ -118,6 +118,7 @@ void ParticleEmitter::Spawn(glm::vec3 at) {
     // Radial launches leave the centre through the spawn point; a point source has no "away", so it keeps
     // the cone's direction.
     if (settings_.radial && glm::length(offset) > 1e-5f) direction = glm::normalize(offset);
+    offset += settings_.shapeOffset;
     // Local-space particles live in the emitter's frame; world-space ones are turned into the world now.
     if (settings_.localSpace) {
         p.position = glm::inverse(rotation_) * (at - position_) + offset;
@@ -216,6 +217,10 @@ void ParticleEmitter::AppendBillboards(std::vector<Billboard>& out) const {
                              settings_.colourOverLife, t,
                              [](const ParticleEmitterSettings::ColourKey& k) { return k.colour; });
         b.rotation = p.rotation;
+        if (settings_.velocityStretch > 0.0f) {
+            const glm::vec3 velocity = settings_.localSpace ? rotation_ * p.velocity : p.velocity;
+            b.stretch = velocity * settings_.velocityStretch;
+        }
         out.push_back(b);
     }
 }

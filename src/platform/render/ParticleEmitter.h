@@ -51,22 +51,25 @@ struct ParticleEmitterSettings {
         float time = 0.0f;
         float value = 1.0f;
     };
+    // A colour of a gradient over a particle's life (time 0..1).
     struct ColourKey {
         float time = 0.0f;
         glm::vec4 colour{1.0f};
     };
 
     std::vector<Burst> bursts;                // besides burstCount, default none
-    std::vector<CurveKey> rateOverTimeCurve;  // multiplies rateOverTime over the cycle; empty: 1
-    std::vector<CurveKey> sizeOverLife;       // replaces sizeStart..sizeEnd when not empty
-    std::vector<ColourKey> colourOverLife;    // replaces colourStart..colourEnd when not empty
-    float sizeScaleMin = 1.0f;  // each particle's size is scaled by a draw in this range, default 1
-    float sizeScaleMax = 1.0f;  // default 1
-    float rotationMin = 0.0f;   // degrees at birth; equal bounds 0: none (or random with spin)
-    float rotationMax = 0.0f;   // degrees, default 0
-    glm::vec3 boxSize{0.0f};    // world units: spawn anywhere in this box too, default 0
-    bool radial = false;        // launch away from the shape's centre instead of along `direction`
-    bool localSpace = false;    // particles ride along with the emitter's position and rotation
+    std::vector<CurveKey> rateOverTimeCurve;  // multiplies rateOverTime over the cycle, default none (1)
+    std::vector<CurveKey> sizeOverLife;       // replaces sizeStart..sizeEnd when set, default none
+    std::vector<ColourKey> colourOverLife;    // replaces colourStart..colourEnd when set, default none
+    float sizeScaleMin = 1.0f;    // each particle's size is scaled by a draw in this range, default 1
+    float sizeScaleMax = 1.0f;    // default 1
+    float rotationMin = 0.0f;     // degrees at birth; equal bounds 0: none (or random with spin)
+    float rotationMax = 0.0f;     // degrees, default 0
+    glm::vec3 boxSize{0.0f};      // world units: spawn anywhere in this box too, default 0
+    glm::vec3 shapeOffset{0.0f};  // world units: the shape's centre from the emitter, default 0
+    bool radial = false;          // launch away from the shape's centre, not along `direction`, default false
+    bool localSpace = false;      // particles ride along with the emitter's pose, default false
+    float velocityStretch = 0.0f;  // seconds: sprites streak along their motion by speed x this, default 0
 };
 
 // One emitter and its live particles. Positions are in world space, so particles stay where they were born

@@ -59,6 +59,8 @@ ParticleEmitterSettings ParticleSystem::EmitterSettings() const {
     s.localSpace = simulationSpace == Space::Local;
 
     s.direction = glm::vec3(0.0f, 1.0f, 0.0f);
+    s.shapeOffset = shapeOffset;
+    s.velocityStretch = std::max(velocityStretch, 0.0f);
     s.shapeRadius = 0.0f;
     s.spreadAngle = 0.0f;
     switch (shape) {
@@ -123,8 +125,8 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Emit(int count) {
     emitter_.SetSettings(EmitterSettings());
     FollowObject();
+    // A scripted puff is not a play: a system that was never played keeps its object when it runs dry.
     emitter_.Emit(count);
-    played_ = true;
 }
 
 void ParticleSystem::OnEnable() {
@@ -191,8 +193,10 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
         .Add("radius", &ParticleSystem::radius)
         .Add("angle", &ParticleSystem::angle)
         .Add("boxSize", &ParticleSystem::boxSize)
+        .Add("shapeOffset", &ParticleSystem::shapeOffset)
         .Add("texture", &ParticleSystem::texture)
-        .Add("blend", &ParticleSystem::blend);
+        .Add("blend", &ParticleSystem::blend)
+        .Add("velocityStretch", &ParticleSystem::velocityStretch);
 }
 
 }  // namespace eng

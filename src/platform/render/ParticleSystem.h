@@ -1,11 +1,11 @@
 #pragma once
 // A particle effect on a scene object, as effect templates describe it (assets/templates/effects/): one
 // cycle of `duration` seconds, looping or not, emitting over time, over distance travelled and in bursts,
-// from a shape, with lifetime, speed, size and colour over life. It plays from the first frame after it is
-// enabled (playOnAwake),
-// follows its object, runs on the scaled clock (time scale 0 freezes it) and, once finished, carries out
-// its stop action, so fire-and-forget hit effects remove themselves. The render system draws it as
-// camera-facing sprites with the named generated picture (GeneratedSprites), added or blended.
+// from a shape, with lifetime, speed, size and colour over life. It plays from the first frame after it
+// is enabled (playOnAwake), follows its object, runs on the scaled clock (time scale 0 freezes it) and,
+// once finished, carries out its stop action, so fire-and-forget hit effects remove themselves. The
+// render system draws it as camera-facing sprites with the named picture (PictureLibrary), added or
+// blended.
 //
 // Ranges are written as one number or as [min, max].
 
@@ -93,14 +93,17 @@ public:
     std::vector<Burst> bursts;                // default none
 
     // Shape, in the object's frame: the main direction is its up axis (+Y).
-    Shape shape = Shape::Cone;
+    Shape shape = Shape::Cone;            // default Cone
     float radius = 0.0f;                  // world units, sphere/hemisphere/cone source, default 0
     float angle = 25.0f;                  // cone: degrees off the axis, default 25
     glm::vec3 boxSize{1.0f, 1.0f, 1.0f};  // box: world units, default 1
+    // World units in the object's frame, default 0 (lifts a puff so it does not sink into its ground).
+    glm::vec3 shapeOffset{0.0f};
 
     // Look.
     std::string texture;  // generated picture name ("soft_dot", "spark", "star", ...), default "" (soft dot)
-    Blend blend = Blend::Alpha;  // default Alpha
+    Blend blend = Blend::Alpha;    // default Alpha
+    float velocityStretch = 0.0f;  // seconds: sprites streak along their motion by speed x this, default 0
 
     void Play();
     void Stop(StopBehavior behavior = StopBehavior::StopEmitting);

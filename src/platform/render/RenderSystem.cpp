@@ -6,7 +6,7 @@
 #include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/Environment.h"
-#include "platform/render/GeneratedSprites.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -61,7 +61,7 @@ TextureHandle RenderSystem::ParticleTexture(const std::string& name) {
     auto it = particleTextures_.find(name);
     if (it != particleTextures_.end()) return it->second;
     // Small and mipmapped: particles are rarely more than a few dozen pixels across.
-    const std::optional<PixelImage> image = GeneratedSprites::Generate(name, 64);
+    const std::optional<PixelImage> image = PictureLibrary::Generate(name, 64);
     if (!image) {
         if (unknownTextures_.insert(name).second)
             Debug::LogError("RenderSystem: no generated picture named '" + name +

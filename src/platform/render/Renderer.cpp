@@ -969,7 +969,21 @@ void Renderer::DrawBillboards(const std::vector<Billboard>& billboards, TextureH
     const glm::vec2 corners[4] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
     const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Billboard* b : order) {
-        float half = b->size * 0.5f;
+        const float half = b->size * 0.5f;
+        // The stretch as seen: its part in the camera's plane sets the long axis and the extra length.
+        const glm::vec2 seen(glm::dot(b->stretch, right), glm::dot(b->stretch, up));
+        const float seenLength = glm::length(seen);
+        if (seenLength > 1e-5f) {
+            const glm::vec2 along = seen / seenLength;
+            const glm::vec3 axisY = right * along.x + up * along.y;
+            const glm::vec3 axisX = right * along.y - up * along.x;
+            const float halfLength = half + seenLength * 0.5f;
+            for (int i = 0; i < 4; ++i) {
+                const glm::vec3 corner = axisX * (corners[i].x * half) + axisY * (corners[i].y * halfLength);
+                m.spriteVertices.push_back({b->position + corner, uvs[i], b->colour});
+            }
+            continue;
+        }
         float a = glm::radians(b->rotation);
         float c = std::cos(a), sn = std::sin(a);
         for (int i = 0; i < 4; ++i) {

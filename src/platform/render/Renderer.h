@@ -79,14 +79,14 @@ public:
     // One UI quad given by its four corners, so rotated, scaled and skewed widgets and radial fills draw
     // exactly: triangles (corner 0, 1, 2) and (0, 2, 3); a triangle repeats its last corner.
     struct UIQuadCorners {
-        glm::vec2 position[4]{};    // screen units (origin top-left, y down)
-        glm::vec2 uv[4]{};          // texture coordinates per corner, v down
-        TextureHandle texture;      // none: plain colour
-        glm::vec4 colour{1.0f};     // straight RGBA
-        float grayscaleAmount = 0;  // 0..1 mix towards luminance, default 0
-        UIQuadMode mode = UIQuadMode::Image;
-        float edge = 0.5f;           // text: distance-field threshold of this layer, default 0.5
-        std::optional<UIRect> clip;  // screen units; nothing is drawn outside it
+        glm::vec2 position[4]{};              // screen units (origin top-left, y down)
+        glm::vec2 uv[4]{};                    // texture coordinates per corner, v down
+        TextureHandle texture;                // none: plain colour
+        glm::vec4 colour{1.0f};               // straight RGBA
+        float grayscaleAmount = 0;            // 0..1 mix towards luminance, default 0
+        UIQuadMode mode = UIQuadMode::Image;  // default Image
+        float edge = 0.5f;                    // text: distance-field threshold of this layer, default 0.5
+        std::optional<UIRect> clip;           // screen units; nothing is drawn outside it
     };
 
     // Counters of the last finished frame.

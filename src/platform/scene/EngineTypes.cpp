@@ -7,9 +7,9 @@
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Environment.h"
-#include "platform/render/GeneratedSprites.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UITextureRegistry.h"
@@ -32,7 +32,7 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<OnScreenJoystick>("OnScreenJoystick");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     // UI images name these pictures ("coin", "panel", ...); the game may register its own first.
-    GeneratedSprites::RegisterUISprites(UITextureRegistry::Instance());
+    PictureLibrary::RegisterUISprites(UITextureRegistry::Instance());
 }
 
 }  // namespace eng

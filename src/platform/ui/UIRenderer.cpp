@@ -5,7 +5,7 @@
 #include "platform/base/Log.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/OnScreenJoystick.h"
-#include "platform/render/GeneratedSprites.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -122,7 +122,7 @@ void UIRenderer::DrawList(const UIDrawList& list) {
 
 TextureHandle UIRenderer::JoystickTexture(const char* name, TextureHandle& slot) {
     if (slot.IsValid()) return slot;
-    const std::optional<PixelImage> image = GeneratedSprites::Generate(name, kJoystickTexturePixels);
+    const std::optional<PixelImage> image = PictureLibrary::Generate(name, kJoystickTexturePixels);
     if (!image) return {};
     Renderer::TextureOptions o;
     o.mipmaps = true;

@@ -1,7 +1,8 @@
-// The game's look with its HUD: a small arena (ground, props, blob shadows) with a hit-spark burst and a
-// dust puff from the shipped effect templates, under a HUD of a coin panel with a filled-in "{0}" counter,
-// a button, a greyed-out button and the on-screen joystick. The picture is kept in the test build folder
-// (hud_scene.png) for people to look at; the checks make sure each ingredient is really on screen.
+// The game's look with its HUD: a small arena (ground, props, blob shadows) with a hit-spark burst, a
+// dust puff and a thrown rock's trail from the shipped effect templates, under a HUD of a coin panel with a
+// filled-in "{0}" counter, a button, a greyed-out button and the on-screen joystick. The picture is kept in
+// the test build folder (hud_scene.png) for people to look at; the checks make sure each ingredient is really
+// on screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -144,13 +145,13 @@ TEST_F(HudScene, ArenaWithEffectsUnderACleanHud) {
     GameObject* canvasObject = scene->CreateObject("HUD");
     canvasObject->AddComponent<Canvas>();
     Transform& hud = canvasObject->transform();
-    UIRect* coins = Node(hud, {0, 1}, {36, -40}, {330, 110});
+    UIRect* coins = Node(hud, {0, 1}, {36, -40}, {300, 110});
     Sprite(coins, "panel", {0.13f, 0.16f, 0.27f, 0.72f}, Image::Type::Sliced);
     Sprite(Node(coins->transform(), {0, 0.5f}, {14, 0}, {86, 86}), "coin", glm::vec4(1.0f));
-    UIRect* countBox = Node(coins->transform(), {1, 0.5f}, {-16, 0}, {210, 90});
+    UIRect* countBox = Node(coins->transform(), {0, 0.5f}, {118, 0}, {196, 90});
     Label* count = Text(countBox->transform(), "", 64.0f);
     count->SetFormatted("{0}", {"1250"});
-    count->alignment = Label::Alignment::MiddleRight;
+    count->alignment = Label::Alignment::MiddleLeft;
 
     UIRect* hearts = Node(hud, {1, 1}, {-36, -52}, {250, 80});
     for (int i = 0; i < 3; ++i)
@@ -177,7 +178,16 @@ TEST_F(HudScene, ArenaWithEffectsUnderACleanHud) {
     stick->SetEnabled(false);
     stick->SetEnabled(true);
 
-    for (int i = 0; i < 6; ++i) engine.Frame(0.02f);
+    // A rock the hero threw, flying towards the boss with a trail behind it.
+    MeshRenderer* thrown =
+        Prop("Thrown", Kind::Sphere, {-0.2f, 1.6f, 1.2f}, {0.5f, 0.5f, 0.5f}, {0.62f, 0.6f, 0.58f}, 0.35f);
+    auto trail = db.Load<Template>("templates/effects/Trail.json");
+    Instantiate(*trail, &thrown->transform());
+    for (int i = 0; i < 6; ++i) {
+        const float t = static_cast<float>(i) * 0.02f;
+        thrown->transform().SetPosition(glm::vec3(-0.2f, 1.6f, 1.2f) + glm::vec3(4.0f, 1.5f, 12.0f) * t);
+        engine.Frame(0.02f);
+    }
     PixelBuffer p = renderer->ReadPixels();
     const std::filesystem::path shot = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "hud_scene.png";
     EXPECT_TRUE(renderer->SaveScreenshotPng(shot.string()));

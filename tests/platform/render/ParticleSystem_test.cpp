@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
@@ -227,6 +230,70 @@ TEST_F(ParticleSystemTest, LocalSimulationCarriesParticlesWithTheObject) {
     }
 }
 
+TEST_F(ParticleSystemTest, ShapesPlaceAndLaunchParticlesInTheObjectsFrame) {
+    using Shape = ParticleSystem::Shape;
+    struct Case {
+        Shape shape;
+        glm::vec3 euler;  // the object's rotation, degrees
+        std::function<bool(glm::vec3 offset, glm::vec3 direction)> holds;
+    };
+    const float cos30 = std::cos(glm::radians(30.0f));
+    const Case cases[] = {
+        // A cone of 30 degrees about the object's up, turned to point along world -x by a roll of 90.
+        {Shape::Cone,
+         {0, 0, 90},
+         [&](glm::vec3 o, glm::vec3 d) { return glm::length(o) <= 0.5001f && -d.x >= cos30 - 1e-4f; }},
+        // A sphere launches every particle straight away from its centre.
+        {Shape::Sphere,
+         {0, 0, 0},
+         [](glm::vec3 o, glm::vec3 d) {
+             return glm::length(o) <= 0.5001f && glm::dot(glm::normalize(o), d) > 0.9999f;
+         }},
+        // A hemisphere only ever launches upwards.
+        {Shape::Hemisphere,
+         {0, 0, 0},
+         [](glm::vec3 o, glm::vec3 d) { return glm::length(o) <= 0.5001f && d.y >= -1e-4f; }},
+        // A box spreads its particles over its volume (2 x 0 x 4 here), all launched along up.
+        {Shape::Box,
+         {0, 0, 0},
+         [](glm::vec3 o, glm::vec3 d) {
+             return std::abs(o.x) <= 1.0001f && std::abs(o.y) <= 1e-4f && std::abs(o.z) <= 2.0001f &&
+                    d.y > 0.9999f;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.shape)));
+        ParticleSystem* p = Still();
+        p->transform().SetPosition({10, 0, 0});
+        p->transform().SetLocalEulerAngles(c.euler);
+        p->shape = c.shape;
+        p->radius = 0.5f;
+        p->angle = 30.0f;
+        p->boxSize = {2, 0, 4};
+        p->shapeOffset = {0, 1, 0};  // along the object's up: world -x under the roll
+        p->speed = {1.0f, 1.0f};
+        p->bursts = {{0.0f, 200, 1, 0.1f}};
+        Frames(1);
+        ASSERT_EQ(p->ParticleCount(), 200);
+        const glm::vec3 centre = glm::vec3(10, 0, 0) + p->transform().Rotation() * glm::vec3(0, 1, 0);
+        int bad = 0;
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const ParticleEmitter::Particle& q : p->Emitter().Particles()) {
+            const glm::vec3 offset = q.position - centre;
+            lo = glm::min(lo, offset);
+            hi = glm::max(hi, offset);
+            if (!c.holds(offset, glm::normalize(q.velocity))) ++bad;
+        }
+        EXPECT_EQ(bad, 0);
+        if (c.shape == Shape::Box) {
+            EXPECT_GT(hi.x - lo.x, 1.6f) << "spread over the box, not in a clump";
+            EXPECT_GT(hi.z - lo.z, 3.2f);
+        }
+        Destroy(&p->gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverLife) {
     ParticleSystem* p = Still();
     p->lifetime = {1.0f, 1.0f};
@@ -244,6 +311,44 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverLife) {
     EXPECT_NEAR(sprites[0].colour.x, 0.5f, 1e-3f);
     EXPECT_NEAR(sprites[0].colour.z, 0.5f, 1e-3f);
     EXPECT_NEAR(sprites[0].colour.w, 0.5f, 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, DesignerRangesReadAsOneNumberOrAPairAndBadOnesNameTheirPlace) {
+    RegisterEngineTypes();
+    const std::filesystem::path root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "particle_system_test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "templates");
+    std::ofstream(root / "templates/Good.json")
+        << R"({"name": "Good", "components": [{"type": "ParticleSystem",
+        "lifetime": 0.4, "speed": [1, 3], "shape": "Box", "boxSize": [2, 0, 2], "blend": "Additive",
+        "bursts": [{"time": 0.2, "count": 4, "cycles": 2, "interval": 0.5}],
+        "colourOverLifetime": [{"time": 0, "colour": [1, 0, 0, 1]}]}]})";
+    std::ofstream(root / "templates/Bad.json") << R"({"name": "Bad", "components": [{"type": "ParticleSystem",
+        "lifetime": [1.0, 0.5]}]})";
+    AssetDatabase db(root);
+    AssetDatabase::SetCurrent(&db);
+    GameObject* good = Instantiate(*db.Load<Template>("templates/Good.json"));
+    auto* p = good->GetComponent<ParticleSystem>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->lifetime.min, 0.4f);
+    EXPECT_EQ(p->lifetime.max, 0.4f);
+    EXPECT_EQ(p->speed.min, 1.0f);
+    EXPECT_EQ(p->speed.max, 3.0f);
+    EXPECT_EQ(p->shape, ParticleSystem::Shape::Box);
+    EXPECT_EQ(p->blend, ParticleSystem::Blend::Additive);
+    ASSERT_EQ(p->bursts.size(), 1u);
+    EXPECT_EQ(p->bursts[0].cycles, 2);
+    ASSERT_EQ(p->colourOverLifetime.size(), 1u);
+    std::string error;
+    try {
+        db.Load<Template>("templates/Bad.json");
+    } catch (const AssetError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("lifetime"), std::string::npos) << error;
+    EXPECT_NE(error.find("min not above max"), std::string::npos) << error;
+    AssetDatabase::SetCurrent(nullptr);
 }
 
 // The effects the game ships: they load, show particles and (one-shots) clean up after themselves.

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/input/OnScreenJoystick.h"
-#include "platform/render/GeneratedSprites.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(renderer_, nullptr);
         Time::Reset();
-        GeneratedSprites::RegisterUISprites(UITextureRegistry::Instance());
+        PictureLibrary::RegisterUISprites(UITextureRegistry::Instance());
         Canvas::SetScreenSize(glm::vec2(kWidth, kHeight));
         ui = std::make_unique<UIRenderer>(*renderer_);
         scene = &engine.CreateScene("UI");
@@ -275,7 +275,7 @@ TEST_F(UIRendererTest, RegistryTextureChangesReachTheScreenAndForgottenOnesAreFr
     image->SetSprite(0);
     DrawUi();
     EXPECT_EQ(ui->GetStats().freed, uploads);
-    GeneratedSprites::RegisterUISprites(registry);
+    PictureLibrary::RegisterUISprites(registry);
 }
 
 TEST_F(UIRendererTest, ClipRectsHoldAndQuadsKeepTheirOrder) {
@@ -355,6 +355,69 @@ TEST_F(UIRendererTest, RenderSystemDrawsCanvasesOverTheSceneAndTheJoystickWhenVi
     engine.Frame(0.02f);
     EXPECT_TRUE(Is(renderer_->ReadPixels().At(170, 240), red, 4)) << "a disabled stick is not drawn";
     engine.RemoveSystem(render);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Phones get OpenGL ES: the distance-field text and the grey blend must come out the same there.
+TEST(UIRendererGles, TextStaysSharpAndGreyStaysGreyUnderEs) {
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+    Window::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    o.api = Window::Api::GLES30;
+    std::unique_ptr<Window> window = Window::Create(o);
+    if (!window) GTEST_SKIP() << "the driver refused an OpenGL ES 3.0 context; nothing to check here";
+    std::unique_ptr<Renderer> renderer = Renderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->IsGles());
+    renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    Canvas::SetScreenSize(glm::vec2(kWidth, kHeight));
+    Engine engine;
+    Scene& scene = engine.CreateScene("UI");
+    GameObject* canvasObject = scene.CreateObject("Canvas");
+    canvasObject->AddComponent<Canvas>()->referenceResolution = glm::vec2(kWidth, kHeight);
+    auto node = [&](glm::vec2 centre, glm::vec2 size) {
+        auto* r = scene.CreateObject("Node", &canvasObject->transform())->AddComponent<UIRect>();
+        r->SetAnchors({0, 0}, {0, 0});
+        r->SetAnchoredPosition({centre.x, static_cast<float>(kHeight) - centre.y});
+        r->SetSizeDelta(size);
+        return r;
+    };
+    auto* label = node({120, 100}, {220, 100})->gameObject().AddComponent<Label>();
+    label->text = "I I I I";
+    label->fontSize = 48.0f;
+    label->alignment = Label::Alignment::MiddleCenter;
+    auto* grey = node({120, 240}, {80, 80})->gameObject().AddComponent<Image>();
+    grey->SetColor({1, 0, 0, 1});
+    grey->SetMaterialFloat("_GrayscaleAmount", 1.0f);
+    {
+        UIRenderer ui(*renderer);
+        SceneLook look;
+        look.sky.enabled = false;
+        look.sky.clearColour = glm::vec4(0, 0, 0, 1);
+        renderer->BeginFrame(glm::mat4(1.0f), glm::mat4(1.0f), glm::vec3(0.0f), look);
+        ui.Draw();
+        renderer->EndFrame();
+        PixelBuffer p = renderer->ReadPixels();
+        int edges = 0, widest = 0, bright = 0;
+        for (int x = 0; x < kWidth; ++x) bright += p.At(x, 100).x >= 231 ? 1 : 0;
+        for (int band : EdgeBands(p, 100, 0, kWidth)) {
+            ++edges;
+            widest = std::max(widest, band);
+        }
+        EXPECT_GE(edges, 8);
+        EXPECT_LE(widest, 2);
+        EXPECT_GE(bright, 8);
+        EXPECT_TRUE(Is(p.At(120, 240), {76, 76, 76}));
+    }
+    for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
 }
 
 }  // namespace

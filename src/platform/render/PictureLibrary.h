@@ -20,16 +20,19 @@ namespace eng {
 class UITextureRegistry;
 
 // Named generated pictures.
-class GeneratedSprites {
+class PictureLibrary {
 public:
     // Pixels of a named picture, size x size (clamped to 4..1024), or nothing for an unknown name.
     static std::optional<PixelImage> Generate(std::string_view name, int size);
     // Every name Generate knows.
     static const std::vector<std::string>& Names();
-    // Registers every picture as a UI texture and a whole-image sprite of the same name (nine-slice
-    // borders for panels and bars). Names already registered are left alone, so the game can replace
-    // any of them with its own art first. `size` in pixels, default 128.
-    static void RegisterUISprites(UITextureRegistry& registry, int size = 128);
+    // Registers every picture as a sprite of the same name (nine-slice borders for panels and bars), all
+    // cut from one atlas texture so a screen of them draws in few batches. Names already registered are
+    // left alone, so the game can replace any of them with its own art first.
+    static void RegisterUISprites(UITextureRegistry& registry);
+    // Pixels per side of a picture in the UI atlas: 96 for nine-sliced window pieces, 256 for the circle
+    // (it also wipes the whole screen), 8 for the white square, 128 for everything else.
+    static int UISize(std::string_view name);
 };
 
 }  // namespace eng
