@@ -23,7 +23,6 @@
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GeneratedSprites.h"
 #include "platform/ui/UIInput.h"
 #include "platform/window/Window.h"
 
@@ -70,7 +69,6 @@ int GameApp::Run(const std::string& argv0) {
 
     eng::AssetDatabase db(assets);
     eng::AssetDatabase::SetCurrent(&db);
-    eng::RegisterGeneratedSprites();
     if (!options_.generateArena.empty()) {
         if (!options_.dev) {
             std::fprintf(stderr, "brawl: --generate-arena is an authoring command and needs --dev\n");

@@ -16,7 +16,6 @@
 #include "platform/scene/StandardSystems.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GeneratedSprites.h"
 #include "platform/ui/UIInput.h"
 #include "player/Player.h"
 
@@ -40,7 +39,6 @@ protected:
         eng::Debug::SetEchoToStderr(false);
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
         eng::AssetDatabase::SetCurrent(db.get());
-        eng::RegisterGeneratedSprites();
         previousStore =
             eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("scenario"));
         CrossScene::Instance().CurrentData = nullptr;
