@@ -55,19 +55,20 @@ TEST_F(LevelObjectsTest, ActiveAndInactiveSceneryLookApartOnScreen) {
     const eng::Pose pose = eng::CameraMath::LookAt({0, 9, -12}, {0, 0.5f, 1.5f});
     cam->transform().SetPositionAndRotation(pose.position, pose.rotation);
 
-    // Row 0 active, row 1 inactive; the stack (last) is left out of the comparison: it is one group.
+    // Row 0 active, row 1 inactive, for the first five single props (groups have no look of their own).
     struct Sample {
         glm::vec3 centre;
         bool active;
         std::string name;
     };
     std::vector<Sample> samples;
-    for (std::size_t id = 0; id + 1 < templates.size(); ++id) {
+    for (std::size_t id = 0; id < std::min<std::size_t>(5, templates.size()); ++id) {
         for (int row = 0; row < 2; ++row) {
             const glm::vec3 at(static_cast<float>(id) * 1.9f - 3.8f, 0.0f, row == 0 ? 0.0f : 3.0f);
             eng::GameObject* object = eng::Instantiate(*templates[id].asset, at, glm::quat(1, 0, 0, 0));
             ASSERT_NE(object, nullptr);
             auto* prop = object->GetComponent<InteractableObject>();
+            ASSERT_NE(prop, nullptr) << object->Name();
             prop->SetIsActive(row == 0);
             samples.push_back({at + glm::vec3(0, 0.3f, 0), row == 0, object->Name()});
         }

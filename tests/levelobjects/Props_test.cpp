@@ -57,7 +57,10 @@ TEST_F(PropsTest, EveryTemplateIsRestingInteractableSceneryWithTwoDistinctLooks)
     Ground();
     std::vector<InteractableObject*> all;
     for (std::size_t id = 0; id < Settings().InteractableObjectTemplates.size(); ++id) {
-        eng::GameObject* object = SpawnShipped(id, {static_cast<float>(id) * 3.0f - 8.0f, 0.0f, 0.0f});
+        // A grid, so any number of templates stays on the ground and apart.
+        const glm::vec3 at{static_cast<float>(id % 6) * 4.0f - 10.0f, 0.0f,
+                           static_cast<float>(id / 6) * 5.0f - 6.0f};
+        eng::GameObject* object = SpawnShipped(id, at);
         ASSERT_NE(object, nullptr);
         std::vector<InteractableObject*> parts;
         object->GetComponentsInChildren<InteractableObject>(parts);

@@ -23,7 +23,6 @@
 #include "platform/scene/StandardSystems.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GeneratedSprites.h"
 #include "player/Player.h"
 #include "settings/GameSettings.h"
 
@@ -40,7 +39,6 @@ protected:
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
         eng::AssetDatabase::SetCurrent(db.get());
         GameSettings::Unload();
-        eng::RegisterGeneratedSprites();
         previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("levels"));
         CrossScene::isLoadingNow = false;
         systems.JoinTo(engine);
