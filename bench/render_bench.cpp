@@ -5,6 +5,12 @@
 // (with-display starts Xvfb when there is no display and pins Mesa to GL 3.3 / GLSL 3.30).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
+#include <chrono>
+
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -12,6 +18,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/CameraMath.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 
@@ -82,7 +89,7 @@ struct BenchScene {
         return true;
     }
 
-    void Frame(int meshCount) {
+    void Frame(int meshCount, const std::vector<Billboard>* sprites = nullptr) {
         std::vector<InputEvent> events;
         window->PollEvents(events);
         renderer->BeginFrame(view, projection, eye, look);
@@ -90,6 +97,7 @@ struct BenchScene {
         for (int i = 0; i < meshCount; ++i) {
             renderer->DrawMesh(meshes[i % meshes.size()], materials[(i / 3) % materials.size()], models[i]);
         }
+        if (sprites != nullptr && !sprites->empty()) renderer->DrawBillboards(*sprites);
         for (glm::vec3 c : casters) renderer->DrawBlobShadow(c, 0.6f);
         for (int i = 0; i < 20; ++i) {
             Renderer::UIQuad q;
@@ -118,6 +126,60 @@ void FrameCost(benchmark::State& state, int samples) {
     state.counters["meshInstances"] = s.meshInstances;
     state.counters["triangles"] = s.triangles;
 }
+
+// A level's worth: 200 meshes and 4 particle emitters (two looping fountains, a trail moving in a
+// circle, bursts every half second), frame by frame, reporting the median and the 99th percentile.
+void BM_LevelFrameWithEmitters(benchmark::State& state) {
+    BenchScene scene;
+    if (!scene.Open(4)) {
+        state.SkipWithError("no window or renderer: run under scripts/with-display");
+        return;
+    }
+    ParticleEmitterSettings fountain;
+    fountain.looping = true;
+    fountain.rateOverTime = 60.0f;
+    fountain.speedMin = 2.0f;
+    fountain.speedMax = 4.0f;
+    ParticleEmitterSettings trail;
+    trail.looping = true;
+    trail.rateOverDistance = 8.0f;
+    ParticleEmitterSettings bursts;
+    bursts.looping = true;
+    bursts.duration = 0.5f;
+    bursts.burstCount = 30;
+    bursts.spreadAngle = 180.0f;
+    std::vector<ParticleEmitter> emitters{ParticleEmitter(fountain), ParticleEmitter(fountain),
+                                          ParticleEmitter(trail), ParticleEmitter(bursts)};
+    const glm::vec3 spots[] = {{-3, 0, 4}, {3, 0, 4}, {0, 1, 2}, {0, 1, 6}};
+    for (std::size_t i = 0; i < emitters.size(); ++i) {
+        emitters[i].SetPosition(spots[i]);
+        emitters[i].Play();
+    }
+    std::vector<Billboard> sprites;
+    std::vector<double> frameMs;
+    float t = 0.0f;
+    scene.Frame(200);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        t += 0.02f;
+        emitters[2].SetPosition({std::sin(t) * 4.0f, 1.0f, 4.0f + std::cos(t) * 3.0f});
+        sprites.clear();
+        for (ParticleEmitter& e : emitters) {
+            e.Update(0.02f);
+            e.AppendBillboards(sprites);
+        }
+        scene.Frame(200, &sprites);
+        frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(frameMs.begin(), frameMs.end());
+    if (!frameMs.empty()) {
+        state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+        state.counters["p99_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+        state.counters["sprites"] = static_cast<double>(sprites.size());
+    }
+}
+BENCHMARK(BM_LevelFrameWithEmitters)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 // The renderer's own CPU work for a frame of 200 meshes: recording plus EndFrame's sorting, instance upload
 // and GL calls (with llvmpipe that includes its vertex processing, which runs on the calling thread).

@@ -1,4 +1,5 @@
-// The binary in a real window: it boots into the first level and draws the arena.
+// The binary in a real window: it boots into the first level, the bot taps start and steers, and the
+// arena is drawn.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndDrawsIt) {
+TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gamewindow_test";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -19,8 +20,8 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndDrawsIt) {
     // Under the sanitizers, Mesa's driver and SDL's D-Bus link keep allocations of their own past exit; the
     // game's own leaks are checked by the headless runs, so the windowed child skips the leak report.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRAWL_GAME_BINARY) +
-                            " --frames 20 --seed 3 --data-dir " + (dir / "data").string() + " --screenshot " +
-                            shot + " >/dev/null 2>&1";
+                            " --autoplay --frames 90 --seed 3 --data-dir " + (dir / "data").string() +
+                            " --screenshot " + shot + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
