@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <stb/stb_image.h>  // implementation compiled once in the window tests (Renderer_gltest.cpp)
@@ -21,10 +23,14 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     // game's own leaks are checked by the headless runs, so the windowed child skips the leak report.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRAWL_GAME_BINARY) +
                             " --autoplay --frames 90 --seed 3 --data-dir " + (dir / "data").string() +
-                            " --screenshot " + shot + " >/dev/null 2>&1";
+                            " --screenshot " + shot + " >" + (dir / "run.log").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    std::ifstream logFile(dir / "run.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("CURRENT STATE Game"), std::string::npos) << "the tap started the fight:\n" << log;
 
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
