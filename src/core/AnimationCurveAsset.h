@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/assets/AssetDatabase.h"
-#include "platform/assets/JsonReader.h"
+#include "platform/assets/RecordFile.h"
 #include "platform/tween/AnimationCurveCodec.h"
 
 namespace brawl {
@@ -57,17 +57,6 @@ struct CurveAssetRef {
 template <>
 struct eng::FieldCodec<brawl::CurveAssetRef> {
     static void Read(brawl::CurveAssetRef& out, const FieldReader& v) {
-        if (v.Is(FieldReader::Kind::Null)) {
-            out.asset = nullptr;
-            return;
-        }
-        if (!v.Is(FieldReader::Kind::String)) v.Fail("a curve asset path, or null");
-        AssetDatabase* db = v.Context().Assets() != nullptr ? v.Context().Assets() : AssetDatabase::Current();
-        if (db == nullptr) v.Fail("a curve, but no assets folder is open");
-        try {
-            out.asset = db->Load<brawl::AnimationCurveAsset>(v.GetString());
-        } catch (const AssetError& e) {
-            throw AssetError(v.Context().File() + ": at " + v.Path() + ": " + e.what());
-        }
+        out.asset = LoadAssetField<brawl::AnimationCurveAsset>(v, "a curve");
     }
 };

@@ -10,7 +10,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/FieldCodec.h"
-#include "platform/assets/JsonReader.h"
+#include "platform/assets/RecordFile.h"
 #include "platform/base/Log.h"
 
 namespace brawl {
@@ -30,12 +30,7 @@ public:
     // Reads a settings file; throws eng::AssetError naming the file and field. Used by the loader and by
     // the assets check.
     static std::shared_ptr<const T> Read(eng::AssetDatabase& db, const std::string& path) {
-        auto doc = eng::JsonReader::ParseFile(db.Resolve(path).string(), path);
-        auto asset = std::make_shared<T>();
-        eng::LoadContext ctx(path, &db);
-        eng::JsonReader reader(doc, "", ctx);
-        eng::FieldsOf<T>().ReadObject(asset.get(), reader);
-        return asset;
+        return eng::ReadRecordFile<T>(db, path);
     }
     static void RegisterAssetKind() {
         eng::AssetDatabase::RegisterKind<T>(

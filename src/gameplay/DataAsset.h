@@ -8,7 +8,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/FieldCodec.h"
-#include "platform/assets/JsonReader.h"
+#include "platform/assets/RecordFile.h"
 
 namespace brawl {
 
@@ -18,11 +18,7 @@ class DataAsset {
 public:
     // Reads the file; throws eng::AssetError naming the file and field.
     static std::shared_ptr<const T> Read(eng::AssetDatabase& db, const std::string& path) {
-        auto doc = eng::JsonReader::ParseFile(db.Resolve(path).string(), path);
-        auto asset = std::make_shared<T>();
-        eng::LoadContext ctx(path, &db);
-        eng::JsonReader reader(doc, "", ctx);
-        eng::FieldsOf<T>().ReadObject(asset.get(), reader);
+        auto asset = eng::ReadRecordFile<T>(db, path);
         if constexpr (requires { asset->SetAssetName(std::string()); }) asset->SetAssetName(NameOf(path));
         return asset;
     }
@@ -32,17 +28,8 @@ public:
     }
     // A field holding an asset path (or null) of a T.
     static std::shared_ptr<const T> LoadField(const eng::FieldReader& value) {
-        if (value.Is(eng::FieldReader::Kind::Null)) return nullptr;
-        if (!value.Is(eng::FieldReader::Kind::String)) value.Fail("an asset path, or null");
-        eng::AssetDatabase* db =
-            value.Context().Assets() != nullptr ? value.Context().Assets() : eng::AssetDatabase::Current();
-        if (db == nullptr) value.Fail("an asset, but no assets folder is open");
         RegisterAssetKind();
-        try {
-            return db->Load<T>(value.GetString());
-        } catch (const eng::AssetError& e) {
-            throw eng::AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
-        }
+        return eng::LoadAssetField<T>(value, "a data");
     }
     // "levels/Level_03.json" -> "Level_03".
     static std::string NameOf(const std::string& path) {

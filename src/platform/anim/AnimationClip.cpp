@@ -141,14 +141,7 @@ std::shared_ptr<const AnimationClip> LoadClipField(const FieldReader& value) {
         return AnimationClip::Read(value, value.Context().File() + " at " + value.Path());
     }
     if (!value.Is(FieldReader::Kind::String)) value.Fail("a clip asset path, an inline clip object, or null");
-    AssetDatabase* assets =
-        value.Context().Assets() != nullptr ? value.Context().Assets() : AssetDatabase::Current();
-    if (assets == nullptr) value.Fail("a clip, but no assets folder is open");
-    try {
-        return assets->Load<AnimationClip>(value.GetString());
-    } catch (const AssetError& e) {
-        throw AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
-    }
+    return LoadAssetField<AnimationClip>(value, "a clip");
 }
 
 }  // namespace eng

@@ -251,14 +251,7 @@ int AnimatorController::FindState(int layer, std::string_view name) const {
 std::shared_ptr<const AnimatorController> LoadControllerField(const FieldReader& value) {
     if (value.Is(FieldReader::Kind::Null)) return nullptr;
     if (!value.Is(FieldReader::Kind::String)) value.Fail("an animator controller asset path, or null");
-    AssetDatabase* assets =
-        value.Context().Assets() != nullptr ? value.Context().Assets() : AssetDatabase::Current();
-    if (assets == nullptr) value.Fail("an animator controller, but no assets folder is open");
-    try {
-        return assets->Load<AnimatorController>(value.GetString());
-    } catch (const AssetError& e) {
-        throw AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
-    }
+    return LoadAssetField<AnimatorController>(value, "an animator controller");
 }
 
 }  // namespace eng

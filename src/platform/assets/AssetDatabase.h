@@ -76,4 +76,20 @@ private:
     std::vector<std::string> loading_;  // for cycle detection
 };
 
+// A designer field that names an asset of type T by path ("templates/Coin"), or null. Failures are
+// rethrown with the referring file and field in front. `what` names the kind for messages.
+template <class T>
+std::shared_ptr<const T> LoadAssetField(const FieldReader& value, const std::string& what) {
+    if (value.Is(FieldReader::Kind::Null)) return nullptr;
+    if (!value.Is(FieldReader::Kind::String)) value.Fail(what + " asset path, or null");
+    AssetDatabase* assets =
+        value.Context().Assets() != nullptr ? value.Context().Assets() : AssetDatabase::Current();
+    if (assets == nullptr) value.Fail(what + ", but no assets folder is open");
+    try {
+        return assets->Load<T>(value.GetString());
+    } catch (const AssetError& e) {
+        throw AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
+    }
+}
+
 }  // namespace eng

@@ -284,16 +284,7 @@ std::shared_ptr<const Template> Template::Load(AssetDatabase& assets, const std:
 }
 
 std::shared_ptr<const Template> LoadTemplateField(const FieldReader& value) {
-    if (value.Is(FieldReader::Kind::Null)) return nullptr;
-    if (!value.Is(FieldReader::Kind::String)) value.Fail("a template asset path, or null");
-    AssetDatabase* assets =
-        value.Context().Assets() != nullptr ? value.Context().Assets() : AssetDatabase::Current();
-    if (assets == nullptr) value.Fail("a template, but no assets folder is open");
-    try {
-        return assets->Load<Template>(value.GetString());
-    } catch (const AssetError& e) {
-        throw AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
-    }
+    return LoadAssetField<Template>(value, "a template");
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/assets/AssetDatabase.h"
-#include "platform/assets/JsonReader.h"
+#include "platform/assets/RecordFile.h"
 
 namespace eng {
 
@@ -43,12 +43,9 @@ void MaterialSettings::DeclareFields(Fields<MaterialSettings>& f) {
 
 void Material::RegisterAssetKind() {
     AssetDatabase::RegisterKind<Material>([](AssetDatabase& db, const std::string& path) {
-        auto doc = JsonReader::ParseFile(db.Resolve(path).string(), path);
         auto material = std::make_shared<Material>();
         material->assetPath = path;
-        LoadContext ctx(path, &db);
-        JsonReader reader(doc, "", ctx);
-        FieldsOf<MaterialSettings>().ReadObject(&material->settings, reader);
+        material->settings = *ReadRecordFile<MaterialSettings>(db, path);
         return std::shared_ptr<const Material>(material);
     });
     AssetDatabase::RegisterFolderCheck(
@@ -56,16 +53,7 @@ void Material::RegisterAssetKind() {
 }
 
 std::shared_ptr<const Material> LoadMaterialField(const FieldReader& value) {
-    if (value.Is(FieldReader::Kind::Null)) return nullptr;
-    if (!value.Is(FieldReader::Kind::String)) value.Fail("a material asset path, or null");
-    AssetDatabase* assets =
-        value.Context().Assets() != nullptr ? value.Context().Assets() : AssetDatabase::Current();
-    if (assets == nullptr) value.Fail("a material, but no assets folder is open");
-    try {
-        return assets->Load<Material>(value.GetString());
-    } catch (const AssetError& e) {
-        throw AssetError(value.Context().File() + ": at " + value.Path() + ": " + e.what());
-    }
+    return LoadAssetField<Material>(value, "a material");
 }
 
 void MeshRenderer::DeclareFields(Fields<MeshRenderer>& f) {
