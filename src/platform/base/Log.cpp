@@ -47,9 +47,13 @@ void Write(std::string_view prefix, std::string_view line) {
 
 }  // namespace
 
-void Debug::Log(std::string_view line) { Write({}, line); }
+void Debug::Log(std::string_view line) {
+    Write({}, line);
+}
 
-void Debug::LogError(std::string_view line) { Write("ERROR: ", line); }
+void Debug::LogError(std::string_view line) {
+    Write("ERROR: ", line);
+}
 
 bool Debug::OpenLogFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "a");

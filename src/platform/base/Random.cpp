@@ -31,7 +31,9 @@ std::uint64_t Random::SeedFromClock() {
     return State().seed;
 }
 
-std::uint64_t Random::CurrentSeed() { return State().seed; }
+std::uint64_t Random::CurrentSeed() {
+    return State().seed;
+}
 
 std::mt19937_64& Random::Engine() {
     RandomState& s = State();

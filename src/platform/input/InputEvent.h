@@ -8,6 +8,8 @@
 namespace eng {
 
 // Keys the game and its developer tools read. The window maps platform key codes onto these.
+// The table is kept by hand, one key family a line.
+// clang-format off
 enum class Key : std::uint16_t {
     Unknown = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -19,22 +21,23 @@ enum class Key : std::uint16_t {
     Minus, Equals, Comma, Period, Slash, Backquote,
     Count
 };
+// clang-format on
 
 struct InputEvent {
     enum class Type : std::uint8_t {
-        PointerDown,   // mouse button or finger went down
-        PointerMove,   // moved (with or without a button held)
-        PointerUp,     // released
-        PointerCancel, // the platform took the pointer away (focus loss): treat as up without a click
+        PointerDown,    // mouse button or finger went down
+        PointerMove,    // moved (with or without a button held)
+        PointerUp,      // released
+        PointerCancel,  // the platform took the pointer away (focus loss): treat as up without a click
         Wheel,
-        KeyDown,       // repeat == true for auto-repeat
+        KeyDown,  // repeat == true for auto-repeat
         KeyUp,
-        Text,          // typed text (UTF-8), for text inputs
+        Text,  // typed text (UTF-8), for text inputs
         FocusLost,
         FocusGained,
         Minimized,
         Restored,
-        Resized,       // x, y = new size in screen units
+        Resized,  // x, y = new size in screen units
         Quit,
     };
 

@@ -106,7 +106,9 @@ public:
         }
         return nullptr;
     }
-    static bool IsFindable(const Component& c) { return c.IsAlive() && c.Enabled() && c.gameObject().IsLiveAndActive(); }
+    static bool IsFindable(const Component& c) {
+        return c.IsAlive() && c.Enabled() && c.gameObject().IsLiveAndActive();
+    }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/input/OnScreenJoystick.h"
-#include "platform/render/PictureLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"

@@ -424,7 +424,8 @@ std::string_view SpriteGenerator::Name(Shape shape) {
     return "unknown";
 }
 
-SpriteGenerator::Sprite SpriteGenerator::Generate(Shape shape, int width, int height, PixelImage::Alpha alpha) {
+SpriteGenerator::Sprite SpriteGenerator::Generate(Shape shape, int width, int height,
+                                                  PixelImage::Alpha alpha) {
     const int w = std::clamp(width, 1, 4096);
     const int h = std::clamp(height <= 0 ? width : height, 1, 4096);
     Canvas c(w, h);

@@ -115,8 +115,10 @@ TEST(SpriteGenerator, NineSlicePiecesReportBordersThatHoldTheCorners) {
 }
 
 TEST(SpriteGenerator, StraightAndPremultipliedAlpha) {
-    const PixelImage straight = SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Straight).image;
-    const PixelImage premul = SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Premultiplied).image;
+    const PixelImage straight =
+        SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Straight).image;
+    const PixelImage premul =
+        SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Premultiplied).image;
     EXPECT_EQ(premul.alpha, PixelImage::Alpha::Premultiplied);
     bool sawEdge = false;
     for (int y = 0; y < 64; ++y) {
