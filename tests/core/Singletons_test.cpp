@@ -27,7 +27,8 @@ public:
     void Awake() override { seen = &Hub::Instance(); }
 };
 
-class Label : public eng::Component {};
+// A pooled object of the test's own: a name no engine or game component uses.
+class Pebble : public eng::Component {};
 
 class SingletonTest : public ::testing::Test {
 protected:
@@ -124,7 +125,7 @@ class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static bool once = [] {
-            eng::ComponentRegistry::Register<Label>("Label");
+            eng::ComponentRegistry::Register<Pebble>("Pebble");
             eng::SceneFiles::RegisterAssetKinds();
             return true;
         }();
@@ -132,12 +133,12 @@ protected:
         root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "pool_test" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(root / "templates");
-        std::ofstream(root / "templates/Label.json")
-            << R"({"name": "Label", "components": [{"type": "Label"}]})";
+        std::ofstream(root / "templates/Pebble.json")
+            << R"({"name": "Pebble", "components": [{"type": "Pebble"}]})";
         db = std::make_unique<eng::AssetDatabase>(root);
         eng::AssetDatabase::SetCurrent(db.get());
         scene = &engine.CreateScene("Pool");
-        labelTemplate.asset = db->Load<eng::Template>("templates/Label");
+        pebbleTemplate.asset = db->Load<eng::Template>("templates/Pebble");
         parent = scene->CreateObject("parent");
     }
     void TearDown() override { eng::AssetDatabase::SetCurrent(nullptr); }
@@ -145,26 +146,26 @@ protected:
     eng::Scene* scene = nullptr;
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
-    eng::TemplateRef<Label> labelTemplate;
+    eng::TemplateRef<Pebble> pebbleTemplate;
     eng::GameObject* parent = nullptr;
 };
 
 TEST_F(PoolTest, PopCreatesOnDemandAndPushAdoptsForeignObjects) {
-    ObjectPool<Label> pool(labelTemplate, 0, &parent->transform());
-    Label* first = pool.Pop();
+    ObjectPool<Pebble> pool(pebbleTemplate, 0, &parent->transform());
+    Pebble* first = pool.Pop();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->gameObject().ActiveSelf());
     EXPECT_EQ(pool.Capacity(), 1);
     EXPECT_EQ(pool.InactiveCount(), 0);
 
-    Label* foreign = eng::Instantiate(labelTemplate);
+    Pebble* foreign = eng::Instantiate(pebbleTemplate);
     pool.Push(foreign);
     EXPECT_EQ(pool.Capacity(), 2);
     EXPECT_FALSE(foreign->gameObject().ActiveSelf());
     EXPECT_EQ(foreign->transform().Parent(), &parent->transform());
     EXPECT_EQ(pool.Pop(false), foreign) << "first in, first out";
 
-    eng::Ref<Label> a(first), b(foreign);
+    eng::Ref<Pebble> a(first), b(foreign);
     pool.Clear();
     EXPECT_FALSE(a);
     EXPECT_FALSE(b) << "Clear destroys adopted objects too";
@@ -172,8 +173,8 @@ TEST_F(PoolTest, PopCreatesOnDemandAndPushAdoptsForeignObjects) {
 }
 
 TEST_F(PoolTest, ShrinkingDestroysInUseOldestFirstAndSurvivesObjectsDestroyedElsewhere) {
-    ObjectPool<Label> pool(labelTemplate, 0, &parent->transform());
-    eng::Ref<Label> oldest(pool.Pop()), middle(pool.Pop()), newest(pool.Pop());
+    ObjectPool<Pebble> pool(pebbleTemplate, 0, &parent->transform());
+    eng::Ref<Pebble> oldest(pool.Pop()), middle(pool.Pop()), newest(pool.Pop());
     pool.SetCapacity(2);
     EXPECT_FALSE(oldest);
     EXPECT_TRUE(middle);
@@ -185,10 +186,10 @@ TEST_F(PoolTest, ShrinkingDestroysInUseOldestFirstAndSurvivesObjectsDestroyedEls
     EXPECT_FALSE(newest);
 
     pool.Push(pool.Pop());
-    eng::Ref<Label> waiting(pool.Pop(false));
+    eng::Ref<Pebble> waiting(pool.Pop(false));
     pool.Push(waiting.Get());
     eng::Destroy(&waiting->gameObject());
-    Label* fresh = pool.Pop();
+    Pebble* fresh = pool.Pop();
     ASSERT_NE(fresh, nullptr) << "a destroyed available object is skipped";
     EXPECT_TRUE(eng::Object::IsAlive(fresh));
 }
@@ -196,8 +197,8 @@ TEST_F(PoolTest, ShrinkingDestroysInUseOldestFirstAndSurvivesObjectsDestroyedEls
 TEST_F(PoolTest, FillingStepwiseCreatesOnePerFrame) {
     eng::StandardSystems systems;
     systems.JoinTo(engine);
-    auto pool = std::make_unique<ObjectPool<Label>>(labelTemplate, 0, &parent->transform());
-    auto* owner = parent->AddComponent<Label>();
+    auto pool = std::make_unique<ObjectPool<Pebble>>(pebbleTemplate, 0, &parent->transform());
+    auto* owner = parent->AddComponent<Pebble>();
     owner->StartRoutine(pool->DoCreateObject(3));
     EXPECT_EQ(pool->Capacity(), 1) << "the first one at once";
     engine.Frame(0.02f);

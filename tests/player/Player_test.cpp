@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "PlayerFixture.h"
 #include "gameplay/GameplayFixture.h"
@@ -99,6 +100,7 @@ TEST_F(PlayerTest, AStickHeldAtRestMovesNothingAndLeavesRunAsItWas) {
 }
 
 struct YawCase {
+    const char* name;
     float cameraYaw;   // degrees
     glm::vec2 stick;   // screen units from the base, y up
     glm::vec3 expect;  // world direction the hero runs
@@ -123,17 +125,19 @@ TEST_P(RunDirection, IsTheStickTurnedByTheCameraYawAtFullSpeed) {
 const float kHalf = std::sqrt(0.5f);
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunDirection,
-    ::testing::Values(YawCase{0.0f, {0.0f, 50.0f}, {0.0f, 0.0f, 1.0f}},    // up: away from the camera
-                      YawCase{0.0f, {50.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},    // right
-                      YawCase{90.0f, {0.0f, 50.0f}, {1.0f, 0.0f, 0.0f}},   // camera looking along +x
-                      YawCase{90.0f, {50.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},  // its right is -z
-                      YawCase{180.0f, {0.0f, 50.0f}, {0.0f, 0.0f, -1.0f}},
-                      YawCase{-45.0f, {0.0f, 50.0f}, {-kHalf, 0.0f, kHalf}},
+    ::testing::Values(YawCase{"UpRunsAwayFromTheCamera", 0.0f, {0.0f, 50.0f}, {0.0f, 0.0f, 1.0f}},
+                      YawCase{"RightRunsRight", 0.0f, {50.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},
+                      YawCase{"UpWithTheCameraAlongX", 90.0f, {0.0f, 50.0f}, {1.0f, 0.0f, 0.0f}},
+                      YawCase{"RightWithTheCameraAlongXIsMinusZ", 90.0f, {50.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+                      YawCase{"UpWithTheCameraTurnedRound", 180.0f, {0.0f, 50.0f}, {0.0f, 0.0f, -1.0f}},
+                      YawCase{"UpWithTheCameraTurnedLeft", -45.0f, {0.0f, 50.0f}, {-kHalf, 0.0f, kHalf}},
                       // barely past the dead zone: the same speed as a full push
-                      YawCase{0.0f, {0.0f, 8.0f}, {0.0f, 0.0f, 1.0f}},
-                      YawCase{0.0f, {-200.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}}));
+                      YawCase{"BarelyPastTheDeadZone", 0.0f, {0.0f, 8.0f}, {0.0f, 0.0f, 1.0f}},
+                      YawCase{"PushedFarPastTheRim", 0.0f, {-200.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}}),
+    [](const ::testing::TestParamInfo<YawCase>& param) { return std::string(param.param.name); });
 
 struct LeapCase {
+    const char* name;
     const char* settings;  // PlayerSettings JSON
     int frames;            // frames from the swipe to back in Run
     float distance;        // scene units along the leap
@@ -170,18 +174,20 @@ TEST_P(Leap, FollowsTheSpeedCurveForJumpTimeOverTheAttackSpeed) {
 // Attack speed x2 (favor curve at 1): 12.5 frames -> 13 frames, 12 moving: 4.8.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Leap,
-    ::testing::Values(LeapCase{R"({"JumpSpeed": 20, "JumpTime": 0.5,
+    ::testing::Values(LeapCase{"FlatCurve", R"({"JumpSpeed": 20, "JumpTime": 0.5,
                      "JumpSpeedCurveByTime": [{"time": 0, "value": 1}, {"time": 1, "value": 1}]})",
                                25, 9.6f},
-                      LeapCase{R"({"JumpSpeed": 20, "JumpTime": 0.5,
+                      LeapCase{"CurveFallingToZero", R"({"JumpSpeed": 20, "JumpTime": 0.5,
                      "JumpSpeedCurveByTime": [{"time": 0, "value": 1, "outTangent": -1},
                                               {"time": 1, "value": 0, "inTangent": -1}]})",
                                25, 4.8f},
-                      LeapCase{R"({"JumpSpeed": 20, "JumpTime": 0.5, "JumpSpeedCurveByTime": null,
+                      LeapCase{"DoubleAttackSpeed",
+                               R"({"JumpSpeed": 20, "JumpTime": 0.5, "JumpSpeedCurveByTime": null,
                      "Favor": {"AttackSpeedMultiplier": 1, "AttackSpeedCurveUntilActivate":
                                [{"time": 0, "value": 1}, {"time": 1, "value": 1}]}})",
                                13, 4.8f},
-                      LeapCase{R"({"JumpSpeed": 20, "JumpTime": 1})", 50, 19.6f}));
+                      LeapCase{"DefaultCurveForOneSecond", R"({"JumpSpeed": 20, "JumpTime": 1})", 50, 19.6f}),
+    [](const ::testing::TestParamInfo<LeapCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PlayerTest, ASwipeWhileDisabledDoesNothingUntilEnabledAgain) {
     Player& hero = SpawnHero();
