@@ -10,7 +10,7 @@
 namespace eng {
 namespace {
 
-constexpr float kDt = 0.02f;
+constexpr float kStep = 0.02f;
 
 class PhysicsWorldTest : public ::testing::Test {
 protected:
@@ -38,7 +38,7 @@ protected:
     }
     void Run(int steps) {
         for (int i = 0; i < steps; ++i) {
-            world.Step(kDt);
+            world.Step(kStep);
             for (ContactEvent& e : world.TakeEvents()) events.push_back(std::move(e));
         }
     }
@@ -243,7 +243,7 @@ TEST_F(PhysicsWorldTest, IgnoringAWallLetsAFastThrowThrough) {
         rock.linearVelocity = {20, 0, 0};
         BodyId rockId = w.CreateBody(rock);
         w.IgnorePair(rockId, wallId, c.ignore);
-        for (int i = 0; i < 30; ++i) w.Step(kDt);
+        for (int i = 0; i < 30; ++i) w.Step(kStep);
         EXPECT_EQ(w.GetPosition(rockId).x > 4.0f, c.passes) << "ignore=" << c.ignore;
     }
 }
@@ -264,7 +264,7 @@ TEST_F(PhysicsWorldTest, IgnoredRocketsFlyThroughEachOther) {
         d.linearVelocity = {-5, 0, 0};
         BodyId b = w.CreateBody(d);
         w.IgnorePair(a, b, ignore);
-        for (int i = 0; i < 40; ++i) w.Step(kDt);
+        for (int i = 0; i < 40; ++i) w.Step(kStep);
         EXPECT_EQ(w.GetPosition(a).x > 1.5f && w.GetPosition(b).x < -1.5f, ignore) << ignore;
     }
 }
@@ -288,14 +288,14 @@ TEST_F(PhysicsWorldTest, LayerMatrixDecidesWhatCollides) {
     b.position = {3, 1, 0};
     b.layer = 0;
     BodyId crate = w.CreateBody(b);
-    for (int i = 0; i < 30; ++i) w.Step(kDt);
+    for (int i = 0; i < 30; ++i) w.Step(kStep);
     EXPECT_LT(w.GetPosition(boss).y, -0.5f);
     EXPECT_NEAR(w.GetPosition(crate).y, 0.5f, 0.02f);
     // On a layer that collides with the ground it lands.
     w.SetLayer(boss, 0);
     w.SetPose(boss, {0, 1, 0}, glm::quat(1, 0, 0, 0));
     w.SetLinearVelocity(boss, glm::vec3(0.0f));
-    for (int i = 0; i < 60; ++i) w.Step(kDt);
+    for (int i = 0; i < 60; ++i) w.Step(kStep);
     EXPECT_NEAR(w.GetPosition(boss).y, 0.5f, 0.02f);
 }
 
@@ -351,11 +351,11 @@ TEST_F(PhysicsWorldTest, ForceModesOverOneStep) {
         d.useGravity = false;
         d.shapes.push_back(ShapeDesc{});
         BodyId b = w.CreateBody(d);
-        w.Step(kDt);
+        w.Step(kStep);
         w.AddForce(b, {10, 0, 0}, c.mode);
-        w.Step(kDt);
+        w.Step(kStep);
         EXPECT_NEAR(w.GetLinearVelocity(b).x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
-        w.Step(kDt);  // a force lasts one step only
+        w.Step(kStep);  // a force lasts one step only
         EXPECT_NEAR(w.GetLinearVelocity(b).x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
     }
 }
@@ -429,7 +429,7 @@ TEST_F(PhysicsWorldTest, RemovingABodyMidContactLeavesNoEventNamingIt) {
     ASSERT_EQ(Count(ContactEvent::Type::TriggerEnter, trigger, inside), 1);
     events.clear();
 
-    world.Step(kDt);  // events of this step are still buffered when the bodies go
+    world.Step(kStep);  // events of this step are still buffered when the bodies go
     world.DestroyBody(resting);
     world.DestroyBody(inside);
     EXPECT_FALSE(world.IsValid(resting));
@@ -553,9 +553,9 @@ TEST_F(PhysicsWorldTest, TwoWorldsBuiltAndSteppedAlikeAreBitIdentical) {
         ControllerId hero = w.CreateController(c);
         for (int i = 0; i < 200; ++i) {
             if (i == 50) w.AddExplosionForce(ids[3], 500.0f, {0, 0, 0}, 10.0f, 1.0f);
-            w.Step(kDt);
+            w.Step(kStep);
             w.TakeEvents();
-            w.SimpleMove(hero, {std::sin(static_cast<float>(i) * 0.1f) * 4.0f, 0, 2}, kDt);
+            w.SimpleMove(hero, {std::sin(static_cast<float>(i) * 0.1f) * 4.0f, 0, 2}, kStep);
         }
         std::vector<float> out;
         for (BodyId id : ids) {
