@@ -214,8 +214,16 @@ PhysicsSystem* PhysicsSystem::Current() {
 std::unique_ptr<PhysicsWorld> PhysicsSystem::MakeWorld() const {
     PhysicsLayers layers;
     const std::vector<std::string>& names = Layers::Names();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        layers.Add(names[i].empty() ? "#" + std::to_string(i) : names[i]);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty()) {
+            layers.Add(names[i]);
+            continue;
+        }
+        // Built by appending: GCC 12 at -O3 takes "#" + std::to_string(i) for an overflowing copy.
+        std::string unnamed(1, '#');
+        unnamed += std::to_string(i);
+        layers.Add(unnamed);
+    }
     for (int a = 0; a < 32; ++a)
         for (int b = a; b < 32; ++b)
             if (!GetLayerCollision(a, b)) layers.SetCollision(a, b, false);
@@ -524,9 +532,31 @@ void PhysicsSystem::Detect(PhysicsScene& s) {
 void PhysicsSystem::Sync(PhysicsScene& s) {
     if (!s.dirty) return;
     s.dirty = false;
-    PhysicsWorld& w = *s.world;
+    SyncControllers(s);
+    std::vector<BodyRec> wanted = GroupColliders(s);
+    std::vector<bool> claimed(s.bodies.size(), false);
+    for (BodyRec& rec : wanted) {
+        const BodyRec* old = ClaimBuiltBody(s, rec, claimed);
+        if (old != nullptr && CanKeep(*s.world, *old, rec))
+            KeepBody(*s.world, rec, *old);
+        else
+            RebuildBody(s, rec, old);
+        for (Collider* c : rec.colliders) c->body_ = rec.id;
+        if (rec.rigidbody != nullptr) rec.rigidbody->body_ = rec.id;
+    }
+    DestroyUnclaimed(s, claimed);
+    // Parents are written back before their children, so a child's world pose is set last.
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const BodyRec& a, const BodyRec& b) { return a.depth < b.depth; });
+    s.bodies = std::move(wanted);
 
-    // Controllers: destroyed ones leave, new ones join.
+    SyncPieces(s);
+    SyncIgnores(s);
+}
+
+void PhysicsSystem::SyncControllers(PhysicsScene& s) {
+    // Destroyed controllers leave, new ones join.
+    PhysicsWorld& w = *s.world;
     for (ControllerId id : s.deadControllers) w.DestroyController(id);
     s.deadControllers.clear();
     for (CharacterController* cc : s.controllers) {
@@ -543,8 +573,10 @@ void PhysicsSystem::Sync(PhysicsScene& s) {
             cc->nodePosition_ = cc->transform().Position();
         }
     }
+}
 
-    // Group the live colliders by what they move with, in registration order.
+std::vector<BodyRec> PhysicsSystem::GroupColliders(PhysicsScene& s) {
+    // The live colliders grouped by what they move with, in registration order.
     std::vector<BodyRec> wanted;
     std::map<OwnerId, std::size_t> byKey;
     for (Collider* c : s.colliders) {
@@ -581,85 +613,89 @@ void PhysicsSystem::Sync(PhysicsScene& s) {
     }
     std::erase_if(wanted, [](const BodyRec& rec) { return rec.colliders.empty(); });
     for (Rigidbody* rb : s.rigidbodies) rb->body_ = {};
-
-    std::vector<bool> kept(s.bodies.size(), false);
     for (BodyRec& rec : wanted) {
         rec.layer = rec.colliders.front()->gameObject().Layer();
         rec.depth = DepthOf(*rec.node);
         rec.continuous = rec.rigidbody != nullptr && rec.rigidbody->continuous_;
-        BodyRec* old = nullptr;
-        for (std::size_t i = 0; i < s.bodies.size(); ++i) {
-            if (!kept[i] && s.bodies[i].key == rec.key && s.bodies[i].kind == rec.kind) {
-                old = &s.bodies[i];
-                kept[i] = true;
-                break;
-            }
-        }
-        bool same = old != nullptr && w.IsValid(old->id) && old->colliderIds == rec.colliderIds &&
-                    old->continuous == rec.continuous &&
-                    std::equal(old->shapes.begin(), old->shapes.end(), rec.shapes.begin(), SameShape);
-        if (same) {
-            rec.id = old->id;
-            rec.nodePosition = old->nodePosition;
-            rec.nodeRotation = old->nodeRotation;
-            rec.bodyPosition = old->bodyPosition;
-            rec.bodyRotation = old->bodyRotation;
-            if (rec.layer != old->layer) w.SetLayer(rec.id, rec.layer);
-            if (rec.rigidbody != nullptr) {
-                // Settings changed while the body was out (disabled) catch up now.
-                const Rigidbody& rb = *rec.rigidbody;
-                if (w.IsKinematic(rec.id) != rb.isKinematic_) w.SetKinematic(rec.id, rb.isKinematic_);
-                if (w.GetMass(rec.id) != rb.mass_) w.SetMass(rec.id, rb.mass_);
-                if (w.GetUseGravity(rec.id) != rb.useGravity_) w.SetUseGravity(rec.id, rb.useGravity_);
-                w.SetDamping(rec.id, rb.drag_, rb.angularDrag_);
-            }
-        } else {
-            BodyDesc d;
-            if (rec.rigidbody != nullptr) {
-                d = rec.rigidbody->Describe();
-            } else {
-                d.type =
-                    rec.kind == BodyRec::Kind::Follower ? BodyDesc::Type::Kinematic : BodyDesc::Type::Static;
-            }
-            d.position = rec.node->Position();
-            d.rotation = rec.node->Rotation();
-            d.shapes = rec.shapes;
-            d.layer = std::clamp(rec.layer, 0, 31);
-            d.userData = rec.key;
-            if (old != nullptr && w.IsValid(old->id)) {
-                if (rec.kind == BodyRec::Kind::Rigid && d.type == BodyDesc::Type::Dynamic) {
-                    d.linearVelocity = w.GetLinearVelocity(old->id);
-                    d.angularVelocity = w.GetAngularVelocity(old->id);
-                }
-                for (OwnerId id : old->colliderIds) MarkPending(s, id, old->key);
-                w.DestroyBody(old->id);
-            }
-            rec.id = w.CreateBody(d);
-            if (rec.rigidbody != nullptr) {
-                rec.rigidbody->velocity_ = glm::vec3(0.0f);
-                rec.rigidbody->angularVelocity_ = glm::vec3(0.0f);
-            }
-            rec.nodePosition = d.position;
-            rec.nodeRotation = d.rotation;
-            rec.bodyPosition = w.GetPosition(rec.id);
-            rec.bodyRotation = w.GetRotation(rec.id);
-        }
-        for (Collider* c : rec.colliders) c->body_ = rec.id;
-        if (rec.rigidbody != nullptr) rec.rigidbody->body_ = rec.id;
     }
+    return wanted;
+}
+
+const BodyRec* PhysicsSystem::ClaimBuiltBody(PhysicsScene& s, const BodyRec& rec,
+                                             std::vector<bool>& claimed) {
+    // The body built for the same owner last time, if no earlier group took it.
     for (std::size_t i = 0; i < s.bodies.size(); ++i) {
-        if (kept[i]) continue;
+        if (!claimed[i] && s.bodies[i].key == rec.key && s.bodies[i].kind == rec.kind) {
+            claimed[i] = true;
+            return &s.bodies[i];
+        }
+    }
+    return nullptr;
+}
+
+bool PhysicsSystem::CanKeep(const PhysicsWorld& w, const BodyRec& old, const BodyRec& rec) {
+    return w.IsValid(old.id) && old.colliderIds == rec.colliderIds && old.continuous == rec.continuous &&
+           std::equal(old.shapes.begin(), old.shapes.end(), rec.shapes.begin(), SameShape);
+}
+
+void PhysicsSystem::KeepBody(PhysicsWorld& w, BodyRec& rec, const BodyRec& old) {
+    rec.id = old.id;
+    rec.nodePosition = old.nodePosition;
+    rec.nodeRotation = old.nodeRotation;
+    rec.bodyPosition = old.bodyPosition;
+    rec.bodyRotation = old.bodyRotation;
+    if (rec.layer != old.layer) w.SetLayer(rec.id, rec.layer);
+    if (rec.rigidbody != nullptr) {
+        // Settings changed while the body was out (disabled) catch up now.
+        const Rigidbody& rb = *rec.rigidbody;
+        if (w.IsKinematic(rec.id) != rb.isKinematic_) w.SetKinematic(rec.id, rb.isKinematic_);
+        if (w.GetMass(rec.id) != rb.mass_) w.SetMass(rec.id, rb.mass_);
+        if (w.GetUseGravity(rec.id) != rb.useGravity_) w.SetUseGravity(rec.id, rb.useGravity_);
+        w.SetDamping(rec.id, rb.drag_, rb.angularDrag_);
+    }
+}
+
+void PhysicsSystem::RebuildBody(PhysicsScene& s, BodyRec& rec, const BodyRec* old) {
+    // A new body in place of the old one (if any), carrying a dynamic body's velocities across.
+    PhysicsWorld& w = *s.world;
+    BodyDesc d;
+    if (rec.rigidbody != nullptr) {
+        d = rec.rigidbody->Describe();
+    } else {
+        d.type = rec.kind == BodyRec::Kind::Follower ? BodyDesc::Type::Kinematic : BodyDesc::Type::Static;
+    }
+    d.position = rec.node->Position();
+    d.rotation = rec.node->Rotation();
+    d.shapes = rec.shapes;
+    d.layer = std::clamp(rec.layer, 0, 31);
+    d.userData = rec.key;
+    if (old != nullptr && w.IsValid(old->id)) {
+        if (rec.kind == BodyRec::Kind::Rigid && d.type == BodyDesc::Type::Dynamic) {
+            d.linearVelocity = w.GetLinearVelocity(old->id);
+            d.angularVelocity = w.GetAngularVelocity(old->id);
+        }
+        for (OwnerId id : old->colliderIds) MarkPending(s, id, old->key);
+        w.DestroyBody(old->id);
+    }
+    rec.id = w.CreateBody(d);
+    if (rec.rigidbody != nullptr) {
+        rec.rigidbody->velocity_ = glm::vec3(0.0f);
+        rec.rigidbody->angularVelocity_ = glm::vec3(0.0f);
+    }
+    rec.nodePosition = d.position;
+    rec.nodeRotation = d.rotation;
+    rec.bodyPosition = w.GetPosition(rec.id);
+    rec.bodyRotation = w.GetRotation(rec.id);
+}
+
+void PhysicsSystem::DestroyUnclaimed(PhysicsScene& s, const std::vector<bool>& claimed) {
+    // Bodies whose owner no longer has colliders in the world.
+    for (std::size_t i = 0; i < s.bodies.size(); ++i) {
+        if (claimed[i]) continue;
         BodyRec& old = s.bodies[i];
         for (OwnerId id : old.colliderIds) MarkPending(s, id, old.key);
-        w.DestroyBody(old.id);
+        s.world->DestroyBody(old.id);
     }
-    // Parents are written back before their children, so a child's world pose is set last.
-    std::stable_sort(wanted.begin(), wanted.end(),
-                     [](const BodyRec& a, const BodyRec& b) { return a.depth < b.depth; });
-    s.bodies = std::move(wanted);
-
-    SyncPieces(s);
-    SyncIgnores(s);
 }
 
 void PhysicsSystem::SyncPieces(PhysicsScene& s) {

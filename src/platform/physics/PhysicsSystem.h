@@ -35,6 +35,7 @@ class CharacterController;
 class FixedJoint;
 class PhysicsWorld;
 struct PhysicsScene;  // one scene's world and its bookkeeping (PhysicsSystem.cpp)
+struct BodyRec;       // one built world body and the components it stands for (PhysicsSystem.cpp)
 
 // The physics engine system (priority 300). Make one per run, before the Engine, and add it to the
 // engine; components find it through Current().
@@ -95,6 +96,14 @@ private:
     void Reset(PhysicsScene& s);
     void Detect(PhysicsScene& s);
     void Sync(PhysicsScene& s);
+    // The steps of Sync.
+    void SyncControllers(PhysicsScene& s);
+    std::vector<BodyRec> GroupColliders(PhysicsScene& s);
+    static const BodyRec* ClaimBuiltBody(PhysicsScene& s, const BodyRec& rec, std::vector<bool>& claimed);
+    static bool CanKeep(const PhysicsWorld& w, const BodyRec& old, const BodyRec& rec);
+    void KeepBody(PhysicsWorld& w, BodyRec& rec, const BodyRec& old);
+    void RebuildBody(PhysicsScene& s, BodyRec& rec, const BodyRec* old);
+    void DestroyUnclaimed(PhysicsScene& s, const std::vector<bool>& claimed);
     void SyncPieces(PhysicsScene& s);
     void SyncIgnores(PhysicsScene& s);
     void Push(PhysicsScene& s);
