@@ -52,4 +52,14 @@ const std::string& Component::TypeName() const {
     return ComponentRegistry::NameOf(*this);
 }
 
+void Component::FixedUpdate() {
+    idleHooks_ |= 1u << static_cast<unsigned>(ComponentHook::FixedUpdate);
+}
+void Component::Update() {
+    idleHooks_ |= 1u << static_cast<unsigned>(ComponentHook::Update);
+}
+void Component::LateUpdate() {
+    idleHooks_ |= 1u << static_cast<unsigned>(ComponentHook::LateUpdate);
+}
+
 }  // namespace eng

@@ -2,6 +2,7 @@
 // One loaded scene: it owns its objects (roots in sibling order, children through their transforms)
 // and keeps the list of components the engine dispatches hooks to.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ private:
     void AddBehaviour(Component* component);
     void RemoveBehaviour(Component* component);
     void CompactBehaviours();
+    // A component found idle in a hook leaves that list (at the next compaction).
+    void DropIdle(ComponentHook hook, std::size_t index);
     // Frees an object tree that has already had its hooks run; detaches it first.
     void FreeTree(GameObject& root);
     void TakeTree(GameObject& root, Scene& from);
@@ -59,7 +62,9 @@ private:
     bool placed_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> behaviours_;  // dispatch order; freed entries are null until compacted
+    // One dispatch list per hook, in the order components joined; freed or idle entries are null until
+    // compacted.
+    std::array<std::vector<Component*>, kComponentHookCount> hookLists_;
     bool behavioursHaveHoles_ = false;
 };
 
