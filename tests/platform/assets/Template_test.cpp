@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
@@ -89,6 +90,7 @@ protected:
         return "";
     }
 
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
