@@ -20,10 +20,11 @@ namespace eng {
 Runtime::Options Runtime::Options::Bare() {
     Options o;
     o.engine = o.routines = o.tweens = o.physics = o.input = o.uiInput = false;
+    o.screenSize.reset();
     return o;
 }
 
-Runtime::Runtime(Options options) : screenSize_(options.screenSize), developer_(options.developer) {
+Runtime::Runtime(Options options) : developer_(options.developer) {
     // The base constructor made this run current: everything below joins it.
     if (options.seed) Random::Seed(*options.seed);
     if (options.store) KeyValueStore::InstallCurrent(std::move(options.store));
@@ -47,7 +48,7 @@ Runtime::Runtime(Options options) : screenSize_(options.screenSize), developer_(
         }
         if (assets_) SceneFiles::Connect(*engine_, *assets_);
     }
-    SetScreenSize(screenSize_);
+    if (options.screenSize) SetScreenSize(*options.screenSize);
 }
 
 Runtime::~Runtime() {
@@ -89,6 +90,11 @@ KeyValueStore& Runtime::store() const {
     return KeyValueStore::Current();
 }
 
+glm::vec2 Runtime::ScreenSize() const {
+    Scope scope(Liveness());
+    return Canvas::ScreenSize();
+}
+
 void Runtime::Feed(const InputEvent& event) {
     if (ui_) ui_->Feed(event);
     if (input_) input_->Queue(event);
@@ -96,7 +102,6 @@ void Runtime::Feed(const InputEvent& event) {
 
 void Runtime::SetScreenSize(glm::vec2 size) {
     Scope scope(Liveness());
-    screenSize_ = size;
     Canvas::SetScreenSize(size);
     if (input_) input_->MutableState().SetScreenSize(size);
 }

@@ -16,21 +16,21 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/assets/AssetDatabase.h"
+#include "platform/async/RoutineScheduler.h"
 #include "platform/base/RunContext.h"
 #include "platform/input/InputEvent.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/scene/Engine.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UIInput.h"
 
 namespace eng {
 
-class AssetDatabase;
-class Engine;
-class InputSystem;
-class PhysicsSystem;
 class RenderSystem;
 class Renderer;
-class RoutineScheduler;
-class TweenSystem;
-class UIInput;
 
 class Runtime final : public RunContext {
 public:
@@ -46,8 +46,9 @@ public:
         bool headless = true;
         // Windowed runs: the renderer the run draws with (not owned; it must outlive the Runtime).
         Renderer* renderer = nullptr;
-        // The screen in device-independent units: the UI and the input state both use it.
-        glm::vec2 screenSize{540.0f, 960.0f};
+        // The screen in device-independent units: the UI and the input state both use it. None: the
+        // UI's reference size and no input screen (bare runs).
+        std::optional<glm::vec2> screenSize = glm::vec2(540.0f, 960.0f);
         // The designer data folder; empty: the run has no asset database.
         std::filesystem::path assets;
         // The save store; null: an in-memory store for this run only.
@@ -84,7 +85,7 @@ public:
     void Feed(const InputEvent& event);
     // The screen changed size (a window resize): the UI and the input state follow it.
     void SetScreenSize(glm::vec2 size);
-    glm::vec2 ScreenSize() const { return screenSize_; }
+    glm::vec2 ScreenSize() const;
 
 private:
     std::unique_ptr<AssetDatabase> assets_;
@@ -95,7 +96,6 @@ private:
     std::unique_ptr<UIInput> ui_;
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<Engine> engine_;
-    glm::vec2 screenSize_{540.0f, 960.0f};
     bool developer_ = false;
 };
 

@@ -23,7 +23,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled && gameObject_->ActiveInHierarchy() && !enableCalled_) {
         enableCalled_ = true;
         OnEnable();
-        if (!started_) Engine::Current().QueueStart(*this);
+        if (!started_) gameObject_->scene().OwningEngine().QueueStart(*this);
     } else if (!enabled && enableCalled_) {
         enableCalled_ = false;
         OnDisable();

@@ -80,6 +80,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 Scene& Engine::CreateScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(std::move(name)));
     Scene& scene = *scenes_.back();
+    scene.engine_ = this;
     scene.placed_ = true;
     if (active_ == nullptr) active_ = &scene;
     return scene;
@@ -89,6 +90,7 @@ Scene& Engine::PersistentScene() {
     if (persistent_ == nullptr) {
         scenes_.insert(scenes_.begin(), std::make_unique<Scene>("DontDestroyOnLoad"));
         persistent_ = scenes_.front().get();
+        persistent_->engine_ = this;
         persistent_->placed_ = true;
     }
     return *persistent_;
@@ -382,6 +384,7 @@ void Engine::Activate(SceneLoadOperation& op) {
     if (active_ != nullptr && active_ != persistent_) UnloadScene(*active_);
     scenes_.push_back(std::make_unique<Scene>(op.name_));
     Scene& scene = *scenes_.back();
+    scene.engine_ = this;
     active_ = &scene;
     op.build_(scene);
     op.build_ = nullptr;

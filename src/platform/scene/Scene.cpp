@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/scene/Engine.h"
+
 namespace eng {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Engine& Scene::OwningEngine() const {
+    return engine_ != nullptr ? *engine_ : Engine::Current();
+}
 
 Scene::~Scene() {
     // Normally the engine has destroyed every object with its hooks first; this frees what is left

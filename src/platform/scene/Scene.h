@@ -11,6 +11,8 @@
 
 namespace eng {
 
+class Engine;
+
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -43,6 +45,9 @@ public:
         for (Transform* root : roots_) root->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
 
+    // The engine of this scene (a scene made outside an engine: the current run's).
+    Engine& OwningEngine() const;
+
 private:
     friend class GameObject;
     friend class Transform;
@@ -59,6 +64,7 @@ private:
     void TakeTree(GameObject& root, Scene& from);
 
     std::string name_;
+    Engine* engine_ = nullptr;  // the engine that holds the scene; it schedules the scene's objects
     bool placed_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;

@@ -380,8 +380,8 @@ TEST(UIRendererGles, TextStaysSharpAndGreyStaysGreyUnderEs) {
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->IsGles());
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
-    Canvas::SetScreenSize(glm::vec2(kWidth, kHeight));
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
+    Canvas::SetScreenSize(glm::vec2(kWidth, kHeight));
     Engine engine;
     Scene& scene = engine.CreateScene("UI");
     GameObject* canvasObject = scene.CreateObject("Canvas");
