@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/engine/Runtime.h"
+#include "platform/scene/Layers.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
@@ -61,6 +62,7 @@ public:
 class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        eng::Layers::SetNames({"Default", "Ground", "Boss"});  // the layers the test data names
         static bool registered = [] {
             eng::ComponentRegistry::Register<Walker>("Walker");
             eng::ComponentRegistry::Register<Target>("Target");
