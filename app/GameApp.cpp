@@ -16,8 +16,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/StandardSystems.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
@@ -42,10 +42,10 @@ std::filesystem::path GameApp::FindAssets(const std::string& flag, const std::st
 }
 
 int GameApp::CheckAssets(const std::filesystem::path& assets) {
-    eng::AssetDatabase db(assets);
-    eng::AssetDatabase::SetCurrent(&db);
-    const std::string error = db.CheckAll();
-    eng::AssetDatabase::SetCurrent(nullptr);
+    eng::Runtime::Options options = eng::Runtime::Options::Bare();
+    options.assets = assets;
+    eng::Runtime runtime(std::move(options));
+    const std::string error = runtime.assets()->CheckAll();
     if (!error.empty()) {
         std::fprintf(stderr, "brawl: bad asset: %s\n", error.c_str());
         return 1;
@@ -56,7 +56,6 @@ int GameApp::CheckAssets(const std::filesystem::path& assets) {
 
 int GameApp::Run(const std::string& argv0) {
     RegisterGameTypes();
-    InstallFlowHooks();
     const std::filesystem::path assets = FindAssets(options_.assetsDir, argv0);
     if (options_.checkAssets) return CheckAssets(assets);
 
@@ -64,18 +63,22 @@ int GameApp::Run(const std::string& argv0) {
     // saves (kept in memory, said loudly), never the game.
     const eng::DataFolder::Result folder = eng::DataFolder::Resolve(options_.dataDir);
     if (folder.ok()) eng::Debug::OpenLogFile(eng::DataFolder::LogPath(folder.path));
-    eng::KeyValueStore::InstallCurrent(folder.ok() ? eng::SqliteKeyValueStore::Open(folder.path)
-                                                   : eng::SqliteKeyValueStore::OpenInMemory(folder.error));
+    auto store = [&folder] {
+        return folder.ok() ? eng::SqliteKeyValueStore::Open(folder.path)
+                           : eng::SqliteKeyValueStore::OpenInMemory(folder.error);
+    };
+    assets_ = assets;
 
-    eng::AssetDatabase db(assets);
-    eng::AssetDatabase::SetCurrent(&db);
     if (!options_.generateArena.empty()) {
         if (!options_.dev) {
             std::fprintf(stderr, "brawl: --generate-arena is an authoring command and needs --dev\n");
             return 2;
         }
-        const std::string problem = GenerateArenaTemplate(db, options_.generateArena);
-        eng::AssetDatabase::SetCurrent(nullptr);
+        eng::Runtime::Options authoring = eng::Runtime::Options::Bare();
+        authoring.assets = assets;
+        authoring.store = store();
+        eng::Runtime runtime(std::move(authoring));
+        const std::string problem = GenerateArenaTemplate(*runtime.assets(), options_.generateArena);
         if (!problem.empty()) {
             std::fprintf(stderr, "brawl: %s\n", problem.c_str());
             return 1;
@@ -83,19 +86,31 @@ int GameApp::Run(const std::string& argv0) {
         std::printf("arena '%s' generated\n", options_.generateArena.c_str());
         return 0;
     }
-    // Developer keys and the designer's debug level exist only in developer runs.
-    GameRoot::DevKeysEnabled = options_.dev;
-    GameRoot::DebugSettingsApply = options_.dev;
     int code = 0;
     if (options_.headless) {
-        code = RunHeadless();
+        code = RunHeadless(store());
     } else {
-        code = RunWindowed();
+        code = RunWindowed(store());
     }
-    eng::AssetDatabase::SetCurrent(nullptr);
-    eng::KeyValueStore::InstallCurrent(nullptr);
     eng::Debug::CloseLogFile();
     return code;
+}
+
+eng::Runtime::Options GameApp::RuntimeOptions(std::unique_ptr<eng::KeyValueStore> store) const {
+    eng::Runtime::Options o = eng::Runtime::Options::Headless();
+    o.assets = assets_;
+    o.store = std::move(store);
+    o.developer = options_.dev;
+    o.seed = options_.seed;
+    return o;
+}
+
+void GameApp::StartRun(eng::Runtime& runtime) const {
+    InstallFlowHooks();  // the hooks belong to the run
+    // Developer keys and the designer's debug level exist only in developer runs.
+    GameRoot::DevKeysEnabled = runtime.Developer();
+    GameRoot::DebugSettingsApply = runtime.Developer();
+    GameRoot::DevInput = runtime.input() != nullptr ? &runtime.input()->State() : nullptr;
 }
 
 bool GameApp::StartFirstScene(eng::Engine& engine) {
@@ -118,26 +133,15 @@ bool GameApp::StartFirstScene(eng::Engine& engine) {
     return true;
 }
 
-int GameApp::RunHeadless() {
-    eng::StandardSystems systems;  // outlives the engine, which tells it about the last unloads
-    eng::InputSystem input;
-    eng::UIInput ui;
-    eng::Engine engine;
-    engine.SetHeadless(true);
-    systems.JoinTo(engine);
-    engine.AddSystem(ui);
-    engine.AddSystem(input);
-    eng::Canvas::SetScreenSize({540.0f, 960.0f});
-    eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
-    GameRoot::DevInput = &input.State();
+int GameApp::RunHeadless(std::unique_ptr<eng::KeyValueStore> store) {
+    eng::Runtime runtime(RuntimeOptions(std::move(store)));
+    StartRun(runtime);
+    eng::Engine& engine = runtime.engine();
     if (!StartFirstScene(engine)) return 1;
     const int frames = options_.frames ? *options_.frames : kDefaultHeadlessFrames;
     for (int i = 0; i < frames; ++i) {
         if (options_.autoplay) {
-            for (const eng::InputEvent& e : Autoplay::EventsFor(i, {540.0f, 960.0f})) {
-                ui.Feed(e);
-                input.Queue(e);
-            }
+            for (const eng::InputEvent& e : Autoplay::EventsFor(i, runtime.ScreenSize())) runtime.Feed(e);
         }
         engine.Frame(eng::Time::FixedDeltaTime);
     }
@@ -147,7 +151,7 @@ int GameApp::RunHeadless() {
     return 0;
 }
 
-int GameApp::RunWindowed() {
+int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     using Clock = std::chrono::steady_clock;
     auto sinceStart = [this] {
         return std::to_string(
@@ -170,20 +174,14 @@ int GameApp::RunWindowed() {
     eng::Debug::Log("renderer: " + renderer->DeviceDescription());
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
 
-    eng::StandardSystems systems;
-    eng::InputSystem input;
-    eng::UIInput ui;
-    eng::RenderSystem render(*renderer);
-    eng::Engine engine;
-    systems.JoinTo(engine);
-    engine.AddSystem(ui);
-    engine.AddSystem(input);
-    engine.AddSystem(render);
-    eng::Canvas::SetScreenSize(glm::vec2(window->Size()));
-    eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
-    input.MutableState().SetScreenSize(glm::vec2(window->Size()));
+    eng::Runtime::Options runOptions = RuntimeOptions(std::move(store));
+    runOptions.headless = false;
+    runOptions.renderer = renderer.get();
+    runOptions.screenSize = glm::vec2(window->Size());
+    eng::Runtime runtime(std::move(runOptions));
+    StartRun(runtime);
+    eng::Engine& engine = runtime.engine();
     startupTimes += ", renderer " + sinceStart() + " ms";
-    GameRoot::DevInput = &input.State();
     if (!StartFirstScene(engine)) return 1;
     startupTimes += ", first scene " + sinceStart() + " ms";
 
@@ -194,20 +192,15 @@ int GameApp::RunWindowed() {
         events.clear();
         const bool open = window->PollEvents(events);
         for (const eng::InputEvent& e : events) {
-            ui.Feed(e);
-            input.Queue(e);
+            runtime.Feed(e);
             if (e.type == eng::InputEvent::Type::Resized) {
                 renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
-                input.MutableState().SetScreenSize(glm::vec2(window->Size()));
-                eng::Canvas::SetScreenSize(glm::vec2(window->Size()));
+                runtime.SetScreenSize(glm::vec2(window->Size()));
             }
         }
         if (!open) break;
         if (options_.autoplay) {
-            for (const eng::InputEvent& e : Autoplay::EventsFor(frames, glm::vec2(window->Size()))) {
-                ui.Feed(e);
-                input.Queue(e);
-            }
+            for (const eng::InputEvent& e : Autoplay::EventsFor(frames, runtime.ScreenSize())) runtime.Feed(e);
         }
         const auto now = Clock::now();
         float delta = std::chrono::duration<float>(now - last).count();

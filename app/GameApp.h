@@ -7,9 +7,11 @@
 #include <string>
 
 #include "Options.h"
+#include "platform/engine/Runtime.h"
 
 namespace eng {
 class Engine;
+class KeyValueStore;
 }
 
 namespace brawl {
@@ -28,10 +30,14 @@ public:
 private:
     int CheckAssets(const std::filesystem::path& assets);
     bool StartFirstScene(eng::Engine& engine);
-    int RunHeadless();
-    int RunWindowed();
+    // Every run of the game is built the same way; only the window's part differs.
+    eng::Runtime::Options RuntimeOptions(std::unique_ptr<eng::KeyValueStore> store) const;
+    void StartRun(eng::Runtime& runtime) const;
+    int RunHeadless(std::unique_ptr<eng::KeyValueStore> store);
+    int RunWindowed(std::unique_ptr<eng::KeyValueStore> store);
 
     Options options_;
+    std::filesystem::path assets_;
     std::chrono::steady_clock::time_point started_;
 };
 

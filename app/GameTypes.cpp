@@ -18,7 +18,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/EngineTypes.h"
+#include "platform/engine/EngineTypes.h"
 #include "platform/ui/UIActions.h"
 #include "player/RegisterPlayerTypes.h"
 #include "settings/DebugSettings.h"

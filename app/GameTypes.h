@@ -6,8 +6,8 @@ namespace brawl {
 
 void RegisterGameTypes();
 
-// Connects the gameplay flow to the parts that exist now (camera framing, screen markers); call after
-// RegisterGameTypes, again after anything resets the flow's hooks.
+// Connects the current run's gameplay flow to the parts that exist now (camera framing, screen markers);
+// call once the run is built, again after anything resets the flow's hooks.
 void InstallFlowHooks();
 
 }  // namespace brawl

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brawl: %s\n", parsed.error.c_str());
         return 2;
     }
-    const brawl::Options& options = parsed.options;
+    brawl::Options& options = parsed.options;
     if (options.help) {
         std::fputs(brawl::OptionsHelp().c_str(), stdout);
         return 0;
@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::uint64_t seed = options.seed ? *options.seed : eng::Random::SeedFromClock();
-    if (options.seed) eng::Random::Seed(seed);
+    // The run's random source is seeded when the run is built; the seed is logged so a run replays.
+    const std::uint64_t seed = options.seed ? *options.seed : eng::Random::ClockSeed();
+    options.seed = seed;
     eng::Debug::Log("brawl " BRAWL_VERSION ", seed " + std::to_string(seed));
 
     brawl::GameApp app(options, started);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Runtime.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
@@ -37,6 +38,7 @@ std::string Clip(float phase) {
 }
 
 struct Figures {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     std::unique_ptr<eng::AssetDatabase> db;
     std::vector<eng::Animator*> animators;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/engine/Runtime.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/render/ParticleSystem.h"
@@ -34,6 +35,7 @@ void BM_EffectsFrame(benchmark::State& state) {
     Debug::SetEchoToStderr(false);
     Time::Reset();
     Random::Seed(1);
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;
     engine.SetHeadless(true);
     Scene& scene = engine.CreateScene("Fx");

@@ -17,7 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 
 namespace {
@@ -102,13 +102,12 @@ void BM_ArenaComponentsVsWorld(benchmark::State& state) {
     const std::vector<Piece> arena = Arena();
 
     // The component scene.
-    eng::StandardSystems systems;
-    eng::PhysicsSystem physics;
+    eng::Runtime runtime;
+    eng::PhysicsSystem& physics = *runtime.physics();
     Clock::time_point before, after;
     StepTimer start(299, before), end(301, after);
-    eng::Engine engine;
+    eng::Engine& engine = runtime.engine();
     engine.SetHeadless(true);
-    systems.JoinTo(engine);
     engine.AddSystem(physics);
     engine.AddSystem(start);
     engine.AddSystem(end);

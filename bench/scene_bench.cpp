@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
@@ -21,6 +22,7 @@ public:
 };
 
 void BM_FrameWithUpdatingObjects(benchmark::State& state) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Bench");
@@ -48,6 +50,7 @@ void BM_InstantiateFiftyNodeTemplate(benchmark::State& state) {
     eng::AssetDatabase db(root);
     eng::AssetDatabase::SetCurrent(&db);
     auto big = db.Load<eng::Template>("templates/Big");
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     engine.SetHeadless(true);
     engine.CreateScene("Bench");

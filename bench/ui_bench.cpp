@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Runtime.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -23,6 +24,7 @@
 namespace {
 
 struct Screen {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::Scene* scene = nullptr;
     eng::GameObject* canvas = nullptr;

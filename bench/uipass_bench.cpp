@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Runtime.h"
 #include "platform/base/Log.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
@@ -29,6 +30,7 @@ struct Screen {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<UIRenderer> ui;
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;
     Scene* scene = nullptr;
     GameObject* canvas = nullptr;

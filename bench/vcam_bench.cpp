@@ -12,16 +12,15 @@
 #include "platform/camera/CameraShake.h"
 #include "platform/camera/TargetGroup.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 
 namespace {
 
 void BM_FrameWithCameraStep(benchmark::State& state) {
     const bool withBrain = state.range(0) != 0;
     const int members = static_cast<int>(state.range(1));
-    eng::StandardSystems systems;
-    eng::Engine engine;
-    systems.JoinTo(engine);
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Bench");
 

@@ -1,11 +1,14 @@
 #pragma once
 // Makes a scene component the one reachable instance of its type (GameRoot::Instance(), ...). The
 // instance registers itself in its creation hook; a read before that finds it by search. A second
-// component of the type destroys itself at creation; the first stays registered.
+// component of the type destroys itself at creation; the first stays registered. The registration
+// belongs to the current run, so a new run (a test) starts with none.
 
+#include <cassert>
 #include <stdexcept>
 
 #include "platform/assets/FieldCodec.h"
+#include "platform/base/RunContext.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -26,34 +29,34 @@ public:
     // The registered live instance; found by search (and registered) when there is none. Throws
     // NullReferenceError "Can't find MONO SINGLETON!" when no live active T exists in any loaded scene.
     static T& Instance() {
-        if (T* registered = instance_.Get()) return *registered;
+        if (T* registered = Registered().Get()) return *registered;
         T* found = eng::FindObjectOfType<T>();
         if (found == nullptr) throw NullReferenceError("Can't find MONO SINGLETON!");
-        instance_ = found;
+        Registered() = found;
         if (found->dontDestroyOnLoad) eng::Engine::Current().DontDestroyOnLoad(found->gameObject());
         return *found;
     }
     // The registered instance or a searched one, or null; for code that may run where none exists.
     static T* TryInstance() {
-        if (T* registered = instance_.Get()) return registered;
+        if (T* registered = Registered().Get()) return registered;
         try {
             return &Instance();
         } catch (const NullReferenceError&) {
             return nullptr;
         }
     }
-    static bool HasRegisteredInstance() { return static_cast<bool>(instance_); }
+    static bool HasRegisteredInstance() { return static_cast<bool>(Registered()); }
 
     // Null clears the registration; a first (or replacing a destroyed) instance registers; a different
     // one while a live instance is registered is destroyed (the component only, not its object).
     static void SetInstance(T* value) {
         if (value == nullptr) {
-            instance_ = nullptr;
+            Registered() = nullptr;
             return;
         }
-        T* registered = instance_.Get();
+        T* registered = Registered().Get();
         if (registered == nullptr) {
-            instance_ = value;
+            Registered() = value;
             if (value->dontDestroyOnLoad) eng::Engine::Current().DontDestroyOnLoad(value->gameObject());
         } else if (registered != value) {
             eng::Destroy(value);
@@ -69,7 +72,14 @@ public:
     }
 
 private:
-    static inline eng::Ref<T> instance_;
+    struct Registration {
+        eng::Ref<T> instance;
+    };
+    static eng::Ref<T>& Registered() {
+        eng::RunContext* run = eng::RunContext::Current();
+        assert(run != nullptr && "a scene singleton is reached outside any run");
+        return run->State<Registration>().instance;
+    }
 };
 
 }  // namespace brawl

@@ -1,10 +1,12 @@
 #pragma once
 // The one settings asset of a type (GameSettings::Instance(), ...), read from
-// assets/settings/<T::AssetName>.json on first use and kept for the run. Settings are read only.
+// assets/settings/<T::AssetName>.json on first use and kept for the run (each run reads its own
+// assets folder). Settings are read only.
 //
 // A missing or broken file is logged with the file and field and the defaults of the C++ type are
 // used, so callers can use the result without a check and the game keeps running.
 
+#include <cassert>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/RecordFile.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunContext.h"
 
 namespace brawl {
 
@@ -19,11 +22,14 @@ template <class T>
 class SingletonAsset {
 public:
     static const T& Instance() {
-        if (!instance_) instance_ = LoadOrDefaults();
-        return *instance_;
+        std::shared_ptr<const T>& cached = Cached();
+        if (!cached) cached = LoadOrDefaults();
+        return *cached;
     }
     // Forgets the cached asset (tests, or after the assets folder changed).
-    static void Unload() { instance_.reset(); }
+    static void Unload() {
+        if (eng::RunContext::Current() != nullptr) Cached().reset();
+    }
 
     static std::string AssetPath() { return std::string("settings/") + T::AssetName + ".json"; }
 
@@ -50,7 +56,14 @@ private:
         }
         return asset ? asset : std::make_shared<const T>();
     }
-    static inline std::shared_ptr<const T> instance_;
+    struct Loaded {
+        std::shared_ptr<const T> asset;
+    };
+    static std::shared_ptr<const T>& Cached() {
+        eng::RunContext* run = eng::RunContext::Current();
+        assert(run != nullptr && "a settings asset is read outside any run");
+        return run->State<Loaded>().asset;
+    }
 };
 
 }  // namespace brawl

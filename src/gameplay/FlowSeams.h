@@ -16,6 +16,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/base/RunContext.h"
+
 namespace eng {
 class GameObject;
 class Transform;
@@ -35,14 +37,13 @@ class FlowSeams {
 public:
     using Callback = std::function<void()>;
 
-    static inline std::function<bool()> isConsentAccepted;
-    static inline std::function<void(Callback revive, Callback cancel)> showRevivePopup;
-    static inline std::function<void(const std::string& event, const std::string& parameters)> sendEvent;
-    static inline std::function<void(int coins)> setScore;
-    static inline std::function<void(eng::Transform* player, eng::Transform* lookAt)> followPlayer;
-    static inline std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>
-        attachMarker;
-    static inline std::function<void(eng::GameObject* window, int skin)> showHatKeepWindow;
+    static inline eng::PerRun<std::function<bool()>, struct IsConsentAcceptedTag> isConsentAccepted;
+    static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>, struct ShowRevivePopupTag> showRevivePopup;
+    static inline eng::PerRun<std::function<void(const std::string& event, const std::string& parameters)>, struct SendEventTag> sendEvent;
+    static inline eng::PerRun<std::function<void(int coins)>, struct SetScoreTag> setScore;
+    static inline eng::PerRun<std::function<void(eng::Transform* player, eng::Transform* lookAt)>, struct FollowPlayerTag> followPlayer;
+    static inline eng::PerRun<std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>, struct AttachMarkerTag> attachMarker;
+    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>, struct ShowHatKeepWindowTag> showHatKeepWindow;
 
     // Ads.Instance.IsAccepted.
     static bool IsConsentAccepted() { return isConsentAccepted ? isConsentAccepted() : true; }
@@ -63,7 +64,7 @@ public:
     }
     static void ShowHatKeepWindow(eng::GameObject* window, int skin);
 
-    // Back to the defaults (tests).
+    // Back to the defaults (tests; a new run starts with them anyway).
     static void Reset();
 };
 

@@ -41,12 +41,12 @@ public:
 
     // Developer keys (E wins the level, W shows the hat keep window, J gives the airstrike) react only
     // in --dev runs: a shipped game must never hand out wins from a keyboard. Set by start-up.
-    static inline bool DevKeysEnabled = false;
-    // Seam: the input system has no global access point yet; the runner that feeds the frame's input
-    // sets this (null: no keys are read).
-    static inline const eng::InputState* DevInput = nullptr;
+    static inline eng::PerRun<bool, struct DevKeysEnabledTag> DevKeysEnabled;
+    // The input the developer keys are read from; the runner that feeds the frame's input sets it (null:
+    // no keys are read).
+    static inline eng::PerRun<const eng::InputState*, struct DevInputTag> DevInput;
     // The designer's DebugSettings (start a chosen level) apply only in developer runs. Set by start-up.
-    static inline bool DebugSettingsApply = false;
+    static inline eng::PerRun<bool, struct DebugSettingsApplyTag> DebugSettingsApply;
 
     // State controllers, set in the scene.
     eng::Ref<LevelBuilder> levelBuilder;

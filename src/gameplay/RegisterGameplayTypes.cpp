@@ -4,6 +4,7 @@
 #include "gameplay/DataAsset.h"
 #include "gameplay/EndGame.h"
 #include "gameplay/Game.h"
+#include "gameplay/GameLayers.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelData.h"
@@ -20,6 +21,7 @@ void RegisterGameplayTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterGameLayers();
     eng::ComponentRegistry::Register<GameRoot>("GameRoot");
     eng::ComponentRegistry::Register<LevelBuilder>("LevelBuilder");
     eng::ComponentRegistry::Register<LevelStart>("LevelStart");

@@ -62,8 +62,9 @@ eng::Co LoadRoutine(std::string sceneName, bool showPepe) {
 }  // namespace
 
 CrossScene& CrossScene::Instance() {
-    static CrossScene instance;
-    return instance;
+    eng::RunContext* run = eng::RunContext::Current();
+    assert(run != nullptr && "scenes are changed outside any run");
+    return run->State<CrossScene>();
 }
 
 void CrossScene::LoadScene(const std::string& sceneName, std::shared_ptr<SceneDataBase> data, bool showPepe) {

@@ -7,17 +7,19 @@
 #include <string>
 
 #include "persistence/SceneData.h"
+#include "platform/base/RunContext.h"
 
 namespace brawl {
 
 class CrossScene {
 public:
+    // The current run's scene changer.
     static CrossScene& Instance();
 
     // The data handed to the scene being (or last) loaded; none at start.
     std::shared_ptr<SceneDataBase> CurrentData;
     // True from an accepted request until the new scene is live.
-    static inline bool isLoadingNow = false;
+    static inline eng::PerRun<bool, struct IsLoadingNowTag> isLoadingNow;
 
     // Starts the load and returns at once. With showPepe the loading screen covers the change; when no
     // loading screen exists the scene is loaded without it (logged).

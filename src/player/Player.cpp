@@ -27,15 +27,6 @@ constexpr float kBossAimTurn = 45.0f;         // degrees about the arena's centr
 // as reached within this many seconds, so a one-second leap takes 50 frames and not 51.
 constexpr float kTimeTolerance = 1e-5f;
 
-// Waits for the frame after the one that is running. A routine started by an input listener (a swipe)
-// begins its wait before the routine scheduler opens the frame, so one plain NextFrame would resume it
-// in the same frame and the leap would take two steps in its first frame.
-eng::Co NextFrameAfter(std::uint64_t frame) {
-    do {
-        co_await eng::Wait::NextFrame();
-    } while (eng::Time::FrameCount() == frame);
-}
-
 // The gameplay root, or null. Asked every frame, so a scene without one (a test stage, the map) is
 // searched instead of taking the singleton's throwing road.
 GameRoot* Root() {
@@ -404,7 +395,7 @@ eng::Co Player::JumpRoutine(glm::vec3 screenDirection) {
         if (eng::CharacterController* cc = characterController.Get()) {
             cc->SimpleMove(direction * settings.JumpSpeed * factor);
         }
-        co_await NextFrameAfter(eng::Time::FrameCount());
+        co_await eng::Wait::NextFrame();
     }
     Fire(PlayerTriggers::JumpFinished);
 }
@@ -434,7 +425,7 @@ eng::Co Player::SlipRoutine(glm::vec3 direction, float time, float speed) {
     while (elapsed < time - kTimeTolerance) {
         elapsed += eng::Time::DeltaTime();
         if (eng::CharacterController* cc = characterController.Get()) cc->SimpleMove(direction * speed);
-        co_await NextFrameAfter(eng::Time::FrameCount());
+        co_await eng::Wait::NextFrame();
     }
     Fire(PlayerTriggers::GotUp);
 }

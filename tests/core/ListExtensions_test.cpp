@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 
 namespace brawl {
 namespace {
 
 TEST(ListExtensions, ShuffleOfOneElementDrawsNothing) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     std::vector<std::string> one = {"only"};
     int draws = 0;
     ListExtensions::Shuffle(one, [&](int) {
@@ -34,6 +36,7 @@ TEST(ListExtensions, ShuffleOfOneElementDrawsNothing) {
 }
 
 TEST(ListExtensions, ShuffleWalksFromTheEnd) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     std::vector<char> list = {'a', 'b', 'c', 'd'};
     std::vector<int> counts;
     ListExtensions::Shuffle(list, [&](int count) {
@@ -46,6 +49,7 @@ TEST(ListExtensions, ShuffleWalksFromTheEnd) {
 }
 
 TEST(ListExtensions, ShuffleIsAPermutationReproducibleFromTheSeed) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     std::vector<int> original(20);
     std::iota(original.begin(), original.end(), 0);
     auto shuffled = [&](std::uint64_t seed) {

@@ -7,6 +7,7 @@
 
 #include "core/Errors.h"
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 
 namespace brawl {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using Choice = ProportionValue<std::string>;
 
 TEST(ProportionValue, EachDrawPicksTheItemWhoseShareCoversIt) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     const std::vector<Choice> halves = {Choice::Create(0.5, "left"), Choice::Create(0.5, "right")};
     const std::vector<Choice> thirds = {Choice::Create(0.25, "a"), Choice::Create(0.25, "b"),
                                         Choice::Create(0.5, "c")};
@@ -34,6 +36,7 @@ TEST(ProportionValue, EachDrawPicksTheItemWhoseShareCoversIt) {
 }
 
 TEST(ProportionValue, DrawsBeyondASumBelowOneFailWithTheFixedMessage) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     const std::vector<Choice> belowOne = {Choice::Create(0.45, "a"), Choice::Create(0.45, "b")};
     EXPECT_EQ(Choice::ChooseByRandom(belowOne, [] { return 0.8999; }), "b");
     for (double draw : {0.9, 0.95, 0.9999}) {
@@ -49,6 +52,7 @@ TEST(ProportionValue, DrawsBeyondASumBelowOneFailWithTheFixedMessage) {
 }
 
 TEST(ProportionValue, DrawsFromTheRunsRandomSource) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     const std::vector<ProportionValue<int>> items = {ProportionValue<int>::Create(0.5, 1),
                                                      ProportionValue<int>::Create(0.5, 2)};
     for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {

@@ -11,7 +11,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "settings/DebugSettings.h"
 
 namespace {
@@ -32,7 +32,8 @@ class Pebble : public eng::Component {};
 
 class SingletonTest : public ::testing::Test {
 protected:
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
 };
 
 TEST_F(SingletonTest, ReadBeforeCreationFindsBySearchAndTheDuplicateDestroysItself) {
@@ -82,6 +83,8 @@ TEST_F(SingletonTest, SurvivingInstanceStaysAndTheNextScenesCopyIsDestroyed) {
 }
 
 class SettingsTest : public ::testing::Test {
+protected:
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     void SetUp() override {
         root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "settings_test" /
@@ -142,7 +145,8 @@ protected:
         parent = scene->CreateObject("parent");
     }
     void TearDown() override { eng::AssetDatabase::SetCurrent(nullptr); }
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
@@ -195,8 +199,6 @@ TEST_F(PoolTest, ShrinkingDestroysInUseOldestFirstAndSurvivesObjectsDestroyedEls
 }
 
 TEST_F(PoolTest, FillingStepwiseCreatesOnePerFrame) {
-    eng::StandardSystems systems;
-    systems.JoinTo(engine);
     auto pool = std::make_unique<ObjectPool<Pebble>>(pebbleTemplate, 0, &parent->transform());
     auto* owner = parent->AddComponent<Pebble>();
     owner->StartRoutine(pool->DoCreateObject(3));
@@ -207,7 +209,6 @@ TEST_F(PoolTest, FillingStepwiseCreatesOnePerFrame) {
     engine.Frame(0.02f);
     EXPECT_EQ(pool->Capacity(), 3);
     EXPECT_EQ(pool->InactiveCount(), 3);
-    systems.LeaveFrom(engine);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "settings/DebugSettings.h"
@@ -166,7 +166,6 @@ protected:
         GameSettings::Unload();
         DebugSettings::Unload();
         previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("test"));
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         eng::SceneFiles::Connect(engine, *db);
         CrossScene::Instance().CurrentData = nullptr;
@@ -245,8 +244,8 @@ protected:
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
 };
 
 }  // namespace gameplay_test

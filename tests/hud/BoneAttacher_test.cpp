@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Runtime.h"
 #include "platform/base/MathUtil.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -23,6 +24,7 @@ public:
 
 TEST(BoneAttacher, TakesTheBonesWorldPoseAfterTheFrameUpdates) {
     eng::Time::Reset();
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Hero");

@@ -6,7 +6,7 @@
 
 #include "hud/CameraControl.h"
 #include "platform/camera/CameraShake.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 
@@ -27,9 +27,8 @@ TEST(VertMinusCameraFOVTest, KeepsTheDesignHorizontalFieldOfView) {
 }
 
 TEST(VertMinusCameraFOVTest, LeavesTheDesignScreenAloneAndAdjustsOthers) {
-    eng::StandardSystems systems;
-    eng::Engine engine;
-    systems.JoinTo(engine);
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Test");
     auto* camera = scene.CreateObject("Camera")->AddComponent<eng::Camera>();
@@ -46,9 +45,8 @@ TEST(VertMinusCameraFOVTest, LeavesTheDesignScreenAloneAndAdjustsOthers) {
 }
 
 TEST(CinemaControllerTest, FramesHeroAndBossAndMirrorsTheHeroTowardTheBoss) {
-    eng::StandardSystems systems;
-    eng::Engine engine;
-    systems.JoinTo(engine);
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Test");
     auto* cinema = scene.CreateObject("Cinema")->AddComponent<CinemaController>();
@@ -71,9 +69,8 @@ TEST(CinemaControllerTest, FramesHeroAndBossAndMirrorsTheHeroTowardTheBoss) {
 }
 
 TEST(CameraControllerTest, ShakeRunsOnTheParentInUnscaledTimeAndSettles) {
-    eng::StandardSystems systems;
-    eng::Engine engine;
-    systems.JoinTo(engine);
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Test");
     eng::GameObject* rig = scene.CreateObject("Rig");

@@ -9,7 +9,7 @@
 #include "levelobjects/RegisterLevelObjectTypes.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
-#include "platform/scene/EngineTypes.h"
+#include "platform/engine/EngineTypes.h"
 
 namespace hud_test {
 
@@ -62,7 +62,7 @@ protected:
         return o;
     }
 
-    eng::PhysicsSystem physics;
+    eng::PhysicsSystem& physics = *runtime.physics();
 };
 
 }  // namespace hud_test

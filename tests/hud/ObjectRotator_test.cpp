@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Runtime.h"
 #include "platform/base/MathUtil.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -34,6 +35,7 @@ TEST(ObjectRotator, SpinsByScaledOrUnscaledFrameTime) {
     };
     for (const Case& c : cases) {
         eng::Time::Reset();
+        eng::Runtime runtime{eng::Runtime::Options::Bare()};
         eng::Engine engine;
         engine.SetHeadless(true);
         eng::Scene& scene = engine.CreateScene("Props");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Runtime.h"
 #include "platform/camera/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -79,6 +80,7 @@ protected:
     static constexpr float kHalfHeight = 5.7735027f;            // 10 * tan(30 degrees)
     static constexpr float kHalfWidth = kHalfHeight * 0.5625f;  // at aspect 1080 / 1920
 
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::Scene* scene = nullptr;
     eng::GameObject* canvasObject = nullptr;

@@ -23,8 +23,8 @@
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/EngineTypes.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 #include "settings/GameSettings.h"
 
@@ -84,7 +84,6 @@ protected:
         brawl::GameSettings::Unload();
 
         engine.SetHeadless(true);
-        systems.JoinTo(engine);
         engine.AddSystem(physics);
         scene = &engine.CreateScene("Arena");
     }
@@ -133,9 +132,9 @@ protected:
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
     // Declared in this order so the systems outlive the engine, which tells them of the last unloads.
-    eng::StandardSystems systems;
-    eng::PhysicsSystem physics;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::PhysicsSystem& physics = *runtime.physics();
+    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
 };
 

@@ -13,7 +13,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/tween/TransformTweens.h"
 #include "settings/UISettings.h"
@@ -44,7 +44,6 @@ protected:
         eng::AssetDatabase::SetCurrent(db.get());
         UISettings::Unload();
         previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("test"));
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         eng::SceneFiles::Connect(engine, *db);
         CrossScene::Instance().CurrentData = nullptr;
@@ -63,8 +62,8 @@ protected:
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
 };
 
 TEST_F(CrossSceneTest, BootRuleSendsAFreshInstallIntoTheFirstLevelAndOthersToTheMap) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 
 using namespace brawl;
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 
 // The real save store on a temporary folder, installed as the current store.
 class PlayerDataTest : public ::testing::Test {
+protected:
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     void SetUp() override {
         folder = fs::path(BRAWL_TEST_BINARY_DIR) / ("player-data-" + std::to_string(::getpid()));

@@ -19,8 +19,8 @@
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/scene/EngineTypes.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 #include "player/Player.h"
 #include "player/RegisterPlayerTypes.h"
@@ -62,7 +62,6 @@ protected:
         eng::AssetDatabase::SetCurrent(db.get());
 
         engine.SetHeadless(true);
-        systems.JoinTo(engine);
         engine.AddSystem(physics);
         engine.AddSystem(input);
         scene = &engine.CreateScene("Main");
@@ -162,10 +161,10 @@ protected:
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
     // Declared before the engine so they outlive it (its last unload still tells them).
-    eng::StandardSystems systems;
-    eng::PhysicsSystem physics;
-    eng::InputSystem input;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::PhysicsSystem& physics = *runtime.physics();
+    eng::InputSystem& input = *runtime.input();
+    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
     eng::GameObject* camera = nullptr;
     eng::GameObject* joystickObject = nullptr;

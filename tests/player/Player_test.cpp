@@ -511,7 +511,7 @@ protected:
     }
     Player& RealHero() { return dynamic_cast<Player&>(*GameRoot::Instance().Player()); }
 
-    eng::InputSystem input;
+    eng::InputSystem& input = *runtime.input();
 };
 
 TEST_F(PlayerInLevelTest, TheLevelBuilderSpawnsTheRealHeroAlive) {

@@ -20,7 +20,7 @@
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "player/Player.h"
@@ -41,7 +41,6 @@ protected:
         GameSettings::Unload();
         previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("levels"));
         CrossScene::isLoadingNow = false;
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         eng::SceneFiles::Connect(engine, *db);
         eng::Canvas::SetScreenSize({540.0f, 960.0f});
@@ -75,8 +74,8 @@ protected:
 
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
 };
 
 float Flat(glm::vec3 a, glm::vec3 b) {

@@ -7,7 +7,6 @@
 namespace eng {
 namespace {
 
-AssetDatabase* g_current = nullptr;
 
 std::map<std::type_index, AssetDatabase::Loader>& Kinds() {
     static std::map<std::type_index, AssetDatabase::Loader> kinds;
@@ -24,14 +23,14 @@ std::vector<std::pair<std::string, AssetDatabase::FolderCheck>>& FolderChecks() 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
 
 AssetDatabase::~AssetDatabase() {
-    if (g_current == this) g_current = nullptr;
+    RunContext::Release(&RunContext::Systems::assets, this, installedIn_);
 }
 
 AssetDatabase* AssetDatabase::Current() {
-    return g_current;
+    return RunContext::Get(&RunContext::Systems::assets);
 }
 void AssetDatabase::SetCurrent(AssetDatabase* database) {
-    g_current = database;
+    RunContext::Install(&RunContext::Systems::assets, database, database != nullptr ? &database->installedIn_ : nullptr);
 }
 
 std::string AssetDatabase::Normalise(std::string_view assetPath) {

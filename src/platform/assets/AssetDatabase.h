@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/assets/FieldReader.h"
+#include "platform/base/RunContext.h"
 
 namespace eng {
 
@@ -66,6 +67,7 @@ public:
     std::string CheckAll();
 
 private:
+    std::weak_ptr<RunContext*> installedIn_;  // the run whose slot SetCurrent put this in
     std::shared_ptr<const void> LoadErased(std::type_index type, std::string_view assetPath);
     static void AddKind(std::type_index type, Loader loader);
     static void ReportLoadError(const AssetError& e);

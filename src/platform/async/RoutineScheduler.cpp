@@ -11,7 +11,6 @@
 namespace eng {
 namespace {
 
-RoutineScheduler* gCurrent = nullptr;
 
 std::string Describe(const std::exception_ptr& error) {
     try {
@@ -41,15 +40,15 @@ RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].live) Finish(i);
     }
-    if (gCurrent == this) gCurrent = nullptr;
+    RunContext::Release(&RunContext::Systems::routines, this, installedIn_);
 }
 
 RoutineScheduler* RoutineScheduler::Current() {
-    return gCurrent;
+    return RunContext::Get(&RunContext::Systems::routines);
 }
 
 void RoutineScheduler::SetCurrent(RoutineScheduler* scheduler) {
-    gCurrent = scheduler;
+    RunContext::Install(&RunContext::Systems::routines, scheduler, scheduler != nullptr ? &scheduler->installedIn_ : nullptr);
 }
 
 RoutineHandle RoutineScheduler::Start(OwnerId owner, Co routine) {

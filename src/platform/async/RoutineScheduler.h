@@ -29,6 +29,7 @@
 #include "platform/async/RoutineHandle.h"
 #include "platform/async/Wait.h"
 #include "platform/base/EngineSystem.h"
+#include "platform/base/RunContext.h"
 
 namespace eng {
 
@@ -53,13 +54,14 @@ public:
     // Routines alive now (a routine whose stop is pending still counts until it suspends).
     std::size_t Count() const { return liveCount_; }
 
-    int Priority() const override { return 100; }
+    int Priority() const override { return static_cast<int>(SystemPriority::Routines); }
     void OnInput(const FrameTime& time) override;
     void OnFixedStep(const FrameTime& time) override;
     void OnFrame(const FrameTime& time) override;
     void OnOwnerDestroyed(OwnerId owner) override;
 
 private:
+    std::weak_ptr<RunContext*> installedIn_;  // the run whose slot SetCurrent put this in
     friend class Co;
     friend class Wait;
 

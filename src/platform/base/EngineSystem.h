@@ -1,17 +1,25 @@
 #pragma once
 // The engine's subsystems (routines, tweens, physics, cameras, rendering, ...) plug into the frame function
-// through this one interface, so the frame order is written down once, in the frame function, and the
-// subsystems stay independent of each other and of the scene code.
+// through this one interface. The frame order is written down here, once, beside the priorities that
+// order the systems within each phase; Engine::Frame follows it.
 //
-// One frame, in order (each phase calls the registered systems by ascending priority, then registration):
-//   1. OnInput                 input events -> gesture recognizers and joystick
-//   2. while the scaled accumulator holds a fixed step (0.02 s):
-//        components' FixedUpdate, then OnFixedStep (physics-step routines and tweens),
-//        then OnPhysicsStep (the world step, then its buffered contact notifications)
-//   3. components' Update, then OnFrame (frame routines, then frame tweens)
-//   4. components' LateUpdate, then OnLateFrame (camera follow, bone attachers, UI anchoring)
-//   5. end of frame: deferred destroys (OnOwnerDestroyed for each), scene activation, then OnRender
-//      (skipped when headless)
+// One frame, in order (each phase calls the registered systems by ascending SystemPriority, then by
+// registration):
+//   1. input           OnInput: the routine scheduler opens the frame first, then UI input takes the
+//                      pointers a widget is under, then input feeds the rest to gesture recognizers and
+//                      the joystick (a routine started from a swipe first resumes in the next frame)
+//   2. physics steps   pending Starts; then while the scaled accumulator holds a fixed step (0.02 s):
+//                      components' FixedUpdate, OnFixedStep (physics-step routines, then tweens),
+//                      OnPhysicsStep (the world step, then its buffered contact notifications)
+//   3. frame updates   pending Starts; components' Update; OnFrame (routines, then tweens)
+//   4. late updates    components' LateUpdate; OnLateFrame (camera follow, bone attachers, UI anchoring)
+//   5. end of frame    deferred destroys (OnOwnerDestroyed first, then OnDisable/OnDestroy), scene
+//                      activation, then OnRender (skipped when headless)
+//
+// Objects created or destroyed while hooks run join or leave at the next safe point: new components
+// get their Start at the next pending-Start pass and updates from the next phase; destroyed ones stop
+// at once and are freed in phase 5. Each component hook has its own dispatch list, and a component
+// that does not override a hook leaves that list after its first call, so empty hooks cost nothing.
 
 #include <cstdint>
 
@@ -30,13 +38,24 @@ struct FrameTime {
     std::uint64_t frameCount = 0;
 };
 
+// The order of the systems within a phase of the frame above.
+enum class SystemPriority : int {
+    Routines = 10,  // opens the frame before any input is dispatched
+    UIInput = 50,   // widgets take the pointers they are under first
+    Input = 60,     // then recognizers and the joystick see the rest
+    Tweens = 200,   // after routines in OnFixedStep and OnFrame
+    Physics = 300,
+    Cameras = 400,
+    Default = 500,
+    Render = 900,
+};
+
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
 
-    // Lower runs first within a phase. Routines use 100, tweens 200, physics 300, cameras 400, UI 500,
-    // rendering 900.
-    virtual int Priority() const { return 500; }
+    // Lower runs first within a phase.
+    virtual int Priority() const { return static_cast<int>(SystemPriority::Default); }
 
     virtual void OnInput(const FrameTime&) {}
     virtual void OnFixedStep(const FrameTime&) {}

@@ -1,19 +1,18 @@
 #include "platform/base/Random.h"
 
+#include <cassert>
 #include <chrono>
+
+#include "platform/base/RunContext.h"
 
 namespace eng {
 namespace {
 
-struct RandomState {
-    std::uint64_t seed = 0;
-    bool seeded = false;
-    std::mt19937_64 engine;
-};
-
+// The current run's generator: each run (the app's, every test's) has its own seed and sequence.
 RandomState& State() {
-    static RandomState state;
-    return state;
+    RunContext* run = RunContext::Current();
+    assert(run != nullptr && "random numbers are drawn outside any run");
+    return run->random;
 }
 
 }  // namespace
@@ -25,9 +24,12 @@ void Random::Seed(std::uint64_t seed) {
     s.engine.seed(seed);
 }
 
+std::uint64_t Random::ClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
 std::uint64_t Random::SeedFromClock() {
-    auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    Seed(static_cast<std::uint64_t>(now));
+    Seed(ClockSeed());
     return State().seed;
 }
 

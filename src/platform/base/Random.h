@@ -1,5 +1,6 @@
 #pragma once
-// The run's one random source. The binary seeds it from the clock or from --seed N; tests seed it.
+// The run's one random source (kept in the current run context). The binary seeds it from the clock or
+// from --seed N; tests seed it.
 // Every random choice of the game and the engine draws from here, so a seed replays a run.
 
 #include <cstdint>
@@ -13,6 +14,8 @@ public:
     // Seeds from the clock; returns the seed used so it can be logged and replayed.
     static std::uint64_t SeedFromClock();
     static std::uint64_t CurrentSeed();
+    // A seed taken from the clock, for a run that was given none (touches no run).
+    static std::uint64_t ClockSeed();
 
     // Uniform in [0, 1).
     static double Value();

@@ -28,7 +28,7 @@ std::vector<Ref<CameraBrain>>& Brains() {
 // before UI anchoring (priority 500) reads the camera.
 class CameraStep final : public EngineSystem {
 public:
-    int Priority() const override { return 400; }
+    int Priority() const override { return static_cast<int>(SystemPriority::Cameras); }
     void OnLateFrame(const FrameTime& time) override {
         auto& brains = Brains();
         std::erase_if(brains, [](const Ref<CameraBrain>& b) { return !b; });

@@ -3,20 +3,13 @@
 #include <algorithm>
 
 namespace eng {
-namespace {
-InputSystem* g_current = nullptr;
-}
+InputSystem::InputSystem() : binding_(&RunContext::Systems::input, this) {}
 
-InputSystem::InputSystem() : previous_(g_current) {
-    g_current = this;
-}
-
-InputSystem::~InputSystem() {
-    if (g_current == this) g_current = previous_;
-}
+InputSystem::~InputSystem() = default;
 
 InputSystem* InputSystem::Current() {
-    return g_current;
+    RunContext* context = RunContext::Current();
+    return context != nullptr ? context->systems.input : nullptr;
 }
 
 void InputSystem::OnInput(const FrameTime&) {

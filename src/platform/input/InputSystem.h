@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/EngineSystem.h"
+#include "platform/base/RunContext.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputState.h"
 
@@ -26,11 +27,11 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The run's input; null when none runs (tests without input). Set by the constructor.
+    // The current run's input; null when it has none (tests without input).
     static InputSystem* Current();
 
-    // After the UI (50), so listeners can tell which pointers a widget took.
-    int Priority() const override { return 60; }
+    // After the UI input, so listeners can tell which pointers a widget took.
+    int Priority() const override { return static_cast<int>(SystemPriority::Input); }
     void OnInput(const FrameTime& time) override;
 
     // Events for the next frame's input phase (the window runner, the bot, tests).
@@ -49,7 +50,7 @@ private:
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> frame_;
     std::vector<InputListener*> listeners_;
-    InputSystem* previous_;
+    RunContext::SlotBinding<InputSystem> binding_;
 };
 
 }  // namespace eng

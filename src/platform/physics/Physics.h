@@ -1,6 +1,6 @@
 #pragma once
 // The game's questions to physics: rays, sphere sweeps and overlaps against the active scene, and
-// per-pair collision ignoring. Layer masks come from eng::Layers::GetMask({"Ground", ...}).
+// per-pair collision ignoring. Layer masks come from eng::Layers::GetMask({"Default", ...}).
 
 #include <cstdint>
 #include <limits>

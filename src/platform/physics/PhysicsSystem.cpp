@@ -22,7 +22,6 @@
 namespace eng {
 namespace {
 
-PhysicsSystem* g_current = nullptr;
 
 // Body keys of the colliders that follow a character controller: the controller's id with the top bit
 // set, so they never equal the controller's own key (ids are counters far below 2^63).
@@ -190,9 +189,8 @@ struct PhysicsScene {
 
 // ---- Lifetime ------------------------------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem() : previous_(g_current) {
+PhysicsSystem::PhysicsSystem() : binding_(&RunContext::Systems::physics, this) {
     matrix_.fill(0xFFFFFFFFu);
-    g_current = this;
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -204,11 +202,11 @@ PhysicsSystem::~PhysicsSystem() {
         for (Rigidbody* r : s->rigidbodies) r->system_ = nullptr, r->scene_ = nullptr, r->body_ = {};
         for (FixedJoint* j : s->joints) j->system_ = nullptr, j->scene_ = nullptr;
     }
-    if (g_current == this) g_current = previous_;
 }
 
 PhysicsSystem* PhysicsSystem::Current() {
-    return g_current;
+    RunContext* context = RunContext::Current();
+    return context != nullptr ? context->systems.physics : nullptr;
 }
 
 std::unique_ptr<PhysicsWorld> PhysicsSystem::MakeWorld() const {

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/base/EngineSystem.h"
+#include "platform/base/RunContext.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace eng {
@@ -49,7 +50,7 @@ public:
     // The system components register with: the most recently made one still alive.
     static PhysicsSystem* Current();
 
-    int Priority() const override { return 300; }
+    int Priority() const override { return static_cast<int>(SystemPriority::Physics); }
     void OnPhysicsStep(const FrameTime& time) override;
     void OnOwnerDestroyed(OwnerId id) override;
 
@@ -119,7 +120,7 @@ private:
     std::array<std::uint32_t, 32> matrix_{};
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     int serials_ = 0;
-    PhysicsSystem* previous_ = nullptr;
+    RunContext::SlotBinding<PhysicsSystem> binding_;
 };
 
 }  // namespace eng

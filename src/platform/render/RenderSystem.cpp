@@ -16,7 +16,6 @@
 namespace eng {
 namespace {
 
-RenderSystem* g_current = nullptr;
 
 MeshData BuildMesh(const MeshShape& s) {
     const auto shading = s.smooth ? MeshBuilder::Shading::Smooth : MeshBuilder::Shading::Flat;
@@ -47,12 +46,9 @@ MeshData BuildMesh(const MeshShape& s) {
 }  // namespace
 
 RenderSystem::RenderSystem(Renderer& renderer)
-    : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), previous_(g_current) {
-    g_current = this;
-}
+    : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), binding_(&RunContext::Systems::render, this) {}
 
 RenderSystem::~RenderSystem() {
-    if (g_current == this) g_current = previous_;
     for (auto& [name, texture] : particleTextures_) renderer_.DestroyTexture(texture);
 }
 
@@ -77,7 +73,8 @@ TextureHandle RenderSystem::ParticleTexture(const std::string& name) {
 }
 
 RenderSystem* RenderSystem::Current() {
-    return g_current;
+    RunContext* context = RunContext::Current();
+    return context != nullptr ? context->systems.render : nullptr;
 }
 
 MeshHandle RenderSystem::MeshFor(const MeshShape& shape) {

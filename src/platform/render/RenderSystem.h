@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/EngineSystem.h"
+#include "platform/base/RunContext.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/RenderHandles.h"
 
@@ -30,7 +31,7 @@ public:
 
     static RenderSystem* Current();
 
-    int Priority() const override { return 900; }
+    int Priority() const override { return static_cast<int>(SystemPriority::Render); }
     void OnRender(const FrameTime& time) override;
 
     // Called after the 3D scene and the canvases, before EndFrame (debug drawing, extra screen quads).
@@ -58,7 +59,7 @@ private:
     std::function<void(Renderer&)> overlay_;
     bool drawUI_ = true;
     int lastDrawn_ = 0;
-    RenderSystem* previous_;
+    RunContext::SlotBinding<RenderSystem> binding_;
 };
 
 }  // namespace eng

@@ -23,7 +23,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled && gameObject_->ActiveInHierarchy() && !enableCalled_) {
         enableCalled_ = true;
         OnEnable();
-        if (!started_) Engine::Current().QueueStart(*this);
+        if (!started_) gameObject_->scene().OwningEngine().QueueStart(*this);
     } else if (!enabled && enableCalled_) {
         enableCalled_ = false;
         OnDisable();
@@ -50,6 +50,16 @@ void Component::StopAllRoutines() {
 
 const std::string& Component::TypeName() const {
     return ComponentRegistry::NameOf(*this);
+}
+
+void Component::FixedUpdate() {
+    idleHooks_ |= 1u << static_cast<unsigned>(ComponentHook::FixedUpdate);
+}
+void Component::Update() {
+    idleHooks_ |= 1u << static_cast<unsigned>(ComponentHook::Update);
+}
+void Component::LateUpdate() {
+    idleHooks_ |= 1u << static_cast<unsigned>(ComponentHook::LateUpdate);
 }
 
 }  // namespace eng

@@ -5,6 +5,8 @@
 // after all frame updates, OnDisable/OnDestroy on the way out. Physics calls the trigger and collision
 // hooks after each step, never inside it.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ class GameObject;
 class Transform;
 class Collider;    // physics: the collider on the other side of a contact
 struct Collision;  // physics: contact record of a collision enter
+
+// The per-frame hooks, each with its own dispatch list.
+enum class ComponentHook : std::uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr std::size_t kComponentHookCount = 3;
 
 class Component : public Object {
 public:
@@ -54,9 +60,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that does not override one of these leaves its dispatch list after the first call.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -75,6 +82,7 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool startQueued_ = false;
     bool destroyQueued_ = false;
+    std::uint8_t idleHooks_ = 0;  // bit per ComponentHook the component leaves empty
 };
 
 }  // namespace eng

@@ -12,8 +12,6 @@
 namespace eng {
 namespace {
 
-Engine* g_current = nullptr;
-
 // A scene parse running on a worker thread.
 struct SceneParseWork {
     std::future<std::pair<std::function<void(Scene&)>, std::string>> future;
@@ -44,26 +42,28 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-Engine::Engine() : previous_(g_current) {
-    g_current = this;
+Engine::Engine() : binding_(&RunContext::Systems::engine, this) {
+    if (RunContext* context = RunContext::Current()) context_ = context->Liveness();
     Time::Reset();
 }
 
 Engine::~Engine() {
+    RunContext::Scope scope(context_);
     // Scenes go in reverse load order with their hooks, while the systems can still be told.
     while (!scenes_.empty()) {
         Scene* last = scenes_.back().get();
         UnloadScene(*last);
     }
-    if (g_current == this) g_current = previous_;
 }
 
 Engine& Engine::Current() {
-    assert(g_current != nullptr && "no engine is running");
-    return *g_current;
+    Engine* engine = CurrentOrNull();
+    assert(engine != nullptr && "no engine is running");
+    return *engine;
 }
 Engine* Engine::CurrentOrNull() {
-    return g_current;
+    RunContext* context = RunContext::Current();
+    return context != nullptr ? context->systems.engine : nullptr;
 }
 
 void Engine::AddSystem(EngineSystem& system) {
@@ -80,6 +80,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 Scene& Engine::CreateScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(std::move(name)));
     Scene& scene = *scenes_.back();
+    scene.engine_ = this;
     scene.placed_ = true;
     if (active_ == nullptr) active_ = &scene;
     return scene;
@@ -89,6 +90,7 @@ Scene& Engine::PersistentScene() {
     if (persistent_ == nullptr) {
         scenes_.insert(scenes_.begin(), std::make_unique<Scene>("DontDestroyOnLoad"));
         persistent_ = scenes_.front().get();
+        persistent_->engine_ = this;
         persistent_->placed_ = true;
     }
     return *persistent_;
@@ -166,33 +168,43 @@ void Engine::RunPendingStarts() {
     }
 }
 
-void Engine::Dispatch(Hook hook) {
+void Engine::Dispatch(ComponentHook hook) {
     const std::vector<Scene*> scenes = LoadedScenes();
+    const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook));
     for (Scene* scene : scenes) {
-        auto& list = scene->behaviours_;
+        auto& list = scene->hookLists_[static_cast<std::size_t>(hook)];
+        // Components joining during the dispatch wait for the next one.
         const std::size_t count = list.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = list[i];
             if (c == nullptr || !c->enableCalled_ || !c->started_ || !c->IsAlive()) continue;
             switch (hook) {
-                case Hook::FixedUpdate:
+                case ComponentHook::FixedUpdate:
                     Guarded("FixedUpdate", *c, [c] { c->FixedUpdate(); });
                     break;
-                case Hook::Update:
+                case ComponentHook::Update:
                     Guarded("Update", *c, [c] { c->Update(); });
                     break;
-                case Hook::LateUpdate:
+                case ComponentHook::LateUpdate:
                     Guarded("LateUpdate", *c, [c] { c->LateUpdate(); });
                     break;
             }
+            // The base hook marks a component that has nothing to do here; it is not called again.
+            if ((c->idleHooks_ & bit) != 0 && i < list.size() && list[i] == c) scene->DropIdle(hook, i);
         }
     }
 }
 
 void Engine::Frame(float unscaledDelta) {
+    // The frame runs in this engine's own run, even when another run was made current since.
+    RunContext::Scope scope(context_);
+    RunContext* run = RunContext::Current();
+    if (run == nullptr) return;  // an engine outside any run has no clock to drive
+    ClockState& clock = run->clock;
+
     unscaledDelta = std::clamp(unscaledDelta, 0.0f, Time::MaximumDeltaTime);
     const float scale = Time::TimeScale();
-    FrameTime& t = Time::current_;
+    FrameTime& t = clock.current;
     t.timeScale = scale;
     t.unscaledDeltaTime = unscaledDelta;
     t.deltaTime = unscaledDelta * scale;
@@ -215,11 +227,11 @@ void Engine::Frame(float unscaledDelta) {
         fixed.unscaledDeltaTime = scale > 0.0f ? Time::FixedDeltaTime / scale : 0.0f;
         t.deltaTime = fixed.deltaTime;
         t.unscaledDeltaTime = fixed.unscaledDeltaTime;
-        Time::inFixedStep_ = true;
-        Dispatch(Hook::FixedUpdate);
+        clock.inFixedStep = true;
+        Dispatch(ComponentHook::FixedUpdate);
         for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnFixedStep(fixed);
         for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnPhysicsStep(fixed);
-        Time::inFixedStep_ = false;
+        clock.inFixedStep = false;
         RunPendingStarts();
     }
     if (accumulator_ < 0.0) accumulator_ = 0.0;
@@ -228,11 +240,11 @@ void Engine::Frame(float unscaledDelta) {
 
     // 3. Frame updates.
     RunPendingStarts();
-    Dispatch(Hook::Update);
+    Dispatch(ComponentHook::Update);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnFrame(frame);
 
     // 4. Late updates.
-    Dispatch(Hook::LateUpdate);
+    Dispatch(ComponentHook::LateUpdate);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnLateFrame(frame);
 
     // 5. End of frame.
@@ -372,6 +384,7 @@ void Engine::Activate(SceneLoadOperation& op) {
     if (active_ != nullptr && active_ != persistent_) UnloadScene(*active_);
     scenes_.push_back(std::make_unique<Scene>(op.name_));
     Scene& scene = *scenes_.back();
+    scene.engine_ = this;
     active_ = &scene;
     op.build_(scene);
     op.build_ = nullptr;

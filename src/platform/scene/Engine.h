@@ -1,20 +1,9 @@
 #pragma once
-// The engine's frame function and the home of the loaded scenes and the engine systems. There is one
-// current Engine per run (tests make their own); the frame order is written down here and only here:
-//
-//   1. input           systems' OnInput (window events -> gesture recognizers, joystick)
-//   2. physics steps   pending Starts; then while the scaled accumulator holds a fixed step (0.02 s):
-//                      components' FixedUpdate, systems' OnFixedStep (physics-step routines and tweens),
-//                      systems' OnPhysicsStep (the world step, then its buffered contact notifications)
-//   3. frame updates   pending Starts; components' Update; systems' OnFrame (routines, then tweens)
-//   4. late updates    components' LateUpdate; systems' OnLateFrame (camera follow, UI anchoring)
-//   5. end of frame    deferred destroys (systems' OnOwnerDestroyed first, then OnDisable/OnDestroy),
-//                      scene activation, then systems' OnRender unless headless
-//
-// Objects created or destroyed while hooks run join or leave at the next safe point: new components
-// get their Start at the next pending-Start pass and updates from the next phase; destroyed ones stop
-// at once and are freed in phase 5. An exception escaping a hook is logged with the component and object
-// it came from and the frame goes on.
+// The engine's frame function and the home of the loaded scenes and the engine systems. The frame
+// order and the system priorities are written once, in platform/base/EngineSystem.h; Frame follows it.
+// The Engine belongs to a run context (eng::Runtime makes one; a test's own engine joins the current
+// run while it has none); Engine::Current() is the current run's engine. An exception escaping a hook is
+// logged with the component and object it came from and the frame goes on.
 
 #include <functional>
 #include <memory>
@@ -22,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/EngineSystem.h"
+#include "platform/base/RunContext.h"
 #include "platform/scene/Scene.h"
 
 namespace eng {
@@ -60,6 +50,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The current run's engine (asserts there is one) or null.
     static Engine& Current();
     static Engine* CurrentOrNull();
 
@@ -126,8 +117,7 @@ public:
     void NotifyOwnerDestroyed(OwnerId id);
 
 private:
-    enum class Hook { FixedUpdate, Update, LateUpdate };
-    void Dispatch(Hook hook);
+    void Dispatch(ComponentHook hook);
     void RunPendingStarts();
     void FlushDestroys();
     void ActivateLoadedScenes();
@@ -145,7 +135,9 @@ private:
     SceneParser parser_;
     double accumulator_ = 0.0;
     bool headless_ = false;
-    Engine* previous_ = nullptr;
+    // The run this engine belongs to: its frames write that run's clock and run with it current.
+    std::weak_ptr<RunContext*> context_;
+    RunContext::SlotBinding<Engine> binding_;
 };
 
 // Shorthands for the current engine.

@@ -32,7 +32,7 @@ Component* GameObject::Adopt(std::unique_ptr<Component> component) {
         if (raw->IsAlive() && raw->enabled_ && activeInHierarchy_ && !raw->enableCalled_) {
             raw->enableCalled_ = true;
             raw->OnEnable();
-            if (!raw->started_) Engine::Current().QueueStart(*raw);
+            if (!raw->started_) scene_->OwningEngine().QueueStart(*raw);
         }
     }
     return raw;
@@ -72,7 +72,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
             if (c->IsAlive() && c->enabled_ && activeInHierarchy_ && !c->enableCalled_) {
                 c->enableCalled_ = true;
                 c->OnEnable();
-                if (!c->started_) Engine::Current().QueueStart(*c);
+                if (!c->started_) scene_->OwningEngine().QueueStart(*c);
             }
         } else if (c->enableCalled_) {
             c->enableCalled_ = false;
@@ -93,7 +93,7 @@ void GameObject::MarkDestroyedTree() {
 void Destroy(GameObject* object) {
     if (object == nullptr || !object->IsAlive()) return;
     object->MarkDestroyedTree();
-    Engine::Current().QueueDestroy(*object);
+    object->scene().OwningEngine().QueueDestroy(*object);
 }
 
 void Destroy(Component* component) {
@@ -103,7 +103,7 @@ void Destroy(Component* component) {
         return;
     }
     component->MarkDestroyed();
-    Engine::Current().QueueDestroy(*component);
+    component->gameObject().scene().OwningEngine().QueueDestroy(*component);
 }
 
 }  // namespace eng

@@ -8,7 +8,7 @@ namespace eng {
 namespace {
 
 std::vector<std::string>& Table() {
-    static std::vector<std::string> names{"Default", "Ground", "Boss"};
+    static std::vector<std::string> names{"Default"};
     return names;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The named layers of the run (at most 32): objects carry a layer number, physics masks and queries
-// address layers by name. The table starts with "Default", "Ground" and "Boss"; the layer settings can
-// replace it at start-up.
+// address layers by name. The table starts with "Default" alone; the game names its own layers at
+// start-up (SetNames).
 
 #include <cstdint>
 #include <string>

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/scene/Engine.h"
+
 namespace eng {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Engine& Scene::OwningEngine() const {
+    return engine_ != nullptr ? *engine_ : Engine::Current();
+}
 
 Scene::~Scene() {
     // Normally the engine has destroyed every object with its hooks first; this frees what is left
     // without calling back into game code.
     roots_.clear();
-    behaviours_.clear();
+    for (auto& list : hookLists_) list.clear();
     objects_.clear();
 }
 
@@ -73,20 +79,31 @@ GameObject* Scene::Find(std::string_view path) const {
 }
 
 void Scene::AddBehaviour(Component* component) {
-    behaviours_.push_back(component);
+    for (std::size_t h = 0; h < kComponentHookCount; ++h) {
+        if ((component->idleHooks_ & (1u << h)) == 0) hookLists_[h].push_back(component);
+    }
 }
 
 void Scene::RemoveBehaviour(Component* component) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), component);
-    if (it != behaviours_.end()) {
-        *it = nullptr;
-        behavioursHaveHoles_ = true;
+    for (std::size_t h = 0; h < kComponentHookCount; ++h) {
+        if ((component->idleHooks_ & (1u << h)) != 0) continue;
+        auto& list = hookLists_[h];
+        auto it = std::find(list.begin(), list.end(), component);
+        if (it != list.end()) {
+            *it = nullptr;
+            behavioursHaveHoles_ = true;
+        }
     }
+}
+
+void Scene::DropIdle(ComponentHook hook, std::size_t index) {
+    hookLists_[static_cast<std::size_t>(hook)][index] = nullptr;
+    behavioursHaveHoles_ = true;
 }
 
 void Scene::CompactBehaviours() {
     if (!behavioursHaveHoles_) return;
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (auto& list : hookLists_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     behavioursHaveHoles_ = false;
 }
 

@@ -2,6 +2,7 @@
 // One loaded scene: it owns its objects (roots in sibling order, children through their transforms)
 // and keeps the list of components the engine dispatches hooks to.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "platform/scene/GameObject.h"
 
 namespace eng {
+
+class Engine;
 
 class Scene {
 public:
@@ -42,6 +45,9 @@ public:
         for (Transform* root : roots_) root->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
 
+    // The engine of this scene (a scene made outside an engine: the current run's).
+    Engine& OwningEngine() const;
+
 private:
     friend class GameObject;
     friend class Transform;
@@ -51,15 +57,20 @@ private:
     void AddBehaviour(Component* component);
     void RemoveBehaviour(Component* component);
     void CompactBehaviours();
+    // A component found idle in a hook leaves that list (at the next compaction).
+    void DropIdle(ComponentHook hook, std::size_t index);
     // Frees an object tree that has already had its hooks run; detaches it first.
     void FreeTree(GameObject& root);
     void TakeTree(GameObject& root, Scene& from);
 
     std::string name_;
+    Engine* engine_ = nullptr;  // the engine that holds the scene; it schedules the scene's objects
     bool placed_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> behaviours_;  // dispatch order; freed entries are null until compacted
+    // One dispatch list per hook, in the order components joined; freed or idle entries are null until
+    // compacted.
+    std::array<std::vector<Component*>, kComponentHookCount> hookLists_;
     bool behavioursHaveHoles_ = false;
 };
 

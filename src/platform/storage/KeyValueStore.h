@@ -43,10 +43,10 @@ public:
     // Where the values live, for log lines: a file path or "memory".
     virtual std::string Describe() const = 0;
 
-    // The process's current store. When none was installed it is an in-memory store, created with one
+    // The current run's store. When none was installed it is an in-memory store, created with one
     // loud log line, so a missing start-up step costs the run's saves but never crashes the game.
     static KeyValueStore& Current();
-    // Makes `store` current and hands back the previous one (empty if none was installed).
+    // Gives `store` to the current run and hands back the one it had (empty if none was installed).
     // Installing an empty pointer uninstalls.
     static std::unique_ptr<KeyValueStore> InstallCurrent(std::unique_ptr<KeyValueStore> store);
 };

@@ -3,10 +3,7 @@
 namespace eng {
 
 void Time::Reset() {
-    current_ = FrameTime{};
-    timeScale_ = 1.0f;
-    targetFrameRate_ = 60;
-    inFixedStep_ = false;
+    if (ClockState* c = Write()) *c = ClockState{};
 }
 
 }  // namespace eng

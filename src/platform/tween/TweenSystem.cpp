@@ -21,7 +21,6 @@ constexpr double kInf = TweenNode::kInfinity;
 // An endless loop shorter than this would spin a frame away on loop ends.
 constexpr double kMinEndlessLoop = 1e-3;  // seconds
 
-TweenSystem* gCurrent = nullptr;
 std::uint32_t gNextSystemId = 1;
 
 // Live systems by id, so a handle that outlives its system reads as stale instead of dangling.
@@ -62,14 +61,14 @@ TweenSystem::~TweenSystem() {
     registry.erase(
         std::remove_if(registry.begin(), registry.end(), [this](const auto& e) { return e.second == this; }),
         registry.end());
-    if (gCurrent == this) gCurrent = nullptr;
+    RunContext::Release(&RunContext::Systems::tweens, this, installedIn_);
 }
 
 TweenSystem* TweenSystem::Current() {
-    return gCurrent;
+    return RunContext::Get(&RunContext::Systems::tweens);
 }
 void TweenSystem::SetCurrent(TweenSystem* system) {
-    gCurrent = system;
+    RunContext::Install(&RunContext::Systems::tweens, system, system != nullptr ? &system->installedIn_ : nullptr);
 }
 
 TweenSystem* TweenSystem::FromId(std::uint32_t id) {

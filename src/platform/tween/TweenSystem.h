@@ -23,6 +23,7 @@
 
 #include "platform/base/EngineSystem.h"
 #include "platform/tween/Tween.h"
+#include "platform/base/RunContext.h"
 
 namespace eng {
 
@@ -39,7 +40,7 @@ public:
     static TweenSystem* Current();
     static void SetCurrent(TweenSystem* system);
 
-    int Priority() const override { return 200; }
+    int Priority() const override { return static_cast<int>(SystemPriority::Tweens); }
     void OnFixedStep(const FrameTime& time) override;
     void OnFrame(const FrameTime& time) override;
     // Ends the owner's tweens silently: no callback runs and no setter is called again.
@@ -84,6 +85,7 @@ public:
     int ActiveCount() const;
 
 private:
+    std::weak_ptr<RunContext*> installedIn_;  // the run whose slot SetCurrent put this in
     friend class Tween;
     class BusyScope;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/base/RunContext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,9 +109,19 @@ bool InClip(const Canvas::Node& n, glm::vec2 p) {
 
 }  // namespace
 
+Canvas::RunState* Canvas::Run() {
+    RunContext* run = RunContext::Current();
+    return run != nullptr ? &run->State<RunState>() : nullptr;
+}
+
+glm::vec2 Canvas::ScreenSize() {
+    const RunState* run = Run();
+    return run != nullptr ? run->screenSize : RunState{}.screenSize;
+}
+
 void Canvas::SetScreenSize(glm::vec2 size) {
     // A minimised window reports zero; keep a usable size so layouts never divide by zero.
-    screenSize_ = glm::max(size, glm::vec2(1.0f));
+    if (RunState* run = Run()) run->screenSize = glm::max(size, glm::vec2(1.0f));
 }
 
 float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
@@ -126,7 +138,7 @@ void Canvas::SetMatchWidthOrHeight(float match) {
 
 UIAffine Canvas::CanvasToScreen() const {
     const float s = ScaleFactor();
-    return UIAffine{glm::vec2(s, 0.0f), glm::vec2(0.0f, -s), glm::vec2(0.0f, screenSize_.y)};
+    return UIAffine{glm::vec2(s, 0.0f), glm::vec2(0.0f, -s), glm::vec2(0.0f, ScreenSize().y)};
 }
 
 glm::vec2 Canvas::ScreenToCanvasPoint(glm::vec2 screenPoint) const {
@@ -193,20 +205,25 @@ GameObject* Canvas::Raycast(glm::vec2 screenPoint) const {
 }
 
 void Canvas::OnEnable() {
-    if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
+    RunState* run = Run();
+    if (run == nullptr) return;
+    if (std::find(run->enabled.begin(), run->enabled.end(), this) == run->enabled.end())
+        run->enabled.push_back(this);
 }
 
 void Canvas::OnDisable() {
-    std::erase(enabled_, this);
+    if (RunState* run = Run()) std::erase(run->enabled, this);
 }
 
 Canvas::~Canvas() {
-    std::erase(enabled_, this);
+    if (RunState* run = Run()) std::erase(run->enabled, this);
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : enabled_) {
+    RunState* run = Run();
+    if (run == nullptr) return roots;
+    for (Canvas* c : run->enabled) {
         if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         const Transform* parent = c->transform().Parent();
         if (parent != nullptr && parent->gameObject().GetComponentInParent<Canvas>(true) != nullptr) continue;

@@ -30,16 +30,16 @@ class GameObject;
 class Canvas final : public Component {
 public:
     // The screen the UI covers, in device-independent units (the window runner sets it on every resize).
-    // Default 1080 x 1920 so headless runs lay out at the reference size.
-    static glm::vec2 ScreenSize() { return screenSize_; }
+    // Default 1080 x 1920 so headless runs lay out at the reference size. Kept per run.
+    static glm::vec2 ScreenSize();
     static void SetScreenSize(glm::vec2 size);
 
     // The scaler's factor (screen units per canvas unit) for a screen, a reference and a match value.
     static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match);
 
-    float ScaleFactor() const { return ScaleFor(screenSize_, referenceResolution, matchWidthOrHeight); }
+    float ScaleFactor() const { return ScaleFor(ScreenSize(), referenceResolution, matchWidthOrHeight); }
     // Canvas size in canvas units.
-    glm::vec2 Size() const { return screenSize_ / ScaleFactor(); }
+    glm::vec2 Size() const { return ScreenSize() / ScaleFactor(); }
     float MatchWidthOrHeight() const { return matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float match);
 
@@ -84,10 +84,13 @@ public:
     void Collect(std::vector<Node>& out) const;
 
 private:
-    static inline glm::vec2 screenSize_{1080.0f, 1920.0f};
-    // Enabled canvases in enable order; searching the scenes for them every frame costs more than the
-    // whole draw-list pass.
-    static inline std::vector<Canvas*> enabled_;
+    // The run's screen and its enabled canvases in enable order (searching the scenes for them every
+    // frame costs more than the whole draw-list pass).
+    struct RunState {
+        glm::vec2 screenSize{1080.0f, 1920.0f};
+        std::vector<Canvas*> enabled;
+    };
+    static RunState* Run();
 };
 
 }  // namespace eng

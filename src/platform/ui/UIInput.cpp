@@ -11,11 +11,6 @@ namespace eng {
 
 namespace {
 
-UIInput*& CurrentRouter() {
-    static UIInput* current = nullptr;
-    return current;
-}
-
 // Live, enabled handlers of the nearest object at or above `from` that has any.
 std::vector<UIPointerHandler*> HandlersFrom(GameObject* from, GameObject** owner) {
     std::vector<UIPointerHandler*> found;
@@ -47,16 +42,13 @@ UIPointerHandler* DragHandlerFrom(GameObject* from) {
 
 }  // namespace
 
-UIInput::UIInput() : previous_(CurrentRouter()) {
-    CurrentRouter() = this;
-}
+UIInput::UIInput() : binding_(&RunContext::Systems::ui, this) {}
 
-UIInput::~UIInput() {
-    if (CurrentRouter() == this) CurrentRouter() = previous_;
-}
+UIInput::~UIInput() = default;
 
 UIInput* UIInput::Current() {
-    return CurrentRouter();
+    RunContext* context = RunContext::Current();
+    return context != nullptr ? context->systems.ui : nullptr;
 }
 
 void UIInput::OnInput(const FrameTime&) {

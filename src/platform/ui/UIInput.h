@@ -16,6 +16,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/base/EngineSystem.h"
+#include "platform/base/RunContext.h"
 #include "platform/base/Object.h"
 #include "platform/input/InputEvent.h"
 
@@ -36,7 +37,7 @@ public:
     // The router made last and still alive, or null.
     static UIInput* Current();
 
-    int Priority() const override { return 50; }
+    int Priority() const override { return static_cast<int>(SystemPriority::UIInput); }
     void OnInput(const FrameTime& time) override;
 
     // Queues an event for this frame's input phase.
@@ -77,7 +78,7 @@ private:
     std::vector<InputEvent> queued_;
     std::map<std::int32_t, PointerState> pointers_;
     Ref<UIPointerHandler> focused_;
-    UIInput* previous_ = nullptr;
+    RunContext::SlotBinding<UIInput> binding_;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Runtime.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/BlendShapeMesh.h"
@@ -94,6 +95,7 @@ protected:
 
     static float HeadYaw(const eng::Transform& t) { return eng::Math::QuatToEuler(t.LocalRotation()).y; }
 
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::Scene* scene = nullptr;
     std::filesystem::path root;

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/engine/Runtime.h"
 #include "platform/anim/AnimTestSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Template.h"
@@ -332,6 +333,7 @@ TEST_F(AnimatorTest, TemplatesNameTheControllerAndBlendShapesByField) {
 }
 
 TEST(BlendShapeMeshTest, WeightsStayWithinZeroToHundredAndCountChanges) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::Debug::SetEchoToStderr(false);
     eng::Scene& scene = engine.CreateScene("Test");

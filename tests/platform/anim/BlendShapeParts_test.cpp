@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Runtime.h"
 #include "platform/anim/BlendShapeMesh.h"
 #include "platform/scene/Engine.h"
 
 namespace {
 
 TEST(BlendShapePartsTest, WeightsMoveThePartsTheShapesName) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Test");

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Runtime.h"
+#include "platform/scene/Layers.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
@@ -60,6 +62,7 @@ public:
 class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        eng::Layers::SetNames({"Default", "Ground", "Boss"});  // the layers the test data names
         static bool registered = [] {
             eng::ComponentRegistry::Register<Walker>("Walker");
             eng::ComponentRegistry::Register<Target>("Target");
@@ -89,6 +92,7 @@ protected:
         return "";
     }
 
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;

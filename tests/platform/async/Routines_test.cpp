@@ -9,6 +9,7 @@
 #include "platform/async/RoutineScheduler.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Runtime.h"
 
 namespace eng {
 namespace {
@@ -23,6 +24,8 @@ struct Guard {
 };
 
 class Routines : public ::testing::Test {
+protected:
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     void SetUp() override {
         Debug::SetEchoToStderr(false);

@@ -1,4 +1,5 @@
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ namespace eng {
 namespace {
 
 TEST(Random, SameSeedSameSequenceAndValuesInRange) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     auto draw = [](std::uint64_t seed) {
         Random::Seed(seed);
         std::vector<double> v;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Runtime.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/scene/Engine.h"
@@ -26,6 +27,7 @@ public:
 };
 
 TEST(OnScreenJoystickTest, UpdatesSeeThisFramesStickAndDisablingReleasesIt) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::InputSystem input;
     eng::Engine engine;
     engine.SetHeadless(true);

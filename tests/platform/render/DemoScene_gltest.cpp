@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 #include "platform/camera/CameraMath.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
@@ -28,6 +29,7 @@ int Luma(glm::u8vec4 p) {
 }
 
 TEST(DemoScene, PrimitivesOnGroundWithSkyAndBlobShadows) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Window::Options o;
     o.hidden = true;
     o.vsync = false;

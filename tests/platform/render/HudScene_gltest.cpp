@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Random.h"
@@ -19,7 +20,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/EngineTypes.h"
+#include "platform/engine/EngineTypes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -108,6 +109,7 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<RenderSystem> render;
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;
     Scene* scene = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../../../app/GameTypes.h"
+#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/render/ModelIcons.h"
@@ -26,6 +27,7 @@ TEST(ModelIconsTest, HeroIconIsOpaqueInTheMiddleAndClearAtTheCorners) {
     std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create();
     ASSERT_NE(renderer, nullptr);
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::RenderSystem render(*renderer);
     eng::Engine engine;
     eng::AssetDatabase db(BRAWL_SOURCE_ASSETS);

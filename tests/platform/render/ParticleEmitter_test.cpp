@@ -1,3 +1,4 @@
+#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ void Advance(ParticleEmitter& e, float seconds, float step) {
 }
 
 TEST(ParticleEmitter, OneShotBurstFiresOnceAndDiesOut) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Random::Seed(1);
     ParticleEmitterSettings s;
     s.burstCount = 20;
@@ -46,6 +48,7 @@ TEST(ParticleEmitter, OneShotBurstFiresOnceAndDiesOut) {
 }
 
 TEST(ParticleEmitter, RateOverTimeIsExactAcrossStepSizesAndLoops) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     ParticleEmitterSettings s = Still();
     s.rateOverTime = 10.0f;
     s.duration = 1.0f;
@@ -65,6 +68,7 @@ TEST(ParticleEmitter, RateOverTimeIsExactAcrossStepSizesAndLoops) {
 }
 
 TEST(ParticleEmitter, MaxParticlesCapsSpawningAndStopCanClear) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     ParticleEmitterSettings s = Still();
     s.burstCount = 50;
     s.maxParticles = 16;
@@ -81,6 +85,7 @@ TEST(ParticleEmitter, MaxParticlesCapsSpawningAndStopCanClear) {
 }
 
 TEST(ParticleEmitter, TrailsEmitEvenlyByDistanceWhateverTheMoveSizes) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     ParticleEmitterSettings s = Still();
     s.rateOverDistance = 4.0f;  // one every 0.25 units
     ParticleEmitter e(s);
@@ -102,6 +107,7 @@ TEST(ParticleEmitter, TrailsEmitEvenlyByDistanceWhateverTheMoveSizes) {
 }
 
 TEST(ParticleEmitter, ParticlesLaunchWithinTheSpreadAndFallUnderGravity) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Random::Seed(7);
     ParticleEmitterSettings s;
     s.burstCount = 200;
@@ -134,6 +140,7 @@ TEST(ParticleEmitter, ParticlesLaunchWithinTheSpreadAndFallUnderGravity) {
 }
 
 TEST(ParticleEmitter, BillboardsFollowSizeAndColourOverLife) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     ParticleEmitterSettings s = Still();
     s.lifetimeMin = s.lifetimeMax = 2.0f;
     s.sizeStart = 1.0f;
@@ -153,6 +160,7 @@ TEST(ParticleEmitter, BillboardsFollowSizeAndColourOverLife) {
 }
 
 TEST(ParticleEmitter, SameSeedSameEffect) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     auto run = [](std::uint64_t seed) {
         Random::Seed(seed);
         ParticleEmitterSettings s;

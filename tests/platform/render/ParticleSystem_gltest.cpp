@@ -1,5 +1,6 @@
 // Particle effects as the render system draws them in a real window: blend modes, pictures by name and
 // sprites that streak along their motion.
+#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<RenderSystem> render;
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;
     Scene* scene = nullptr;
     Pose pose;

@@ -1,5 +1,6 @@
 // The particle effect component in a live (headless) engine: the simulation, the stop actions and the
 // effect templates the game ships. Nothing here needs a GL context.
+#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include "platform/assets/Template.h"
 #include "platform/base/Random.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/EngineTypes.h"
+#include "platform/engine/EngineTypes.h"
 #include "platform/time/Time.h"
 
 namespace eng {
@@ -49,6 +50,7 @@ protected:
         for (int i = 0; i < count; ++i) engine.Frame(kStep);
     }
 
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;
     Scene* scene = nullptr;
 };

@@ -1,6 +1,7 @@
 // The renderer in a real window (Mesa's software GL under Xvfb): each check draws a tiny scene and reads
 // back the resolved pixels. Colours are compared with tolerances, since llvmpipe output moves between
 // releases.
+#include "platform/engine/Runtime.h"
 #include "platform/render/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,8 @@ glm::mat4 At(glm::vec3 p, glm::vec3 scale = glm::vec3(1.0f)) {
 }
 
 class RendererTest : public ::testing::Test {
+protected:
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     static void SetUpTestSuite() {
         Window::Options o;

@@ -1,6 +1,7 @@
 // The UI pass in a real window: canvases built by the widgets, drawn by UIRenderer over the 3D scene, and
 // read back as pixels. Each check looks at what a player would see: crisp glyph edges, rotated corners
 // where the layout put them, grey where a material greys, fresh pixels after a texture changes.
+#include "platform/engine/Runtime.h"
 #include "platform/ui/UIRenderer.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ protected:
 
     static Window* window_;
     static Renderer* renderer_;
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;
     std::unique_ptr<UIRenderer> ui;
     Scene* scene = nullptr;
@@ -378,6 +380,7 @@ TEST(UIRendererGles, TextStaysSharpAndGreyStaysGreyUnderEs) {
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->IsGles());
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Canvas::SetScreenSize(glm::vec2(kWidth, kHeight));
     Engine engine;
     Scene& scene = engine.CreateScene("UI");

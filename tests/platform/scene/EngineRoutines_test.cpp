@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Runtime.h"
 #include "platform/async/RoutineScheduler.h"
 #include "platform/async/Wait.h"
 #include "platform/scene/Engine.h"
@@ -37,6 +38,7 @@ public:
 
 TEST(EngineRoutinesTest, ScaledWaitsFollowTheFrameAndEndWithTheComponent) {
     eng::RoutineScheduler scheduler;  // outlives the engine
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     engine.SetHeadless(true);
     eng::RoutineScheduler::SetCurrent(&scheduler);

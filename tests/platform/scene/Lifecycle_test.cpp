@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -52,6 +53,7 @@ protected:
         engine.AddSystem(phases);
     }
     PhaseRecorder phases;  // outlives the engine, which tells it about the last unloads
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
 };
 
@@ -196,6 +198,7 @@ TEST_F(LifecycleTest, ObjectsMadeDuringUpdateJoinAtTheNextPhase) {
 }
 
 TEST(RefTest, StaleIdsNeverNameANewObject) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::Scene& scene = engine.CreateScene("Test");
     eng::GameObject* a = scene.CreateObject("a");
@@ -213,6 +216,7 @@ TEST(RefTest, StaleIdsNeverNameANewObject) {
 }
 
 TEST(TransformTest, ReparentingKeepsWorldOrLocalPose) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::Scene& scene = engine.CreateScene("Test");
     eng::GameObject* parent = scene.CreateObject("parent");
@@ -243,6 +247,7 @@ TEST(TransformTest, ReparentingKeepsWorldOrLocalPose) {
 }
 
 TEST(TransformTest, EulerAnglesLookAtAndDirections) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::Scene& scene = engine.CreateScene("Test");
     eng::Transform& t = scene.CreateObject("t")->transform();

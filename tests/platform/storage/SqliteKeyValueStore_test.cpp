@@ -1,3 +1,4 @@
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ std::string RandomBytes(std::size_t count) {
 
 // A fresh data folder on the build tree's disk for each test, and every line the store logs.
 class SaveFolder : public ::testing::Test {
+protected:
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

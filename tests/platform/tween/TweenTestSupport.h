@@ -5,10 +5,13 @@
 
 #include "platform/base/EngineSystem.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/engine/Runtime.h"
 
 namespace eng {
 
 class TweenFixture : public ::testing::Test {
+protected:
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     static constexpr OwnerId kOwner = 1;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/BlendShapeMesh.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UITweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -15,15 +15,14 @@ namespace {
 class WidgetTweensTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         scene = &engine.CreateScene("Test");
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(0.02f);
     }
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
 };
 

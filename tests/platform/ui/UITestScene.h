@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/engine/Runtime.h"
 #include "platform/input/InputEvent.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -71,6 +72,7 @@ protected:
         for (int i = 0; i < count; ++i) engine.Frame(dt);
     }
 
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     eng::UIInput input;
     eng::Scene* scene = nullptr;

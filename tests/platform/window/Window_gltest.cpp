@@ -1,5 +1,6 @@
 // The window's translation of platform events. Events are pushed into SDL's real queue (no mouse or finger
 // exists under Xvfb), so this file, like the window itself, talks to SDL directly.
+#include "platform/engine/Runtime.h"
 #include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,8 @@ struct Expect {
 };
 
 class WindowTest : public ::testing::Test {
+protected:
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     void SetUp() override {
         Window::Options o;

@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/camera/CameraShake.h"
 #include "platform/camera/RegisterCameraTypes.h"
 #include "platform/camera/TargetGroup.h"
 #include "platform/camera/vcam/VcamTestSupport.h"
-#include "platform/scene/EngineTypes.h"
+#include "platform/engine/EngineTypes.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ protected:
         eng::RegisterEngineTypes();
         eng::RegisterCameraTypes();
         eng::RegisterCameraTypes();  // twice is harmless
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "vcam_assets" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -52,8 +52,8 @@ protected:
     ~RegisterCameraTypesTest() override { eng::AssetDatabase::SetCurrent(nullptr); }
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
 
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
 };

@@ -12,7 +12,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 
 namespace vcamtest {
@@ -33,7 +33,6 @@ inline float AngleBetween(const glm::quat& a, const glm::quat& b) {
 class VcamTest : public ::testing::Test {
 protected:
     VcamTest() {
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         eng::Time::SetTimeScale(1.0f);
         scene = &engine.CreateScene("Test");
@@ -64,8 +63,8 @@ protected:
     }
     eng::Pose View() const { return camera->GetPose(); }
 
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
     eng::GameObject* cameraObject = nullptr;
     eng::Camera* camera = nullptr;

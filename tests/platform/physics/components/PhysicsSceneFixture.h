@@ -16,7 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 
 namespace physics_test {
@@ -59,7 +59,6 @@ class PhysicsSceneTest : public ::testing::Test {
 protected:
     PhysicsSceneTest() {
         engine.SetHeadless(true);
-        systems.JoinTo(engine);
         engine.AddSystem(physics);
         scene = &engine.CreateScene("Arena");
     }
@@ -89,9 +88,9 @@ protected:
     static eng::Rigidbody& Body(eng::GameObject* o) { return *o->GetComponent<eng::Rigidbody>(); }
 
     // Declared in this order so the systems outlive the engine, which tells them of the last unloads.
-    eng::StandardSystems systems;
-    eng::PhysicsSystem physics;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::PhysicsSystem& physics = *runtime.physics();
+    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
 };
 

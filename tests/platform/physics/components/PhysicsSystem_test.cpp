@@ -2,6 +2,7 @@
 // fresh world per scene, seeded runs that replay exactly, and the debug shapes.
 
 #include "PhysicsSceneFixture.h"
+#include "platform/engine/Runtime.h"
 #include "platform/base/Random.h"
 
 namespace physics_test {
@@ -104,11 +105,10 @@ TEST_F(PhysicsSystemTest, DebugShapesShowTheActiveScene) {
 
 // The poses of an arena of randomly placed crates after three seconds, in a world of its own.
 std::vector<glm::vec3> RunArena(std::uint64_t seed) {
-    eng::StandardSystems systems;
-    eng::PhysicsSystem physics;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::PhysicsSystem& physics = *runtime.physics();
+    eng::Engine& engine = runtime.engine();
     engine.SetHeadless(true);
-    systems.JoinTo(engine);
     engine.AddSystem(physics);
     eng::Random::Seed(seed);
     eng::Scene& scene = engine.CreateScene("Arena");

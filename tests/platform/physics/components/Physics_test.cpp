@@ -9,6 +9,11 @@ namespace {
 
 class PhysicsQueryTest : public PhysicsSceneTest {
 protected:
+    // The layers these queries mask by (a game names its own at start-up).
+    void SetUp() override {
+        eng::Layers::SetNames({"Default", "Ground", "Boss"});
+        PhysicsSceneTest::SetUp();
+    }
     eng::GameObject* OnLayer(eng::GameObject* o, const char* layer) {
         o->SetLayer(eng::Layers::NameToLayer(layer));
         return o;

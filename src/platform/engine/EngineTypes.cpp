@@ -1,4 +1,4 @@
-#include "platform/scene/EngineTypes.h"
+#include "platform/engine/EngineTypes.h"
 
 #include "platform/anim/AnimTypes.h"
 #include "platform/assets/SceneFiles.h"
