@@ -143,7 +143,8 @@ bool LevelBuilder::Build(int level) {
         return false;
     }
 
-    levelLabelText_ = "Level " + std::to_string(level + 1);
+    levelLabelText_ =
+        "Level " + std::to_string(static_cast<long long>(level) + 1);  // no wrap at the last level number
 
     eng::GameObject* arenaObject =
         eng::Instantiate(*levelData->PlatformData.Template.asset, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
