@@ -11,6 +11,7 @@
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/DataErrors.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
@@ -23,6 +24,7 @@
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ErrorWindow.h"
 #include "platform/ui/UIInput.h"
 #include "platform/window/Window.h"
 
@@ -93,6 +95,9 @@ int GameApp::Run(const std::string& argv0) {
         code = RunWindowed();
     }
     eng::AssetDatabase::SetCurrent(nullptr);
+    // Writes a second instance held back are written now, while the log still records the outcome.
+    if (!eng::KeyValueStore::Current().Flush())
+        eng::Debug::LogError("save store: some values were not saved");
     eng::KeyValueStore::InstallCurrent(nullptr);
     eng::Debug::CloseLogFile();
     return code;
@@ -140,6 +145,14 @@ int GameApp::RunHeadless() {
             }
         }
         engine.Frame(eng::Time::FixedDeltaTime);
+        // Bad data the game met: nobody is watching a headless run, so it stops and says why.
+        if (eng::DataErrors::Count() > 0) {
+            for (const std::string& e : eng::DataErrors::All())
+                std::fprintf(stderr, "brawl: bad game data: %s\n", e.c_str());
+            eng::Debug::LogError("stopped after " + std::to_string(i + 1) +
+                                 " frames headless: bad game data");
+            return 1;
+        }
     }
     eng::Debug::Log("ran " + std::to_string(frames) + " frames headless; scene '" +
                     (engine.ActiveScene() != nullptr ? engine.ActiveScene()->Name() : std::string("none")) +
@@ -186,6 +199,11 @@ int GameApp::RunWindowed() {
     GameRoot::DevInput = &input.State();
     if (!StartFirstScene(engine)) return 1;
     startupTimes += ", first scene " + sinceStart() + " ms";
+    // Said once on screen (and already in the log) when progress will not be kept.
+    if (const std::string problem = eng::KeyValueStore::Current().SaveProblem(); !problem.empty()) {
+        eng::ErrorWindow::Show(engine, eng::ErrorWindow::Kind::Banner, problem, {});
+    }
+    std::size_t shownDataErrors = 0;
 
     auto last = Clock::now();
     std::vector<eng::InputEvent> events;
@@ -220,6 +238,12 @@ int GameApp::RunWindowed() {
         }
         if (options_.frames) delta = eng::Time::FixedDeltaTime;  // counted runs are the same run every time
         engine.Frame(delta);
+        // Bad data the game met stops the level; the player sees what and where instead of a frozen screen.
+        if (const std::size_t errors = eng::DataErrors::Count(); errors != shownDataErrors) {
+            shownDataErrors = errors;
+            eng::ErrorWindow::Show(engine, eng::ErrorWindow::Kind::Blocking, "The game data is broken",
+                                   eng::DataErrors::All());
+        }
         window->SwapBuffers();
         if (frames == 0) {
             const auto ms =

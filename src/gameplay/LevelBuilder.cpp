@@ -3,6 +3,7 @@
 #include "gameplay/Arena.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/PlayerData.h"
+#include "platform/assets/DataErrors.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
@@ -130,7 +131,9 @@ void LevelBuilder::OnEntered(EnterDataBase* data) {
     }
     if (!Build(enter->Level)) {
         DestroySpawned();
-        eng::Debug::LogError("LevelBuilder: level number " + std::to_string(enter->Level) + " is not built");
+        // The flow cannot go on without a level: said on screen, and a headless run stops.
+        eng::DataErrors::Report("LevelBuilder: level number " + std::to_string(enter->Level) +
+                                " is not built (see the lines above for the file and field)");
     }
 }
 
@@ -139,7 +142,7 @@ bool LevelBuilder::Build(int level) {
     const LevelData* levelData = GetLevelData(level, settings.Current.get());
     if (levelData == nullptr) return false;
     if (std::string problem = Validate(*levelData, settings); !problem.empty()) {
-        eng::Debug::LogError(problem);
+        eng::DataErrors::Report(problem);
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetLimits.h"
 
 namespace eng {
@@ -187,6 +188,7 @@ void CheckRange(const FieldSet::Entry& entry, const FieldReader& value) {
 void FieldSet::ReadObject(void* object, const FieldReader& value,
                           std::initializer_list<std::string_view> skip) const {
     if (!value.Is(FieldReader::Kind::Object)) value.Fail("an object");
+    const bool strict = value.Context().Assets() != nullptr && value.Context().Assets()->Strict();
     for (const std::string& key : value.Keys()) {
         bool skipped = false;
         for (std::string_view s : skip) skipped = skipped || s == key;
@@ -200,7 +202,7 @@ void FieldSet::ReadObject(void* object, const FieldReader& value,
                              "' (fields: " + (known.empty() ? "none" : known) + ")");
         }
         CheckRange(*entry, *member);
-        if (entry->minCount > 0 && member->Is(FieldReader::Kind::Array) && member->Size() < entry->minCount) {
+        if (strict && entry->minCount > 0 && member->Is(FieldReader::Kind::Array) && member->Size() < entry->minCount) {
             member->Fail("a list of at least " + std::to_string(entry->minCount) +
                          (entry->minCount == 1 ? " entry" : " entries"));
         }
@@ -211,7 +213,7 @@ void FieldSet::ReadObject(void* object, const FieldReader& value,
         }
     }
     for (const Entry& entry : entries_) {
-        if (entry.required && value.Member(entry.name) == nullptr) {
+        if (strict && entry.required && value.Member(entry.name) == nullptr) {
             throw AssetError(value.Context().File() + ": at " + value.Path() + ": the field '" + entry.name +
                              "' is required");
         }

@@ -5,6 +5,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetLimits.h"
+#include "platform/assets/DataErrors.h"
 #include "platform/assets/JsonReader.h"
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -60,6 +61,7 @@ const std::string& NodeName(const Template::Node& n);
 const std::string& Template::Name() const {
     return root_->name;
 }
+
 
 namespace {
 
@@ -335,7 +337,7 @@ GameObject* InstantiateImpl(const Template& source, Transform* parent, const glm
     try {
         root = source.Build(*scene, parent);
     } catch (const AssetError& e) {
-        Debug::LogError(std::string("Instantiate failed: ") + e.what());
+        DataErrors::Report(std::string("Instantiate failed: ") + e.what());
         return nullptr;
     }
     if (position != nullptr) root->transform().SetPosition(*position);

@@ -172,14 +172,22 @@ TEST_F(AssetLimitsTest, DeclaredRangesAndRequiredFieldsHoldForRecords) {
         {R"({"radius": 1, "names": []})", "at /names: expected a list of at least 1 entry"},
         {R"({"radius": 1})", "the field 'names' is required"},
     };
+    eng::AssetDatabase::RegisterFolderCheck("tuning", [](eng::AssetDatabase& db, const std::string& path) {
+        eng::ReadRecordFile<Tuning>(db, path);
+    });
+    std::filesystem::create_directories(root / "tuning");
     for (const Case& c : cases) {
-        Write("Tuning.json", c.text);
-        const std::string error = LoadError<Tuning>("Tuning.json");
+        Write("tuning/Tuning.json", c.text);
+        // The checker holds a record to everything declared; a running game only to the ranges.
+        const std::string checked = db->CheckAll();
+        const std::string loaded = LoadError<Tuning>("tuning/Tuning.json");
         if (std::string(c.expected).empty()) {
-            EXPECT_EQ(error, "") << c.text;
+            EXPECT_EQ(checked, "") << c.text;
         } else {
-            EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << ": " << error;
+            EXPECT_NE(checked.find(c.expected), std::string::npos) << c.text << ": " << checked;
         }
+        const bool rangeCase = std::string(c.expected).find("expected a number") != std::string::npos;
+        EXPECT_EQ(loaded.empty(), !rangeCase) << c.text << ": " << loaded;
     }
 }
 
