@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "AssetCheck.h"
 #include "Autoplay.h"
 #include "GameTypes.h"
 #include "gameplay/ArenaAuthoring.h"
@@ -46,7 +47,9 @@ std::filesystem::path GameApp::FindAssets(const std::string& flag, const std::st
 int GameApp::CheckAssets(const std::filesystem::path& assets) {
     eng::AssetDatabase db(assets);
     eng::AssetDatabase::SetCurrent(&db);
-    const std::string error = db.CheckAll();
+    std::string error = db.CheckAll();
+    // Files that read well must also play: every template, scene and level is built once headless.
+    if (error.empty()) error = PlayThroughAssets(db);
     eng::AssetDatabase::SetCurrent(nullptr);
     if (!error.empty()) {
         std::fprintf(stderr, "brawl: bad asset: %s\n", error.c_str());
