@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps build build-asan test-release test-asan bench debug format clean
+.PHONY: play test deps build build-asan test-release test-asan bench debug format clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,14 @@ debug: deps
 
 bench: build
 	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; scripts/with-display $$b $(ARGS); done
+
+# Mutation runs over the designer data under the sanitizers, for as long as asked:
+# `make fuzz FUZZ_SECONDS=600 FUZZ_SEED=7`. Findings land in tests/fuzz/regressions/ and replay on every run.
+FUZZ_SECONDS ?= 600
+FUZZ_SEED ?= 1
+fuzz: build-asan
+	./build/asan/tests/brawl_asset_fuzz --binary build/asan/brawl --assets assets --work build/asan/fuzz-work \
+		--seed $(FUZZ_SEED) --seconds $(FUZZ_SECONDS) --regressions tests/fuzz/regressions --keep tests/fuzz/regressions
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
