@@ -79,6 +79,8 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
          "\"Reward\": ", "levels/Level_01.json: not valid JSON"},
         {"negative-duration", "levels/Level_01.json", "\"AttackDelay\": -2",
          "\"AttackDelay\": ", "AttackDelay: expected a number from 0"},
+        {"track-on-a-missing-node", "animations/hero/Attack.json", "\"Model/Body/Tail\"",
+         "\"Model/Body/Arm R\"", "no node 'Model/Body/Tail' below it"},
         {"far-away-spawn", "levels/Level_01.json", "\"SpawnRotation\": 1e39",
          "\"SpawnRotation\": ", "SpawnRotation: expected a finite number"},
     };
