@@ -252,10 +252,9 @@ Outcome Run(const std::string& binary, const std::vector<std::string>& args, con
     pid_t pid = 0;
     Outcome out;
     if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        out.kind = Outcome::Kind::Crashed;
-        out.output = "cannot start " + binary;
-        return out;
+        // Not a finding: the binary went away (rebuilt under the run?). Counting on would only lie.
+        std::fprintf(stderr, "fuzz: cannot start %s; stopping\n", binary.c_str());
+        std::exit(2);
     }
     posix_spawn_file_actions_destroy(&actions);
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
