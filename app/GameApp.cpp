@@ -98,8 +98,10 @@ int GameApp::Run(const std::string& argv0) {
         code = RunWindowed();
     }
     eng::AssetDatabase::SetCurrent(nullptr);
-    // Writes a second instance held back are written now, while the log still records the outcome.
-    if (!eng::KeyValueStore::Current().Flush())
+    // Writes a second instance held back are written now, while the log still records the outcome (a
+    // save that cannot be written at all has said so already).
+    eng::KeyValueStore& store = eng::KeyValueStore::Current();
+    if (!store.Flush() && store.SaveProblem().empty())
         eng::Debug::LogError("save store: some values were not saved");
     eng::KeyValueStore::InstallCurrent(nullptr);
     eng::Debug::CloseLogFile();
