@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps build build-asan test-release test-asan bench build-bench debug format format-check clean
+.PHONY: play test deps build build-asan test-release test-asan bench build-bench debug format format-check clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -41,6 +41,14 @@ build-bench: build
 
 bench: build-bench
 	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; scripts/with-display $$b $(ARGS); done
+
+# Mutation runs over the designer data under the sanitizers, for as long as asked:
+# `make fuzz FUZZ_SECONDS=600 FUZZ_SEED=7`. Findings land in tests/fuzz/regressions/ and replay on every run.
+FUZZ_SECONDS ?= 600
+FUZZ_SEED ?= 1
+fuzz: build-asan
+	./build/asan/tests/brawl_asset_fuzz --binary build/asan/brawl --assets assets --work build/asan/fuzz-work \
+		--seed $(FUZZ_SEED) --seconds $(FUZZ_SECONDS) --regressions tests/fuzz/regressions --keep tests/fuzz/regressions
 
 format:
 	@git ls-files -z '*.h' '*.cpp' | xargs -0 -r -n 40 -P 4 clang-format -i

@@ -5,12 +5,14 @@
 #include <system_error>
 #include <thread>
 
+#include "AssetCheck.h"
 #include "Autoplay.h"
 #include "GameTypes.h"
 #include "gameplay/ArenaAuthoring.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/DataErrors.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
@@ -23,6 +25,7 @@
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ErrorWindow.h"
 #include "platform/ui/UIInput.h"
 #include "platform/window/Window.h"
 
@@ -42,10 +45,15 @@ std::filesystem::path GameApp::FindAssets(const std::string& flag, const std::st
 }
 
 int GameApp::CheckAssets(const std::filesystem::path& assets) {
-    eng::Runtime::Options options = eng::Runtime::Options::Bare();
-    options.assets = assets;
-    eng::Runtime runtime(std::move(options));
-    const std::string error = runtime.assets()->CheckAll();
+    std::string error;
+    {
+        eng::Runtime::Options options = eng::Runtime::Options::Bare();
+        options.assets = assets;
+        eng::Runtime runtime(std::move(options));
+        error = runtime.assets()->CheckAll();
+    }
+    // Files that read well must also play: every template, scene and level is built once headless.
+    if (error.empty()) error = PlayThroughAssets(assets);
     if (!error.empty()) {
         std::fprintf(stderr, "brawl: bad asset: %s\n", error.c_str());
         return 1;
@@ -144,6 +152,14 @@ int GameApp::RunHeadless(std::unique_ptr<eng::KeyValueStore> store) {
             for (const eng::InputEvent& e : Autoplay::EventsFor(i, runtime.ScreenSize())) runtime.Feed(e);
         }
         engine.Frame(eng::Time::FixedDeltaTime);
+        // Bad data the game met: nobody is watching a headless run, so it stops and says why.
+        if (eng::DataErrors::Count() > 0) {
+            for (const std::string& e : eng::DataErrors::All())
+                std::fprintf(stderr, "brawl: bad game data: %s\n", e.c_str());
+            eng::Debug::LogError("stopped after " + std::to_string(i + 1) +
+                                 " frames headless: bad game data");
+            return 1;
+        }
     }
     eng::Debug::Log("ran " + std::to_string(frames) + " frames headless; scene '" +
                     (engine.ActiveScene() != nullptr ? engine.ActiveScene()->Name() : std::string("none")) +
@@ -184,6 +200,11 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     startupTimes += ", renderer " + sinceStart() + " ms";
     if (!StartFirstScene(engine)) return 1;
     startupTimes += ", first scene " + sinceStart() + " ms";
+    // Said once on screen (and already in the log) when progress will not be kept.
+    if (const std::string problem = eng::KeyValueStore::Current().SaveProblem(); !problem.empty()) {
+        eng::ErrorWindow::Show(engine, eng::ErrorWindow::Kind::Banner, problem, {});
+    }
+    std::size_t shownDataErrors = 0;
 
     auto last = Clock::now();
     std::vector<eng::InputEvent> events;
@@ -213,6 +234,12 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
         }
         if (options_.frames) delta = eng::Time::FixedDeltaTime;  // counted runs are the same run every time
         engine.Frame(delta);
+        // Bad data the game met stops the level; the player sees what and where instead of a frozen screen.
+        if (const std::size_t errors = eng::DataErrors::Count(); errors != shownDataErrors) {
+            shownDataErrors = errors;
+            eng::ErrorWindow::Show(engine, eng::ErrorWindow::Kind::Blocking, "The game data is broken",
+                                   eng::DataErrors::All());
+        }
         window->SwapBuffers();
         if (frames == 0) {
             const auto ms =

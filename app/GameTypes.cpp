@@ -46,6 +46,11 @@ void RegisterGameTypes() {
     eng::RegisterEngineTypes();
 
     AnimationCurveAsset::RegisterAssetKind();
+    // What the game cannot start without: the asset check fails on an empty or partial folder.
+    for (const char* file : {"scenes/Boot.json", "scenes/Main.json", "scenes/Menu.json",
+                             "scenes/PowerMeter.json", "settings/GameSettings.json", "levels/Levels.json"}) {
+        eng::AssetDatabase::RegisterRequiredFile(file);
+    }
     RegisterGameplayTypes();
     RegisterPlayerTypes();
     RegisterLevelObjectTypes();

@@ -160,6 +160,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!result.options.generateArena.empty() && !result.options.dev) {
         result.error = "--generate-arena is an authoring tool and needs --dev";
     }
+    // A headless run draws nothing, so it has no frame to write: refusing beats exiting 0 with no file.
+    if (result.options.headless && !result.options.screenshot.empty()) {
+        result.error = "--screenshot needs a window; it cannot be combined with --headless";
+    }
     return result;
 }
 

@@ -28,12 +28,8 @@ public:
     static void RegisterAssetKind() {
         eng::AssetDatabase::RegisterKind<AnimationCurveAsset>(
             [](eng::AssetDatabase& db, const std::string& path) {
-                auto doc = eng::JsonReader::ParseFile(db.Resolve(path).string(), path);
-                auto asset = std::make_shared<AnimationCurveAsset>();
-                eng::LoadContext ctx(path, &db);
-                eng::JsonReader reader(doc, "", ctx);
-                eng::FieldsOf<AnimationCurveAsset>().ReadObject(asset.get(), reader);
-                return std::shared_ptr<const AnimationCurveAsset>(asset);
+                return std::shared_ptr<const AnimationCurveAsset>(
+                    eng::ReadRecordFile<AnimationCurveAsset>(db, path));
             });
         eng::AssetDatabase::RegisterFolderCheck(
             "curves",

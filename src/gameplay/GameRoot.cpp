@@ -165,7 +165,7 @@ std::shared_ptr<EnterDataBase> GameRoot::LevelBuilderData() {
     LevelStats::Reset();
     const int level = CurrentLevel();
     PlayerData& save = PlayerData::Instance();
-    save.SetLevelCount(save.LevelCount() + 1);
+    save.SetLevelCount(PlayerData::Incremented(save.LevelCount()));
     FlowSeams::LevelStart(LevelBuilder::GetNormalizedLevelId(level), save.LevelCount(),
                           LevelBuilder::GetLevelLoop(level), LevelBuilder::GetLevelName(level));
     auto enter = std::make_shared<LevelBuilder::EnterData>();
@@ -270,8 +270,8 @@ void GameRoot::EndGameExit(ExitDataBase* exitData) {
                                    : std::make_shared<MainSceneData>();
     if (exit->StartNextLevel) {
         PlayerData& save = PlayerData::Instance();
-        save.SetCurrentLevel(save.CurrentLevel() + 1);
-        if (!copy->LoopLevel) copy->CurrentLevel += 1;
+        save.SetCurrentLevel(PlayerData::Incremented(save.CurrentLevel()));
+        if (!copy->LoopLevel) copy->CurrentLevel = PlayerData::Incremented(copy->CurrentLevel);
     }
     mainSceneData_ = copy;
 }

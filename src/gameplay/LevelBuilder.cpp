@@ -3,6 +3,7 @@
 #include "gameplay/Arena.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/PlayerData.h"
+#include "platform/assets/DataErrors.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
@@ -71,8 +72,9 @@ const LevelData* LevelBuilder::GetLevelData(int level, const LevelsSettings* lev
     if (count == 0) return nullptr;
     const LevelData* data = (*levels)[Normalized(level, count)];
     if (data == nullptr) {
-        eng::Debug::LogError("Level number " + std::to_string(level) + " has no level record (list index " +
-                             std::to_string(Normalized(level, count)) + " of " + std::to_string(count) + ")");
+        eng::DataErrors::Report(
+            "Level number " + std::to_string(level) + " has no level record (list index " +
+            std::to_string(Normalized(level, count)) + " of " + std::to_string(count) + ")");
     }
     return data;
 }
@@ -130,7 +132,9 @@ void LevelBuilder::OnEntered(EnterDataBase* data) {
     }
     if (!Build(enter->Level)) {
         DestroySpawned();
-        eng::Debug::LogError("LevelBuilder: level number " + std::to_string(enter->Level) + " is not built");
+        // The flow cannot go on without a level: said on screen, and a headless run stops.
+        eng::DataErrors::Report("LevelBuilder: level number " + std::to_string(enter->Level) +
+                                " is not built (see the lines above for the file and field)");
     }
 }
 
@@ -139,11 +143,12 @@ bool LevelBuilder::Build(int level) {
     const LevelData* levelData = GetLevelData(level, settings.Current.get());
     if (levelData == nullptr) return false;
     if (std::string problem = Validate(*levelData, settings); !problem.empty()) {
-        eng::Debug::LogError(problem);
+        eng::DataErrors::Report(problem);
         return false;
     }
 
-    levelLabelText_ = "Level " + std::to_string(level + 1);
+    levelLabelText_ =
+        "Level " + std::to_string(static_cast<long long>(level) + 1);  // no wrap at the last level number
 
     eng::GameObject* arenaObject =
         eng::Instantiate(*levelData->PlatformData.Template.asset, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
@@ -152,13 +157,13 @@ bool LevelBuilder::Build(int level) {
     arena_ = arenaObject->GetComponent<Arena>();
     glm::vec3 firstPoint{0.0f};
     if (!arena_) {
-        eng::Debug::LogError("Level '" + levelData->Name() +
-                             "': PlatformData.Template has no Arena component");
+        eng::DataErrors::Report("Level '" + levelData->Name() +
+                                "': PlatformData.Template has no Arena component");
         return false;
     }
     if (!arena_->TryGetBossPoint(0, firstPoint)) {
-        eng::Debug::LogError("Level '" + levelData->Name() +
-                             "': the arena of PlatformData.Template has no boss points");
+        eng::DataErrors::Report("Level '" + levelData->Name() +
+                                "': the arena of PlatformData.Template has no boss points");
         return false;
     }
 
@@ -169,7 +174,7 @@ bool LevelBuilder::Build(int level) {
     spawned_.emplace_back(playerObject);
     player_ = playerObject->GetComponent<PlayerSeam>();
     if (!player_) {
-        eng::Debug::LogError("LevelSettings.PlayerTemplate has no player component");
+        eng::DataErrors::Report("LevelSettings.PlayerTemplate has no player component");
         return false;
     }
     player_->SetMaxHp(levelData->PlayerHp + PlayerData::Instance().BonusHealth());
@@ -182,8 +187,8 @@ bool LevelBuilder::Build(int level) {
     spawned_.emplace_back(bossObject);
     boss_ = bossObject->GetComponent<BossSeam>();
     if (!boss_) {
-        eng::Debug::LogError("LevelSettings.Bosses[" + std::to_string(bossSettings.TemplateId) +
-                             "] has no boss component");
+        eng::DataErrors::Report("LevelSettings.Bosses[" + std::to_string(bossSettings.TemplateId) +
+                                "] has no boss component");
         return false;
     }
     if (boss_->UseOwnY) {
@@ -208,8 +213,8 @@ bool LevelBuilder::Build(int level) {
             object->GetComponentsInChildren<InteractableSeam>(parts, true);
         }
         if (parts.empty()) {
-            eng::Debug::LogError("LevelSettings.InteractableObjectTemplates[" + std::to_string(spawn.Id) +
-                                 "] has no interactable component");
+            eng::DataErrors::Report("LevelSettings.InteractableObjectTemplates[" + std::to_string(spawn.Id) +
+                                    "] has no interactable component");
             return false;
         }
         for (std::size_t p = 0; p < parts.size(); ++p) {

@@ -63,7 +63,7 @@ struct PlatformData {
     eng::TemplateRef<Arena> Template;  // the arena template to create; default none
 
     static void DeclareFields(eng::Fields<PlatformData>& f) {
-        f.Add("Id", &PlatformData::Id).Add("Template", &PlatformData::Template);
+        f.Add("Id", &PlatformData::Id).Add("Template", &PlatformData::Template).Required();
     }
 };
 
@@ -87,9 +87,12 @@ struct BossSettings {
             .Add("SpawnRotation", &BossSettings::SpawnRotation)
             .Add("HP", &BossSettings::HP)
             .Add("MoveSpeed", &BossSettings::MoveSpeed)
+            .Range(0, 1000)
             .Add("StopsId", &BossSettings::StopsId)
             .Add("StopTime", &BossSettings::StopTime)
+            .Range(0, 3600)
             .Add("AttackDelay", &BossSettings::AttackDelay)
+            .Range(0, 3600)
             .Add("AttackForce", &BossSettings::AttackForce)
             .Add("BulletTypes", &BossSettings::BulletTypes);
     }
@@ -127,7 +130,9 @@ public:
             .Add("InteractableObjects", &LevelData::InteractableObjects)
             .Add("PickableObjects", &LevelData::PickableObjects)
             .Add("PlatformData", &LevelData::PlatformData)
+            .Required()
             .Add("BossSettings", &LevelData::BossSettings)
+            .Required()
             .Add("SegmentLevelID", &LevelData::SegmentLevelID)
             .Add("Reward", &LevelData::Reward)
             .Add("PlayerHp", &LevelData::PlayerHp);

@@ -35,10 +35,13 @@ struct LevelSettings {
 
     static void DeclareFields(eng::Fields<LevelSettings>& f) {
         f.Add("Current", &LevelSettings::Current)
+            .Required()
             .Add("InteractableObjectTemplates", &LevelSettings::InteractableObjectTemplates)
             .Add("PickableTemplates", &LevelSettings::PickableTemplates)
             .Add("PlayerTemplate", &LevelSettings::PlayerTemplate)
+            .Required()
             .Add("Bosses", &LevelSettings::Bosses)
+            .MinCount(1)
             .Add("HitVfx", &LevelSettings::HitVfx)
             .Add("ExplosionVfx", &LevelSettings::ExplosionVfx)
             .Add("ShieldVfx", &LevelSettings::ShieldVfx)

@@ -23,7 +23,9 @@ public:
     }
     int Count() const { return static_cast<int>(Levels.size()); }
 
-    static void DeclareFields(eng::Fields<LevelsSettings>& f) { f.Add("Levels", &LevelsSettings::Levels); }
+    static void DeclareFields(eng::Fields<LevelsSettings>& f) {
+        f.Add("Levels", &LevelsSettings::Levels).MinCount(1);
+    }
 };
 
 }  // namespace brawl

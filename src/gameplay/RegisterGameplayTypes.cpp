@@ -14,6 +14,7 @@
 #include "gameplay/Tutorial.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "settings/GameSettings.h"
 
 namespace brawl {
 
@@ -38,7 +39,13 @@ void RegisterGameplayTypes() {
         if (DataAsset<LevelsSettings>::NameOf(path) == "Levels") {
             db.Load<LevelsSettings>(path);
         } else {
-            db.Load<LevelData>(path);
+            // A record that reads well can still name templates the level list cannot build.
+            auto data = db.Load<LevelData>(path);
+            SingletonAsset<GameSettings>::RegisterAssetKind();
+            auto settings = db.Load<GameSettings>(SingletonAsset<GameSettings>::AssetPath());
+            if (const std::string problem = LevelBuilder::Validate(*data, settings->LevelSettings);
+                !problem.empty())
+                throw eng::AssetError(path + ": " + problem);
         }
     });
 }

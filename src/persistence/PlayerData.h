@@ -46,6 +46,10 @@ public:
     // UnlockingSkin's value once every unlock set's skin is owned.
     static constexpr int AllSkinsUnlocked = 8888;
 
+    // value + 1, held at the largest 32-bit value instead of wrapping: counters that grow with play
+    // (level numbers, attempts) must never turn negative in the save.
+    static constexpr int Incremented(int value) { return value < 2147483647 ? value + 1 : value; }
+
     // The shared instance, created on first use and never destroyed.
     static PlayerData& Instance();
 

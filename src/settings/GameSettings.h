@@ -38,7 +38,8 @@ public:
     static void DeclareFields(eng::Fields<GameSettings>& f) {
         f.Add("PlayerSettings", &GameSettings::PlayerSettings)
             .Add("CameraSettings", &GameSettings::CameraSettings)
-            .Add("LevelSettings", &GameSettings::LevelSettings);
+            .Add("LevelSettings", &GameSettings::LevelSettings)
+            .Required();
     }
 };
 

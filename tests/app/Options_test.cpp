@@ -11,8 +11,8 @@ namespace {
 
 TEST(Options, ParsesEveryReservedFlag) {
     auto r = ParseOptions({"--headless", "--frames", "100", "--seed=7", "--data-dir", "/tmp/x", "--level",
-                           "3", "--autoplay", "--screenshot", "a.png", "--report", "r.json", "--check-assets",
-                           "--assets", "assets", "--dev", "--fullscreen"});
+                           "3", "--autoplay", "--report", "r.json", "--check-assets", "--assets", "assets",
+                           "--dev", "--fullscreen"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -21,7 +21,10 @@ TEST(Options, ParsesEveryReservedFlag) {
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_EQ(o.level, 3);
     EXPECT_TRUE(o.autoplay);
-    EXPECT_EQ(o.screenshot, "a.png");
+    // A screenshot needs a window, so it is parsed without --headless.
+    auto shot = ParseOptions({"--screenshot", "a.png", "--frames", "3"});
+    ASSERT_TRUE(shot.ok()) << shot.error;
+    EXPECT_EQ(shot.options.screenshot, "a.png");
     EXPECT_EQ(o.report, "r.json");
     EXPECT_TRUE(o.checkAssets);
     EXPECT_EQ(o.assetsDir, "assets");
@@ -42,6 +45,10 @@ TEST(Options, RejectsBadInputWithAClearMessage) {
         {{"--seed", "12x"}, "--seed expects a whole number, got '12x'"},
         {{"--dev=1"}, "--dev takes no value"},
         {{"--generate-arena", "Arena1"}, "--generate-arena is an authoring tool and needs --dev"},
+        {{"--headless", "--screenshot", "x.png"},
+         "--screenshot needs a window; it cannot be combined with --headless"},
+        {{"--screenshot", "x.png", "--headless"},
+         "--screenshot needs a window; it cannot be combined with --headless"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -59,6 +66,7 @@ TEST(Options, BinaryExitCodes) {
     EXPECT_EQ(run("--no-such-flag"), 2);
     EXPECT_EQ(run("--help"), 0);
     EXPECT_EQ(run("--version"), 0);
+    EXPECT_EQ(run("--headless --frames 1 --screenshot /tmp/brawl-never-written.png"), 2);
 
     std::string cmd = std::string(BRAWL_GAME_BINARY) + " --help";
     FILE* p = popen(cmd.c_str(), "r");

@@ -63,6 +63,7 @@ struct ClipRecord {
     std::vector<TrackRecord> tracks;
     static void DeclareFields(Fields<ClipRecord>& f) {
         f.Add("duration", &ClipRecord::duration)
+            .Range(0, 3600)
             .Add("loop", &ClipRecord::loop)
             .Add("tracks", &ClipRecord::tracks);
     }

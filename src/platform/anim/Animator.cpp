@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/DataErrors.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/scene/GameObject.h"
@@ -82,8 +83,12 @@ void Animator::Bind() {
         slot = Slot{};
         Transform* node = transform().Find(b.node);
         if (node == nullptr) {
-            LogOnce("node:" + b.node, "no node '" + b.node + "' below it for " + controller->Name() +
-                                          "; its tracks are ignored");
+            // Designer data that animates what the character does not have: said as bad data (on
+            // screen, and it fails the asset check), once per node.
+            if (logged_.insert("node:" + b.node).second) {
+                DataErrors::Report("Animator on '" + gameObject().Name() + "': no node '" + b.node +
+                                   "' below it for " + controller->Name() + "; its tracks are ignored");
+            }
             continue;
         }
         slot.transform = node;

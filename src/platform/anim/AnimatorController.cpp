@@ -58,6 +58,7 @@ void AnimatorController::Transition::DeclareFields(Fields<Transition>& f) {
         .Add("conditions", &Transition::conditions)
         .Add("exitTime", &Transition::exitTime)
         .Add("duration", &Transition::duration)
+        .Range(0, 3600)
         .Add("offset", &Transition::offset)
         .Add("canTransitionToSelf", &Transition::canTransitionToSelf);
 }

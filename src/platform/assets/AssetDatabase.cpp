@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/DataErrors.h"
 #include "platform/base/Log.h"
 
 namespace eng {
@@ -11,6 +12,11 @@ namespace {
 std::map<std::type_index, AssetDatabase::Loader>& Kinds() {
     static std::map<std::type_index, AssetDatabase::Loader> kinds;
     return kinds;
+}
+
+std::vector<std::string>& RequiredFiles() {
+    static std::vector<std::string> files;
+    return files;
 }
 
 std::vector<std::pair<std::string, AssetDatabase::FolderCheck>>& FolderChecks() {
@@ -68,8 +74,14 @@ void AssetDatabase::RegisterFolderCheck(std::string folder, FolderCheck check) {
     FolderChecks().emplace_back(std::move(folder), std::move(check));
 }
 
+void AssetDatabase::RegisterRequiredFile(std::string assetPath) {
+    const std::string path = Normalise(assetPath);
+    if (std::find(RequiredFiles().begin(), RequiredFiles().end(), path) == RequiredFiles().end())
+        RequiredFiles().push_back(path);
+}
+
 void AssetDatabase::ReportLoadError(const AssetError& e) {
-    Debug::LogError(e.what());
+    DataErrors::Report(e.what());
 }
 
 std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type, std::string_view assetPath) {
@@ -99,6 +111,15 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type, std:
 std::string AssetDatabase::CheckAll() {
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) return root_.string() + ": assets folder not found";
+    strict_ = true;
+    struct Relax {
+        bool& flag;
+        ~Relax() { flag = false; }
+    } relax{strict_};
+    for (const std::string& file : RequiredFiles()) {
+        if (!std::filesystem::is_regular_file(root_ / file, ec))
+            return file + ": missing; the game cannot start without it";
+    }
     for (const auto& [folder, check] : FolderChecks()) {
         const std::filesystem::path dir = root_ / folder;
         if (!std::filesystem::is_directory(dir, ec)) continue;

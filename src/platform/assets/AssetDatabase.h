@@ -64,7 +64,12 @@ public:
     // ("templates", "scenes", "settings", ...). Returns the first error, or "" when all are good.
     using FolderCheck = std::function<void(AssetDatabase&, const std::string& assetPath)>;
     static void RegisterFolderCheck(std::string folder, FolderCheck check);
+    // A file the game cannot start without ("scenes/Boot.json"): CheckAll fails when it is missing.
+    static void RegisterRequiredFile(std::string assetPath);
+    // While checking, fields declared Required must be present; a running game reads a missing one
+    // as its C++ default (and reports what then cannot be built).
     std::string CheckAll();
+    bool Strict() const { return strict_; }
 
 private:
     std::weak_ptr<RunContext*> installedIn_;  // the run whose slot SetCurrent put this in
@@ -73,6 +78,7 @@ private:
     static void ReportLoadError(const AssetError& e);
 
     std::filesystem::path root_;
+    bool strict_ = false;
     std::recursive_mutex mutex_;  // scenes are parsed on a worker thread while the game runs
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
     std::vector<std::string> loading_;  // for cycle detection

@@ -27,6 +27,23 @@ struct FieldCodec;  // no reader for this field type: add a FieldCodec specialis
 template <class Owner>
 class Fields : public FieldSet {
 public:
+    // The sense of the field added last; see FieldSet::Entry.
+    Fields& Range(double min, double max) {
+        FieldSet::Range(min, max);
+        return *this;
+    }
+    Fields& Min(double min) {
+        FieldSet::Min(min);
+        return *this;
+    }
+    Fields& Required() {
+        FieldSet::Required();
+        return *this;
+    }
+    Fields& MinCount(std::size_t count) {
+        FieldSet::MinCount(count);
+        return *this;
+    }
     template <class V>
     Fields& Add(std::string name, V Owner::*member) {
         entries_.push_back(Entry{std::move(name),
@@ -91,7 +108,12 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void Read(V& out, const FieldReader& v) {
         if (!v.Is(FieldReader::Kind::Number)) v.Fail("a number");
-        out = static_cast<V>(v.GetNumber());
+        const double d = v.GetNumber();
+        // A double beyond the field's type has no value there (converting it is undefined).
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max())) {
+            v.Fail("a finite number");
+        }
+        out = static_cast<V>(d);
     }
 };
 

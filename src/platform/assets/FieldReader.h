@@ -5,6 +5,7 @@
 // DeclareFields(Fields<T>&), which components, settings assets and plain records all use.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,6 +89,15 @@ public:
         std::function<void(void* object, const FieldReader& value)> read;
         // Reads into a throwaway value: validation without an object.
         std::function<void(const FieldReader& value)> check;
+        // The sense of the value, declared once beside the field and enforced by the loader and the
+        // checker alike: numbers (and each number of a vector or list of numbers) must lie in
+        // [min, max]. When the assets are checked, a required field must also be present and a list
+        // must hold at least minCount entries; a running game reads what is missing as the C++
+        // default (and reports what then cannot be built).
+        double min = -std::numeric_limits<double>::infinity();
+        double max = std::numeric_limits<double>::infinity();
+        bool required = false;
+        std::size_t minCount = 0;
     };
     const std::vector<Entry>& Entries() const { return entries_; }
     const Entry* Find(std::string_view name) const {
@@ -101,6 +111,25 @@ public:
     // With a null object every field is only checked.
     void ReadObject(void* object, const FieldReader& value,
                     std::initializer_list<std::string_view> skip = {}) const;
+
+    // Declared sense of the field added last (chained after Add):
+    //   f.Add("radius", &Ball::radius).Range(0, 100).Required();
+    FieldSet& Range(double min, double max) {
+        entries_.back().min = min;
+        entries_.back().max = max;
+        return *this;
+    }
+    FieldSet& Min(double min) { return Range(min, entries_.back().max); }
+    FieldSet& Required() {
+        entries_.back().required = true;
+        return *this;
+    }
+    // A list that must hold at least `count` entries (and so must be present).
+    FieldSet& MinCount(std::size_t count) {
+        entries_.back().minCount = count;
+        entries_.back().required = true;
+        return *this;
+    }
 
 protected:
     std::vector<Entry> entries_;

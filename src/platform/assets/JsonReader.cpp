@@ -1,10 +1,77 @@
 #include "platform/assets/JsonReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetLimits.h"
 
 namespace eng {
+namespace {
+
+// A short, human-sized picture of a value for an error message. Bounded in depth and length however
+// large or deep the value is: the error path must never cost more than the value it complains about.
+void Quote(const nlohmann::json& value, int depth, std::string& out, std::size_t budget) {
+    if (out.size() >= budget) return;
+    if (value.is_object() || value.is_array()) {
+        const bool object = value.is_object();
+        if (depth >= 2 || value.empty()) {
+            out += object ? (value.empty() ? "{}" : "{...}") : (value.empty() ? "[]" : "[...]");
+            return;
+        }
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() < budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (object) out += nlohmann::json(it.key()).dump() + ":";
+            Quote(*it, depth + 1, out, budget);
+        }
+        out += object ? '}' : ']';
+        return;
+    }
+    std::string scalar = value.dump();
+    out += scalar.substr(0, budget - out.size() + 1);
+}
+
+std::string ShortQuote(const nlohmann::json& value) {
+    constexpr std::size_t kLimit = 60;
+    std::string text;
+    Quote(value, 0, text, kLimit);
+    if (text.size() > kLimit) text = text.substr(0, kLimit - 3) + "...";
+    return text;
+}
+
+// The deepest nesting of arrays and objects in JSON text, found without parsing it, so a file that
+// would only be refused for its depth is never handed to the parser.
+int NestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
 
 FieldReader::Kind JsonReader::GetKind() const {
     switch (value_.type()) {
@@ -51,8 +118,7 @@ std::unique_ptr<FieldReader> JsonReader::Member(std::string_view name) const {
 }
 
 void JsonReader::Fail(std::string_view expected) const {
-    std::string got = value_.dump();
-    if (got.size() > 60) got = got.substr(0, 57) + "...";
+    const std::string got = ShortQuote(value_);
     throw AssetError(context_.File() + ": at " + Path() + ": expected " + std::string(expected) + ", found " +
                      got);
 }
@@ -60,18 +126,69 @@ void JsonReader::Fail(std::string_view expected) const {
 nlohmann::json JsonReader::ParseFile(const std::string& fullPath, const std::string& displayName) {
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) throw AssetError(displayName + ": cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    // One byte past the limit is enough to know the file is too large; the rest is never read.
+    text.resize(AssetLimits::MaxFileBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > AssetLimits::MaxFileBytes) {
+        throw AssetError(displayName + ": larger than " + std::to_string(AssetLimits::MaxFileBytes) +
+                         " bytes; refused");
+    }
+    return ParseText(text, displayName);
+}
+
+nlohmann::json JsonReader::ParseText(const std::string& text, const std::string& displayName) {
+    if (NestingDepth(text) > AssetLimits::MaxJsonDepth) {
+        throw AssetError(displayName + ": arrays and objects nested deeper than " +
+                         std::to_string(AssetLimits::MaxJsonDepth) + " levels; refused");
+    }
     try {
-        return nlohmann::json::parse(text.str());
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError(displayName + ": not valid JSON (" + e.what() + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // Numbers that do not fit a double (1e309) and the like: still this file's fault.
         throw AssetError(displayName + ": not valid JSON (" + e.what() + ")");
     }
 }
 
+namespace {
+
+std::string Number(double d) {
+    std::string text = std::to_string(d);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+// Every number of a value (the value itself, or the numbers of an array) inside the declared range.
+void CheckRange(const FieldSet::Entry& entry, const FieldReader& value) {
+    const bool bounded = std::isfinite(entry.min) || std::isfinite(entry.max);
+    if (!bounded) return;
+    auto inRange = [&](const FieldReader& v) {
+        if (!v.Is(FieldReader::Kind::Number)) return;  // the field's codec says what it expected
+        const double d = v.GetNumber();
+        if (d >= entry.min && d <= entry.max) return;
+        if (!std::isfinite(entry.max)) v.Fail("a number of at least " + Number(entry.min));
+        if (!std::isfinite(entry.min)) v.Fail("a number of at most " + Number(entry.max));
+        v.Fail("a number from " + Number(entry.min) + " to " + Number(entry.max));
+    };
+    if (value.Is(FieldReader::Kind::Array)) {
+        for (std::size_t i = 0; i < value.Size(); ++i) inRange(*value.At(i));
+    } else {
+        inRange(value);
+    }
+}
+
+}  // namespace
+
 void FieldSet::ReadObject(void* object, const FieldReader& value,
                           std::initializer_list<std::string_view> skip) const {
     if (!value.Is(FieldReader::Kind::Object)) value.Fail("an object");
+    const bool strict = value.Context().Assets() != nullptr && value.Context().Assets()->Strict();
     for (const std::string& key : value.Keys()) {
         bool skipped = false;
         for (std::string_view s : skip) skipped = skipped || s == key;
@@ -84,10 +201,21 @@ void FieldSet::ReadObject(void* object, const FieldReader& value,
             throw AssetError(value.Context().File() + ": at " + member->Path() + ": unknown field '" + key +
                              "' (fields: " + (known.empty() ? "none" : known) + ")");
         }
+        CheckRange(*entry, *member);
+        if (strict && entry->minCount > 0 && member->Is(FieldReader::Kind::Array) && member->Size() < entry->minCount) {
+            member->Fail("a list of at least " + std::to_string(entry->minCount) +
+                         (entry->minCount == 1 ? " entry" : " entries"));
+        }
         if (object == nullptr) {
             entry->check(*member);
         } else {
             entry->read(object, *member);
+        }
+    }
+    for (const Entry& entry : entries_) {
+        if (strict && entry.required && value.Member(entry.name) == nullptr) {
+            throw AssetError(value.Context().File() + ": at " + value.Path() + ": the field '" + entry.name +
+                             "' is required");
         }
     }
 }

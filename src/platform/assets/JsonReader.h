@@ -28,7 +28,10 @@ public:
     const nlohmann::json& Json() const { return value_; }
 
     // Reads and parses a whole file; a syntax error names the file, line and column.
+    // Refuses files beyond the limits of AssetLimits.h with an AssetError naming the file.
     static nlohmann::json ParseFile(const std::string& fullPath, const std::string& displayName);
+    // Same for text already in memory; `displayName` names it in errors.
+    static nlohmann::json ParseText(const std::string& text, const std::string& displayName);
 
 private:
     const nlohmann::json& value_;

@@ -7,18 +7,18 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/FieldCodec.h"
-#include "platform/assets/JsonReader.h"
 
 namespace eng {
 
-// Throws AssetError naming the file and the JSON path of the first bad field.
+// Parses the file and fills `record` through `fields`. Throws AssetError naming the file and the JSON
+// path of the first bad field.
+void ReadRecordInto(AssetDatabase& db, const std::string& path, const FieldSet& fields, void* record);
+
+// Same, into a fresh T.
 template <class T>
 std::shared_ptr<T> ReadRecordFile(AssetDatabase& db, const std::string& path) {
-    auto doc = JsonReader::ParseFile(db.Resolve(path).string(), path);
     auto record = std::make_shared<T>();
-    LoadContext ctx(path, &db);
-    JsonReader reader(doc, "", ctx);
-    FieldsOf<T>().ReadObject(record.get(), reader);
+    ReadRecordInto(db, path, FieldsOf<T>(), record.get());
     return record;
 }
 

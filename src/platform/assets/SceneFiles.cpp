@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/DataErrors.h"
 #include "platform/assets/JsonReader.h"
 #include "platform/assets/Template.h"
 #include "platform/assets/TemplateNode.h"
@@ -63,9 +64,11 @@ void SceneFiles::Connect(Engine& engine, AssetDatabase& assets) {
             parsed = Parse(*db, path);
         } catch (const AssetError& e) {
             error = e.what();
+            DataErrors::Report(error);
             return {};
         } catch (const std::exception& e) {
             error = path + ": " + e.what();
+            DataErrors::Report(error);
             return {};
         }
         return [parsed](Scene& scene) { Template::BuildSceneRoots(parsed->roots, scene, parsed->file); };

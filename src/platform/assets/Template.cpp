@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetLimits.h"
+#include "platform/assets/DataErrors.h"
 #include "platform/assets/JsonReader.h"
 #include "platform/base/Log.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -60,6 +62,7 @@ const std::string& Template::Name() const {
     return root_->name;
 }
 
+
 namespace {
 
 const std::string& NodeName(const Template::Node& n) {
@@ -108,10 +111,28 @@ GameObject* NodeTreeResolver::FindNode(std::string_view path) const {
     return node != nullptr ? Found() : nullptr;
 }
 
+// Poses far outside any arena overflow the physics and the renderer's matrices.
+void CheckCoordinates(const glm::vec3& v, const FieldReader& value) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(v[i]) > AssetLimits::MaxCoordinate) {
+            value.At(static_cast<std::size_t>(i))
+                ->Fail("a coordinate within +-" +
+                       std::to_string(static_cast<long long>(AssetLimits::MaxCoordinate)));
+        }
+    }
+}
+
+// Templates being read inside each other on this thread (scenes are parsed on a worker thread).
+thread_local int t_templateNesting = 0;
+
 std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ctx, const json& j,
-                                          const std::string& path) {
+                                          const std::string& path, int depth) {
     JsonReader reader(j, path, ctx);
     if (!j.is_object()) reader.Fail("a node object");
+    if (depth > AssetLimits::MaxNodeDepth) {
+        throw AssetError(ctx.File() + ": at " + reader.Path() + ": nodes nested deeper than " +
+                         std::to_string(AssetLimits::MaxNodeDepth) + " levels of children");
+    }
     auto node = std::make_unique<Template::Node>();
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
@@ -154,6 +175,7 @@ std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ct
     }
     if (auto m = reader.Member("position")) {
         FieldCodec<glm::vec3>::Read(node->position, *m);
+        CheckCoordinates(node->position, *m);
         node->hasPosition = true;
     }
     if (auto m = reader.Member("rotation")) {
@@ -162,11 +184,16 @@ std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ct
     }
     if (auto m = reader.Member("scale")) {
         FieldCodec<glm::vec3>::Read(node->scale, *m);
+        CheckCoordinates(node->scale, *m);
         node->hasScale = true;
     }
     if (auto m = reader.Member("components")) {
         if (!m->Is(FieldReader::Kind::Array)) m->Fail("a list of components");
         const json& list = j.at("components");
+        if (list.size() > AssetLimits::MaxComponentsPerNode) {
+            m->Fail("at most " + std::to_string(AssetLimits::MaxComponentsPerNode) +
+                    " components on one node, not " + std::to_string(list.size()));
+        }
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string cpath = path + "/components/" + std::to_string(i);
             const json& cj = list[i];
@@ -187,9 +214,13 @@ std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ct
     if (auto m = reader.Member("children")) {
         if (!m->Is(FieldReader::Kind::Array)) m->Fail("a list of child nodes");
         const json& list = j.at("children");
+        if (list.size() > AssetLimits::MaxChildrenPerNode) {
+            m->Fail("at most " + std::to_string(AssetLimits::MaxChildrenPerNode) +
+                    " children of one node, not " + std::to_string(list.size()));
+        }
         for (std::size_t i = 0; i < list.size(); ++i) {
             node->children.push_back(
-                ParseNode(assets, ctx, list[i], path + "/children/" + std::to_string(i)));
+                ParseNode(assets, ctx, list[i], path + "/children/" + std::to_string(i), depth + 1));
         }
     }
     return node;
@@ -266,19 +297,27 @@ std::vector<std::unique_ptr<Template::Node>> Template::ParseNodes(AssetDatabase&
     if (!list.is_array()) reader.Fail("a list of nodes");
     std::vector<std::unique_ptr<Node>> nodes;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        nodes.push_back(ParseNode(assets, context, list[i], jsonPath + "/" + std::to_string(i)));
+        nodes.push_back(ParseNode(assets, context, list[i], jsonPath + "/" + std::to_string(i), 0));
     }
     return nodes;
 }
 
 std::shared_ptr<const Template> Template::Load(AssetDatabase& assets, const std::string& assetPath) {
+    if (t_templateNesting >= AssetLimits::MaxTemplateNesting) {
+        throw AssetError(assetPath + ": templates instanced inside each other more than " +
+                         std::to_string(AssetLimits::MaxTemplateNesting) + " deep");
+    }
+    struct Nesting {
+        Nesting() { ++t_templateNesting; }
+        ~Nesting() { --t_templateNesting; }
+    } nesting;
     auto document =
         std::make_shared<json>(JsonReader::ParseFile(assets.Resolve(assetPath).string(), assetPath));
     auto result = std::make_shared<Template>();
     result->assetPath_ = assetPath;
     result->document_ = document;
     LoadContext ctx(assetPath, &assets, true);
-    result->root_ = ParseNode(assets, ctx, *document, "");
+    result->root_ = ParseNode(assets, ctx, *document, "", 0);
     RunFixups(ctx, NodeTreeResolver({result->root_.get()}, true));
     return result;
 }
@@ -298,7 +337,7 @@ GameObject* InstantiateImpl(const Template& source, Transform* parent, const glm
     try {
         root = source.Build(*scene, parent);
     } catch (const AssetError& e) {
-        Debug::LogError(std::string("Instantiate failed: ") + e.what());
+        DataErrors::Report(std::string("Instantiate failed: ") + e.what());
         return nullptr;
     }
     if (position != nullptr) root->transform().SetPosition(*position);

@@ -1,5 +1,7 @@
 #include "platform/engine/Runtime.h"
 
+#include "platform/base/Log.h"
+
 #include <cassert>
 
 #include "platform/assets/AssetDatabase.h"
@@ -70,6 +72,10 @@ Runtime::~Runtime() {
     systems.tweens = nullptr;
     routines_.reset();
     systems.routines = nullptr;
+    // Writes held back (another program had the save locked) go to disk now, while the log still
+    // records the outcome; a save that cannot be written at all has said so already.
+    if (systems.store != nullptr && !systems.store->Flush() && systems.store->SaveProblem().empty())
+        Debug::LogError("save store: some values were not saved");
     ClearStates();  // the save store and every module's and the game's per-run state
     systems.store = nullptr;
     assets_.reset();

@@ -113,7 +113,9 @@ Collider::Bounds CharacterController::bounds() const {
 
 void CharacterController::DeclareFields(Fields<CharacterController>& f) {
     f.Add("radius", &CharacterController::radius_)
+        .Range(0, 1000)
         .Add("height", &CharacterController::height_)
+        .Range(0, 1000)
         .Add("center", &CharacterController::center_)
         .Add("slopeLimit", &CharacterController::slopeLimit_)
         .Add("stepOffset", &CharacterController::stepOffset_)

@@ -159,7 +159,7 @@ bool SphereCollider::BuildShape(ShapeDesc& out, const Transform& bodyNode) const
 
 void SphereCollider::DeclareFields(Fields<SphereCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("center", &SphereCollider::center_).Add("radius", &SphereCollider::radius_);
+    f.Add("center", &SphereCollider::center_).Add("radius", &SphereCollider::radius_).Range(0, 1000);
 }
 
 // ---- Capsule ------------------------------------------------------------------------------------------
@@ -211,7 +211,9 @@ void CapsuleCollider::DeclareFields(Fields<CapsuleCollider>& f) {
     DeclareColliderFields(f);
     f.Add("center", &CapsuleCollider::center_)
         .Add("radius", &CapsuleCollider::radius_)
+        .Range(0, 1000)
         .Add("height", &CapsuleCollider::height_)
+        .Range(0, 1000)
         .Add("direction", &CapsuleCollider::direction_);
 }
 

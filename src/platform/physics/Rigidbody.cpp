@@ -199,6 +199,7 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::DeclareFields(Fields<Rigidbody>& f) {
     f.Add("mass", &Rigidbody::mass_)
+        .Range(0, 100000)  // kilograms; beyond this the solver loses every contact
         .Add("drag", &Rigidbody::drag_)
         .Add("angularDrag", &Rigidbody::angularDrag_)
         .Add("useGravity", &Rigidbody::useGravity_)

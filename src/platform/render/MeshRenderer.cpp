@@ -18,10 +18,15 @@ void MeshShape::DeclareFields(Fields<MeshShape>& f) {
     f.Add("kind", &MeshShape::kind)
         .Add("size", &MeshShape::size)
         .Add("radius", &MeshShape::radius)
+        .Range(0, 1000)
         .Add("height", &MeshShape::height)
+        .Range(0, 1000)
         .Add("minorRadius", &MeshShape::minorRadius)
+        .Range(0, 1000)
         .Add("cornerRadius", &MeshShape::cornerRadius)
+        .Range(0, 1000)
         .Add("segments", &MeshShape::segments)
+        .Range(3, 256)  // a mesh of more would cost more vertices than a whole level
         .Add("smooth", &MeshShape::smooth);
 }
 

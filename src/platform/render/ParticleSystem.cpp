@@ -170,6 +170,7 @@ void ParticleSystem::LateUpdate() {
 
 void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
     f.Add("duration", &ParticleSystem::duration)
+        .Range(0, 3600)
         .Add("looping", &ParticleSystem::looping)
         .Add("playOnAwake", &ParticleSystem::playOnAwake)
         .Add("useUnscaledTime", &ParticleSystem::useUnscaledTime)

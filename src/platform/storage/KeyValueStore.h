@@ -42,6 +42,13 @@ public:
     virtual bool IsDurable() const = 0;
     // Where the values live, for log lines: a file path or "memory".
     virtual std::string Describe() const = 0;
+    // "" while progress is being saved; otherwise one sentence for the player saying why it is not
+    // (the save is read-only, the disk refuses writes, ...). Said once at start-up, on screen and in
+    // the log.
+    virtual std::string SaveProblem() const { return {}; }
+    // Writes what could not be written yet (the save was held by another process); true when nothing
+    // is left waiting. Called at exit; a store without such a queue has nothing to do.
+    virtual bool Flush() { return true; }
 
     // The current run's store. When none was installed it is an in-memory store, created with one
     // loud log line, so a missing start-up step costs the run's saves but never crashes the game.

@@ -97,7 +97,21 @@ Attempt TryOpen(const std::string& path) {
     // damaged file and delete the WAL, destroying what is being kept aside.
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(attempt.db, SqliteKeyValueStore::BusyTimeoutMs);
+    // Start-up may wait for a second instance a little; frames never do (see BusyTimeoutMs).
+    sqlite3_busy_timeout(attempt.db, SqliteKeyValueStore::ExitFlushTimeoutMs);
+
+    // An empty file or a save of ours is fine; a database holding tables of some other program is set
+    // aside before anything (even the journal mode) is written into it.
+    long long firstVersion = 0, tables = 0;
+    rc = QueryFirst(attempt.db, "PRAGMA user_version", nullptr, &firstVersion);
+    if (rc == SQLITE_OK) rc = QueryFirst(attempt.db, "SELECT count(*) FROM sqlite_schema", nullptr, &tables);
+    if (rc != SQLITE_OK) return Fail(attempt, rc, "cannot read it");
+    if (firstVersion == 0 && tables > 0) {
+        attempt.verdict = Verdict::Damaged;
+        attempt.reason = "it is not a save of this game (it holds " + std::to_string(tables) +
+                         " tables of another program)";
+        return attempt;
+    }
 
     std::string mode;
     rc = QueryFirst(attempt.db, "PRAGMA journal_mode=WAL", &mode);
@@ -245,8 +259,19 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(std::string_view 
             std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(attempt.db, path, true));
             attempt.db = nullptr;
             const int rc = store->Prepare();
+            if (rc == SQLITE_OK && sqlite3_db_readonly(store->db, "main") == 1) {
+                // SQLite falls back to reading a file it may not write; say so instead of failing every
+                // write later.
+                store->writable = false;
+                store->durable = false;
+                store->problem = "Progress cannot be saved: the save file is write-protected.";
+                Debug::LogError("save store: " + path + " can be read but not written; progress is shown " +
+                                "but this run's changes are NOT saved");
+                return store;
+            }
             if (rc == SQLITE_OK) {
                 sqlite3_db_config(store->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+                sqlite3_busy_timeout(store->db, BusyTimeoutMs);
                 Debug::Log("save store: " + path + " (journal " + store->JournalMode() + ", synchronous " +
                            (store->SynchronousLevel() == kSynchronousFull ? "full" : "not full") + ")");
                 return store;
@@ -263,6 +288,10 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(std::string_view 
                                 " (written by a newer version of the game)");
         }
         if (attempt.verdict == Verdict::Unusable) {
+            // A folder that cannot be written or a full disk still holds intact progress: read it.
+            if (Exists(path) && SizeOr0(path) > 0) {
+                if (auto readOnly = OpenReadOnly(path, attempt.reason)) return readOnly;
+            }
             return OpenInMemory("cannot use " + path + " (" + attempt.reason + ")");
         }
         if (round == 1)
@@ -280,6 +309,66 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(std::string_view 
     return OpenInMemory("cannot open " + path);  // not reached: the second round always returns
 }
 
+namespace {
+
+// A file: URI for an absolute path, every byte outside a safe set percent-encoded, so no character of the
+// folder's name can add a URI option.
+std::string FileUri(const std::string& path, const char* options) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?" + options;
+}
+
+// Opens the save for reading only and proves it is ours and whole; null when it is not.
+sqlite3* TryOpenReadOnly(const std::string& path) {
+    auto attempt = [](const std::string& name, int flags) -> sqlite3* {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE,
+                            nullptr) != SQLITE_OK) {
+            Close(db);
+            return nullptr;
+        }
+        sqlite3_busy_timeout(db, SqliteKeyValueStore::BusyTimeoutMs);
+        std::string check;
+        long long version = 0;
+        if (QueryFirst(db, "PRAGMA quick_check", &check) != SQLITE_OK || check != "ok" ||
+            QueryFirst(db, "PRAGMA user_version", nullptr, &version) != SQLITE_OK ||
+            version != SqliteKeyValueStore::SchemaVersion) {
+            Close(db);
+        }
+        return db;
+    };
+    if (sqlite3* db = attempt(path, 0)) return db;
+    // A WAL database cannot be read where its -shm file cannot be made (a read-only folder). Without a
+    // -wal holding commits the database file alone is the whole save, and can be read as unchanging.
+    if (SizeOr0(path + "-wal") > 0) return nullptr;
+    return attempt(FileUri(path, "immutable=1"), SQLITE_OPEN_URI);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenReadOnly(const std::string& path,
+                                                                       const std::string& why) {
+    sqlite3* db = TryOpenReadOnly(path);
+    if (db == nullptr) return nullptr;
+    std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, path, false));
+    if (store->Prepare() != SQLITE_OK) return nullptr;
+    store->writable = false;
+    store->problem = "Progress cannot be saved: the save folder cannot be written.";
+    Debug::LogError("save store: cannot write " + path + " (" + why +
+                    "); its progress is read as it is, but this run's changes are NOT saved");
+    return store;
+}
+
 std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenInMemory(std::string_view reason) {
     Debug::LogError("save store: " + std::string(reason) + kInMemoryNote);
     sqlite3* db = nullptr;
@@ -289,6 +378,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenInMemory(std::stri
         Close(db);
     }
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, "memory", false));
+    store->problem = "Progress cannot be saved on this device; it is kept until the game closes.";
     if (store->db && store->Prepare() != SQLITE_OK) {
         Debug::LogError("save store: the in-memory store failed too; nothing of this run is kept");
     }
@@ -299,6 +389,10 @@ SqliteKeyValueStore::SqliteKeyValueStore(sqlite3* connection, std::string filePa
     : db(connection), path(std::move(filePath)), durable(isDurable) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    if (!pending.empty() && writable && !Flush()) {
+        Debug::LogError("save store: " + std::to_string(pending.size()) + " values could not be written to " +
+                        path + " before the game closed (the save stayed locked)");
+    }
     for (sqlite3_stmt* statement :
          {readStatement, writeStatement, appendStatement, deleteStatement, deleteAllStatement}) {
         sqlite3_finalize(statement);
@@ -355,6 +449,22 @@ void SqliteKeyValueStore::LogFailure(const char* what, std::string_view key) {
 }
 
 bool SqliteKeyValueStore::Read(std::string_view key, Kind kind, long long* integer, std::string* text) {
+    RetryPending(false);
+    if (auto it = pending.find(key); it != pending.end()) {
+        // The value this run set last, still on its way to the disk.
+        const Pending& p = it->second;
+        if (p.op == Pending::Op::Deleted) return false;
+        if (kind == Kind::Integer && p.op == Pending::Op::Integer && p.integer >= INT_MIN &&
+            p.integer <= INT_MAX) {
+            *integer = p.integer;
+            return true;
+        }
+        if (kind == Kind::Text && p.op == Pending::Op::Text) {
+            *text = p.text;
+            return true;
+        }
+        return false;
+    }
     if (!readStatement) {
         LogFailure("read", key);
         return false;
@@ -387,21 +497,100 @@ bool SqliteKeyValueStore::Read(std::string_view key, Kind kind, long long* integ
     return false;
 }
 
+namespace {
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+}  // namespace
+
+void SqliteKeyValueStore::Queue(std::string_view key, Pending value, const char* why) {
+    pending.insert_or_assign(std::string(key), std::move(value));
+    if (!writable) return;  // said once at open
+    if (!busyLogged) {
+        busyLogged = true;
+        Debug::LogError("save store: " + path + " " + why + "; key \"" + std::string(key) +
+                        "\" and later writes wait in memory and are retried (the last value of each key)");
+    }
+}
+
+bool SqliteKeyValueStore::WritePending() {
+    if (pending.empty()) return true;
+    if (!db || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    for (const auto& [key, value] : pending) {
+        sqlite3_stmt* statement = value.op == Pending::Op::Deleted ? deleteStatement : writeStatement;
+        StatementReset reset{statement};
+        int rc = BindText(statement, 1, key);
+        if (rc == SQLITE_OK && value.op == Pending::Op::Integer)
+            rc = sqlite3_bind_int64(statement, 2, value.integer);
+        if (rc == SQLITE_OK && value.op == Pending::Op::Text) rc = BindText(statement, 2, value.text);
+        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        Debug::Log("save store: " + std::to_string(pending.size()) + " waiting values written to " + path);
+        pending.clear();
+        busyLogged = false;
+        return true;
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void SqliteKeyValueStore::RetryPending(bool force) {
+    if (pending.empty() || !writable) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastRetry < std::chrono::milliseconds(RetryIntervalMs)) return;
+    lastRetry = now;
+    WritePending();
+}
+
+bool SqliteKeyValueStore::Flush() {
+    if (pending.empty()) return true;
+    if (!writable || !db) return false;
+    sqlite3_busy_timeout(db, ExitFlushTimeoutMs);
+    const bool ok = WritePending();
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return ok;
+}
+
 bool SqliteKeyValueStore::Write(std::string_view key, const long long* integer, std::string_view text) {
+    Pending value{integer ? Pending::Op::Integer : Pending::Op::Text, integer ? *integer : 0,
+                  integer ? std::string() : std::string(text)};
+    if (!writable) {
+        Queue(key, std::move(value), "cannot be written");
+        return false;
+    }
+    RetryPending(false);
     if (!writeStatement) {
         LogFailure("write", key);
         return false;
     }
-    StatementReset reset{writeStatement};
-    int rc = BindText(writeStatement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = integer ? sqlite3_bind_int64(writeStatement, 2, *integer) : BindText(writeStatement, 2, text);
+    int rc = SQLITE_OK;
+    {
+        StatementReset reset{writeStatement};
+        rc = BindText(writeStatement, 1, key);
+        if (rc == SQLITE_OK) {
+            rc =
+                integer ? sqlite3_bind_int64(writeStatement, 2, *integer) : BindText(writeStatement, 2, text);
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(writeStatement);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_step(writeStatement);
+    if (IsBusy(rc)) {
+        Queue(key, std::move(value), "is held by another process");
+        return false;
+    }
     if (rc != SQLITE_DONE) {
         LogFailure("write", key);
         return false;
     }
+    pending.erase(std::string(key));
     mismatchLogged.erase(std::string(key));
     return true;
 }
@@ -426,14 +615,34 @@ bool SqliteKeyValueStore::SetString(std::string_view key, std::string_view value
 }
 
 bool SqliteKeyValueStore::AppendString(std::string_view key, std::string_view suffix) {
+    auto appendInMemory = [&](const char* why) {
+        // The text the game sees now (queued or saved), grown by the suffix, joins the queue whole.
+        const bool holdsInteger = HasKey(key) && GetString(key, "\x01") == "\x01";
+        if (holdsInteger) {
+            Debug::LogError("save store: cannot append to key \"" + std::string(key) + "\" in " + Describe() +
+                            ": it holds an integer; left as it is");
+            return false;
+        }
+        std::string text = GetString(key);
+        text.append(suffix);
+        Queue(key, Pending{Pending::Op::Text, 0, std::move(text)}, why);
+        return false;
+    };
+    if (!writable) return appendInMemory("cannot be written");
+    RetryPending(false);
+    if (pending.count(key) > 0) return appendInMemory("is held by another process");
     if (!appendStatement) {
         LogFailure("append to", key);
         return false;
     }
-    StatementReset reset{appendStatement};
-    int rc = BindText(appendStatement, 1, key);
-    if (rc == SQLITE_OK) rc = BindText(appendStatement, 2, suffix);
-    if (rc == SQLITE_OK) rc = sqlite3_step(appendStatement);
+    int rc = SQLITE_OK;
+    {
+        StatementReset reset{appendStatement};
+        rc = BindText(appendStatement, 1, key);
+        if (rc == SQLITE_OK) rc = BindText(appendStatement, 2, suffix);
+        if (rc == SQLITE_OK) rc = sqlite3_step(appendStatement);
+    }
+    if (IsBusy(rc)) return appendInMemory("is held by another process");
     if (rc != SQLITE_DONE) {
         LogFailure("append to", key);
         return false;
@@ -447,6 +656,7 @@ bool SqliteKeyValueStore::AppendString(std::string_view key, std::string_view su
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) {
+    if (auto it = pending.find(key); it != pending.end()) return it->second.op != Pending::Op::Deleted;
     if (!readStatement) return false;
     StatementReset reset{readStatement};
     int rc = BindText(readStatement, 1, key);
@@ -472,13 +682,25 @@ bool SqliteKeyValueStore::RunKeyStatement(sqlite3_stmt* statement, std::string_v
 }
 
 bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
-    if (!RunKeyStatement(deleteStatement, key, "delete")) return false;
+    if (!writable) {
+        Queue(key, Pending{Pending::Op::Deleted, 0, {}}, "cannot be written");
+        return false;
+    }
+    RetryPending(false);
+    if (!RunKeyStatement(deleteStatement, key, "delete")) {
+        if (db && IsBusy(sqlite3_extended_errcode(db)))
+            Queue(key, Pending{Pending::Op::Deleted, 0, {}}, "is held by another process");
+        return false;
+    }
+    pending.erase(std::string(key));
     mismatchLogged.erase(std::string(key));
     return true;
 }
 
 bool SqliteKeyValueStore::DeleteAll() {
+    if (!writable) return false;
     if (!RunKeyStatement(deleteAllStatement, "(every key)", "delete")) return false;
+    pending.clear();
     mismatchLogged.clear();
     return true;
 }

@@ -4,9 +4,18 @@
 //
 // Opening never crashes and never loses a file: a damaged, truncated or garbage database is moved aside
 // together with its -wal and -shm files under a time-stamped name (save.db.damaged-20261223-143000) and a
-// fresh save starts; a save written by a newer game version is left untouched. When no file can be used at
-// all the store keeps the run's values in memory (IsDurable() false). Each case logs one line.
+// fresh save starts; a save written by a newer game version is left untouched, and a database of some other
+// program found under the save's name is moved aside the same way, never adopted. A save that can be read
+// but not written (a write-protected file or folder, a full disk) is read as it is: the progress shows, this
+// run's changes are kept in memory, and SaveProblem() says so. When no file can be used at all the store
+// keeps the run's values in memory (IsDurable() false). Each case logs one line.
+//
+// Another process holding the save never stalls a frame: a write that finds it locked waits at most
+// BusyTimeoutMs, then joins a queue that keeps the last value of each key (reads see it at once), is retried
+// at the next calls and is flushed at exit. Such a setter returns false: the value is not on disk yet.
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,8 +34,13 @@ public:
     static constexpr int SchemaVersion = 1;
     // The database file's name inside the data folder.
     static constexpr std::string_view FileName = "save.db";
-    // How long a statement waits for another process holding the save (a second game instance), ms.
-    static constexpr int BusyTimeoutMs = 2000;
+    // How long a statement waits for another process holding the save (a second game instance), ms:
+    // well under one frame at 50 frames a second.
+    static constexpr int BusyTimeoutMs = 8;
+    // How long the final flush at exit may wait for the other process, ms.
+    static constexpr int ExitFlushTimeoutMs = 2000;
+    // Queued writes are retried at most this often, ms.
+    static constexpr int RetryIntervalMs = 250;
 
     // Opens (or creates) the save in `folder`, handling damage as described above. Never null.
     static std::unique_ptr<SqliteKeyValueStore> Open(std::string_view folder);
@@ -46,7 +60,11 @@ public:
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
     bool IsDurable() const override { return durable; }
-    std::string Describe() const override { return durable ? path : std::string("memory"); }
+    std::string Describe() const override { return path; }
+    std::string SaveProblem() const override { return problem; }
+    bool Flush() override;
+    // Writes waiting in the queue (for checks and the log).
+    std::size_t PendingCount() const { return pending.size(); }
 
     // What the connection actually runs with, as SQLite reports it ("wal"; 2 = FULL); for the start-up
     // log line and for checks. "" and -1 when the store has no connection.
@@ -55,6 +73,7 @@ public:
 
 private:
     SqliteKeyValueStore(sqlite3* connection, std::string filePath, bool isDurable);
+    static std::unique_ptr<SqliteKeyValueStore> OpenReadOnly(const std::string& path, const std::string& why);
     int Prepare();  // an SQLite result code
     enum class Kind { Integer, Text };
     // Runs the read statement; true when the key exists with `kind`. Logs a kind mismatch once per key.
@@ -62,6 +81,15 @@ private:
     bool Write(std::string_view key, const long long* integer, std::string_view text);
     bool RunKeyStatement(sqlite3_stmt* statement, std::string_view key, const char* what);
     void LogFailure(const char* what, std::string_view key);
+    // The queue of writes the save did not take yet: the last value of each key, or its deletion.
+    struct Pending {
+        enum class Op { Integer, Text, Deleted } op;
+        long long integer = 0;
+        std::string text;
+    };
+    void Queue(std::string_view key, Pending value, const char* why);
+    void RetryPending(bool force);
+    bool WritePending();
 
     sqlite3* db = nullptr;
     std::string path;
@@ -72,6 +100,11 @@ private:
     sqlite3_stmt* deleteStatement = nullptr;
     sqlite3_stmt* deleteAllStatement = nullptr;
     std::set<std::string, std::less<>> mismatchLogged;  // keys already reported as the wrong kind
+    bool writable = true;                               // false: every write stays in the queue
+    std::string problem;                                // SaveProblem()
+    std::map<std::string, Pending, std::less<>> pending;
+    std::chrono::steady_clock::time_point lastRetry{};
+    bool busyLogged = false;
 };
 
 }  // namespace eng

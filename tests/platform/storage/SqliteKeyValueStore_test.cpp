@@ -2,7 +2,10 @@
 #include "platform/storage/SqliteKeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -401,6 +404,123 @@ TEST_F(SaveFolder, CurrentStoreIsTheInstalledOneOrALoudMemoryStore) {
     EXPECT_TRUE(KeyValueStore::Current().SetInt("Coins", 12));
     KeyValueStore::InstallCurrent(std::move(previous));  // closes the file store
     EXPECT_EQ(Open()->GetInt("Coins"), 12);
+}
+
+// Runs SQL on its own connection, the way another program (or a second game) would.
+class OtherConnection {
+public:
+    explicit OtherConnection(const fs::path& file) { sqlite3_open(file.c_str(), &db); }
+    ~OtherConnection() { sqlite3_close_v2(db); }
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+TEST_F(SaveFolder, ADatabaseOfAnotherProgramIsSetAsideNotAdopted) {
+    {
+        OtherConnection other(SavePath());
+        ASSERT_EQ(other.Exec("CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"
+                             "INSERT INTO photos(name) VALUES('beach')"),
+                  SQLITE_OK);
+    }
+    const std::string bytes = ReadFile(SavePath());
+    auto store = Open();
+    EXPECT_TRUE(store->IsDurable());
+    EXPECT_EQ(store->SaveProblem(), "");
+    EXPECT_TRUE(store->SetInt("Coins", 3));
+    const std::vector<std::string> moved = DamagedFiles();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(ReadFile(folder / moved[0]), bytes) << "kept byte for byte";
+    EXPECT_EQ(CountLines("not a save of this game"), 1);
+}
+
+TEST_F(SaveFolder, AnEmptyFileIsANewSave) {
+    WriteFile(SavePath(), "");
+    auto store = Open();
+    EXPECT_TRUE(store->IsDurable());
+    EXPECT_TRUE(store->SetInt("CurrentLevel", 1));
+    EXPECT_TRUE(DamagedFiles().empty());
+}
+
+TEST_F(SaveFolder, ASaveHeldByAnotherProcessQueuesTheLastValueOfEachKeyAndFlushesIt) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("Coins", 1));
+    ASSERT_TRUE(store->SetString("PurchasedSkins", ",Cap"));
+    auto other = std::make_unique<OtherConnection>(SavePath());
+    ASSERT_EQ(other->Exec("BEGIN IMMEDIATE"), SQLITE_OK);  // holds the write lock
+
+    EXPECT_FALSE(store->SetInt("Coins", 2)) << "not on disk yet";
+    EXPECT_FALSE(store->SetInt("Coins", 3));
+    EXPECT_FALSE(store->AppendString("PurchasedSkins", ",Crown"));
+    EXPECT_FALSE(store->DeleteKey("LoseStrick"));
+    EXPECT_EQ(store->GetInt("Coins"), 3) << "the game reads what it set";
+    EXPECT_EQ(store->GetString("PurchasedSkins"), ",Cap,Crown");
+    EXPECT_EQ(store->PendingCount(), 3u);
+    EXPECT_FALSE(store->Flush()) << "still held";
+    EXPECT_EQ(CountLines("is held by another process"), 1) << "said once, not per write";
+
+    other.reset();  // the other process lets go
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->PendingCount(), 0u);
+    store.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("Coins"), 3);
+    EXPECT_EQ(reopened->GetString("PurchasedSkins"), ",Cap,Crown");
+}
+
+TEST_F(SaveFolder, QueuedValuesAreWrittenWhenTheStoreCloses) {
+    auto store = Open();
+    {
+        OtherConnection other(SavePath());
+        ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        EXPECT_FALSE(store->SetInt("CurrentLevel", 9));
+    }
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("CurrentLevel"), 9);
+}
+
+// In a child process with its own mount table, the data folder is made read-only (as a full or
+// write-protected disk would be, which root's permissions do not simulate). Returns the child's exit
+// code, or -1 when this machine cannot make mount namespaces.
+int InReadOnlyFolder(const fs::path& folder, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            _exit(100);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return 200;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(SaveFolder, AFolderThatCannotBeWrittenStillShowsItsProgress) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store->SetInt("CurrentLevel", 7));
+        ASSERT_TRUE(store->SetString("CurrentHat", "Crown"));
+    }
+    const std::string bytes = ReadFile(SavePath());
+    const int code = InReadOnlyFolder(folder, [this] {
+        auto store = Open();
+        int failures = 0;
+        failures += store->GetInt("CurrentLevel") != 7;
+        failures += store->GetString("CurrentHat") != "Crown";
+        failures += store->SaveProblem().find("Progress cannot be saved") == std::string::npos;
+        failures += store->SetInt("CurrentLevel", 8);    // refused: cannot be written
+        failures += store->GetInt("CurrentLevel") != 8;  // but the run goes on with it
+        failures += CountLines("NOT saved") != 1;
+        return failures;
+    });
+    if (code == -1) GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(SavePath()), bytes);
+    EXPECT_TRUE(DamagedFiles().empty());
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The asset check against the game itself: every kind of data the game cannot run fails the check
+// with the file named, and the same data met by a headless run stops it with a non-zero exit instead
+// of a silent wait. Level numbers and counters at the 32-bit limit run without overflow.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+Result RunGame(const std::string& args) {
+    const std::string cmd = std::string(BRAWL_GAME_BINARY) + " " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.output += buf;
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AssetCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(BRAWL_TEST_BINARY_DIR) / "asset_check_test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    // A fresh copy of the shipped assets with one file replaced (or with `edit` applied to its text).
+    fs::path Copy(const std::string& name) {
+        const fs::path copy = dir / name;
+        fs::copy(BRAWL_SOURCE_ASSETS, copy, fs::copy_options::recursive);
+        return copy;
+    }
+    fs::path dir;
+};
+
+TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;  // replaces the file; with `from` set, replaces `from` inside it
+        const char* from;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"empty-level-list", "levels/Levels.json", R"({"Levels": []})", nullptr,
+         "expected a list of at least 1"},
+        {"empty-level", "levels/Level_03.json", "{}", nullptr, "the field 'PlatformData' is required"},
+        {"empty-settings", "settings/GameSettings.json", "{}", nullptr,
+         "the field 'LevelSettings' is required"},
+        {"not-an-arena", "levels/Level_02.json", "\"templates/pickables/Coin\"",
+         "\"templates/gameplay/ArenaMeadow\"", "PlatformData.Template has no Arena component"},
+        {"boss-out-of-list", "levels/Level_01.json", "\"TemplateId\": 7", "\"TemplateId\": 0",
+         "BossSettings.TemplateId is 7"},
+        {"huge-number", "levels/Level_01.json", "\"Reward\": 1e309",
+         "\"Reward\": ", "levels/Level_01.json: not valid JSON"},
+        {"negative-duration", "levels/Level_01.json", "\"AttackDelay\": -2",
+         "\"AttackDelay\": ", "AttackDelay: expected a number from 0"},
+        {"track-on-a-missing-node", "animations/hero/Attack.json", "\"Model/Body/Tail\"",
+         "\"Model/Body/Arm R\"", "no node 'Model/Body/Tail' below it"},
+        {"far-away-spawn", "levels/Level_01.json", "\"SpawnRotation\": 1e39",
+         "\"SpawnRotation\": ", "SpawnRotation: expected a finite number"},
+    };
+    for (const Case& c : cases) {
+        const fs::path assets = Copy(c.name);
+        std::string text = c.text;
+        if (c.from != nullptr) {
+            text = ReadText(assets / c.file);
+            const auto at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.name << ": the shipped file changed";
+            // Replace the key and its value up to the next comma or line end.
+            auto stop = text.find_first_of(",\n}", at + std::string(c.from).size());
+            if (std::string(c.from).back() != ' ') stop = at + std::string(c.from).size();
+            text.replace(at, stop - at, c.text);
+        }
+        std::ofstream(assets / c.file) << text;
+        const Result r = RunGame("--check-assets --assets " + assets.string());
+        EXPECT_EQ(r.code, 1) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.name << "\n" << r.output;
+    }
+    const fs::path empty = dir / "empty";
+    fs::create_directories(empty);
+    const Result r = RunGame("--check-assets --assets " + empty.string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("missing; the game cannot start without it"), std::string::npos) << r.output;
+}
+
+TEST_F(AssetCheckTest, AHeadlessRunStopsWithExit1OnDataItCannotBuild) {
+    const fs::path assets = Copy("bad-level");
+    std::string text = ReadText(assets / "levels/Level_01.json");
+    text.replace(text.find("\"TemplateId\": 0"), 15, "\"TemplateId\": 7");
+    std::ofstream(assets / "levels/Level_01.json") << text;
+    const Result r = RunGame("--headless --frames 3000 --level 0 --assets " + assets.string() +
+                             " --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("brawl: bad game data: Level 'Level_01': BossSettings.TemplateId is 7"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("stopped after 1 frames headless"), std::string::npos) << "it never waits";
+}
+
+TEST_F(AssetCheckTest, TheLastLevelNumberAndAFullAttemptCounterRunWithoutOverflow) {
+    const fs::path data = dir / "data";
+    EXPECT_EQ(RunGame("--headless --frames 30 --level 2147483647 --data-dir " + data.string()).code, 0);
+    // A save whose attempt counter is at the limit: starting one more level keeps it there.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "save.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db,
+                "INSERT INTO kv(key, value) VALUES('LevelCount', 2147483647), ('CurrentLevel', 2147483647) "
+                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(RunGame("--headless --frames 30 --level 3 --data-dir " + data.string()).code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "save.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'LevelCount'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 2147483647LL) << "held at the limit, never negative";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+}  // namespace

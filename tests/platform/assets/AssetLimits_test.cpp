@@ -1,0 +1,194 @@
+// Data files of any shape are refused with an error that names the file, never a crash or a hang:
+// nesting, sizes, numbers that do not fit, and the declared sense of fields (ranges, required fields).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetLimits.h"
+#include "platform/assets/RecordFile.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/assets/Template.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+class LimitProbe : public eng::Component {
+public:
+    float speed = 1.0f;
+    glm::vec3 offset{0.0f};
+    static void DeclareFields(eng::Fields<LimitProbe>& f) {
+        f.Add("speed", &LimitProbe::speed).Add("offset", &LimitProbe::offset).Range(-10, 10);
+    }
+};
+
+struct Tuning {
+    float radius = 1.0f;
+    int segments = 8;
+    std::vector<std::string> names;
+    static void DeclareFields(eng::Fields<Tuning>& f) {
+        f.Add("radius", &Tuning::radius)
+            .Range(0, 100)
+            .Required()
+            .Add("segments", &Tuning::segments)
+            .Min(3)
+            .Add("names", &Tuning::names)
+            .MinCount(1);
+    }
+};
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += piece;
+    return s;
+}
+
+// A node with `levels` levels of children below it.
+std::string DeepChildren(int levels) {
+    return Repeat(R"({"name": "N", "children": [)", levels) + R"({"name": "Leaf"})" + Repeat("]}", levels);
+}
+
+class AssetLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool registered = [] {
+            eng::ComponentRegistry::Register<LimitProbe>("LimitProbe");
+            eng::SceneFiles::RegisterAssetKinds();
+            return true;
+        }();
+        (void)registered;
+        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "asset_limits_test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "templates");
+        db = std::make_unique<eng::AssetDatabase>(root);
+        eng::AssetDatabase::SetCurrent(db.get());
+    }
+    void TearDown() override { eng::AssetDatabase::SetCurrent(nullptr); }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+    template <class T = eng::Template>
+    std::string LoadError(const std::string& path) {
+        try {
+            if constexpr (std::is_same_v<T, eng::Template>) {
+                db->Load<eng::Template>(path);
+            } else {
+                eng::ReadRecordFile<T>(*db, path);
+            }
+        } catch (const eng::AssetError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    eng::Engine engine;
+    std::filesystem::path root;
+    std::unique_ptr<eng::AssetDatabase> db;
+};
+
+TEST_F(AssetLimitsTest, ShapesBeyondTheLimitsAreRefusedNamingTheFile) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string expected;
+    };
+    const std::string probe = R"({"name": "X", "components": [{"type": "LimitProbe", )";
+    const Case cases[] = {
+        {"deep json", probe + R"("speed": )" + Repeat("[", 20000) + Repeat("]", 20000) + "}]}",
+         "templates/deep json.json: arrays and objects nested deeper than 256 levels"},
+        {"huge number", probe + R"("speed": 1e309}]})", "templates/huge number.json: not valid JSON"},
+        {"float overflow", probe + R"("speed": 1e300}]})",
+         "at /components/0/speed: expected a finite number"},
+        {"deep children", DeepChildren(eng::AssetLimits::MaxNodeDepth + 1),
+         "templates/deep children.json: at /children/0"},
+        {"many components",
+         R"({"name": "X", "components": [)" + Repeat(R"({"type": "LimitProbe"},)", 20000) +
+             R"({"type": "LimitProbe"}]})",
+         "templates/many components.json: at /components: expected at most 256 components"},
+        {"far away", R"({"name": "X", "position": [0, 1e7, 0]})",
+         "templates/far away.json: at /position/1: expected a coordinate within"},
+        {"out of range", probe + R"("offset": [0, 11, 0]}]})",
+         "at /components/0/offset/1: expected a number from -10 to 10, found 11"},
+    };
+    for (const Case& c : cases) {
+        Write("templates/" + c.name + ".json", c.text);
+        const std::string error = LoadError("templates/" + c.name + ".json");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+        // Short apart from the path itself (65 levels of children spell a long one).
+        EXPECT_LT(error.size(), 1200u) << c.name << ": the message stays short";
+    }
+    EXPECT_NE(LoadError("templates/deep children.json").find("nodes nested deeper than 64 levels"),
+              std::string::npos);
+    Write("templates/Ok.json", DeepChildren(eng::AssetLimits::MaxNodeDepth));
+    EXPECT_EQ(LoadError("templates/Ok.json"), "") << "the limit itself is still allowed";
+}
+
+TEST_F(AssetLimitsTest, ABadValueDeepInsideIsQuotedShort) {
+    // Under the depth limit, but far too deep to print whole into a message.
+    const int depth = eng::AssetLimits::MaxJsonDepth - 8;
+    Write("templates/Deep.json", R"({"name": "X", "components": [{"type": "LimitProbe", "speed": )" +
+                                     Repeat(R"({"a": [1, 2, )", depth / 2) + "3" + Repeat("]}", depth / 2) +
+                                     "}]}");
+    const std::string error = LoadError("templates/Deep.json");
+    EXPECT_NE(error.find("templates/Deep.json: at /components/0/speed: expected a number, found {"),
+              std::string::npos)
+        << error;
+    EXPECT_LT(error.size(), 200u) << error;
+}
+
+TEST_F(AssetLimitsTest, ALongChainOfTemplatesIsRefusedNotOverflowed) {
+    const int length = 400;
+    for (int i = 0; i < length; ++i) {
+        Write("templates/T" + std::to_string(i) + ".json",
+              i + 1 < length ? R"({"name": "T", "children": [{"template": "templates/T)" +
+                                   std::to_string(i + 1) + R"("}]})"
+                             : R"({"name": "End"})");
+    }
+    const std::string error = LoadError("templates/T0.json");
+    EXPECT_NE(error.find("more than 32 deep"), std::string::npos) << error.substr(0, 300);
+    Write("templates/Short.json", R"({"name": "S", "children": [{"template": "templates/T)" +
+                                      std::to_string(length - 20) + R"("}]})");
+    EXPECT_EQ(LoadError("templates/Short.json"), "") << "20 nested templates are fine";
+}
+
+TEST_F(AssetLimitsTest, AFileLargerThanTheLimitIsNotRead) {
+    Write("templates/Big.json",
+          R"({"name": "X", "tag": ")" + std::string(eng::AssetLimits::MaxFileBytes, 'a') + "\"}");
+    EXPECT_NE(LoadError("templates/Big.json").find("templates/Big.json: larger than"), std::string::npos);
+}
+
+TEST_F(AssetLimitsTest, DeclaredRangesAndRequiredFieldsHoldForRecords) {
+    struct Case {
+        const char* text;
+        const char* expected;  // "" when the record is good
+    };
+    const Case cases[] = {
+        {R"({"radius": 2, "names": ["a"]})", ""},
+        {R"({})", "Tuning.json: at /: the field 'radius' is required"},
+        {R"({"radius": -1, "names": ["a"]})", "at /radius: expected a number from 0 to 100, found -1"},
+        {R"({"radius": 1, "segments": 2, "names": ["a"]})", "at /segments: expected a number of at least 3"},
+        {R"({"radius": 1, "names": []})", "at /names: expected a list of at least 1 entry"},
+        {R"({"radius": 1})", "the field 'names' is required"},
+    };
+    eng::AssetDatabase::RegisterFolderCheck("tuning", [](eng::AssetDatabase& db, const std::string& path) {
+        eng::ReadRecordFile<Tuning>(db, path);
+    });
+    std::filesystem::create_directories(root / "tuning");
+    for (const Case& c : cases) {
+        Write("tuning/Tuning.json", c.text);
+        // The checker holds a record to everything declared; a running game only to the ranges.
+        const std::string checked = db->CheckAll();
+        const std::string loaded = LoadError<Tuning>("tuning/Tuning.json");
+        if (std::string(c.expected).empty()) {
+            EXPECT_EQ(checked, "") << c.text;
+        } else {
+            EXPECT_NE(checked.find(c.expected), std::string::npos) << c.text << ": " << checked;
+        }
+        const bool rangeCase = std::string(c.expected).find("expected a number") != std::string::npos;
+        EXPECT_EQ(loaded.empty(), !rangeCase) << c.text << ": " << loaded;
+    }
+}
+
+}  // namespace
