@@ -50,7 +50,8 @@ int GameApp::CheckAssets(const std::filesystem::path& assets) {
         eng::Runtime::Options options = eng::Runtime::Options::Bare();
         options.assets = assets;
         eng::Runtime runtime(std::move(options));
-        error = runtime.assets()->CheckAll();
+        error = runtime.assets()->CheckRequiredFiles();
+        if (error.empty()) error = runtime.assets()->CheckAll();
     }
     // Files that read well must also play: every template, scene and level is built once headless.
     if (error.empty()) error = PlayThroughAssets(assets);

@@ -21,7 +21,7 @@ struct Result {
     std::string output;
 };
 
-Result RunGame(const std::string& args) {
+Result RunCapturing(const std::string& args) {
     const std::string cmd = std::string(BRAWL_GAME_BINARY) + " " + args + " 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -97,13 +97,13 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
             text.replace(at, stop - at, c.text);
         }
         std::ofstream(assets / c.file) << text;
-        const Result r = RunGame("--check-assets --assets " + assets.string());
+        const Result r = RunCapturing("--check-assets --assets " + assets.string());
         EXPECT_EQ(r.code, 1) << c.name << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.name << "\n" << r.output;
     }
     const fs::path empty = dir / "empty";
     fs::create_directories(empty);
-    const Result r = RunGame("--check-assets --assets " + empty.string());
+    const Result r = RunCapturing("--check-assets --assets " + empty.string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("missing; the game cannot start without it"), std::string::npos) << r.output;
 }
@@ -113,7 +113,7 @@ TEST_F(AssetCheckTest, AHeadlessRunStopsWithExit1OnDataItCannotBuild) {
     std::string text = ReadText(assets / "levels/Level_01.json");
     text.replace(text.find("\"TemplateId\": 0"), 15, "\"TemplateId\": 7");
     std::ofstream(assets / "levels/Level_01.json") << text;
-    const Result r = RunGame("--headless --frames 3000 --level 0 --assets " + assets.string() +
+    const Result r = RunCapturing("--headless --frames 3000 --level 0 --assets " + assets.string() +
                              " --data-dir " + (dir / "data").string());
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("brawl: bad game data: Level 'Level_01': BossSettings.TemplateId is 7"),
@@ -124,7 +124,7 @@ TEST_F(AssetCheckTest, AHeadlessRunStopsWithExit1OnDataItCannotBuild) {
 
 TEST_F(AssetCheckTest, TheLastLevelNumberAndAFullAttemptCounterRunWithoutOverflow) {
     const fs::path data = dir / "data";
-    EXPECT_EQ(RunGame("--headless --frames 30 --level 2147483647 --data-dir " + data.string()).code, 0);
+    EXPECT_EQ(RunCapturing("--headless --frames 30 --level 2147483647 --data-dir " + data.string()).code, 0);
     // A save whose attempt counter is at the limit: starting one more level keeps it there.
     {
         sqlite3* db = nullptr;
@@ -138,7 +138,7 @@ TEST_F(AssetCheckTest, TheLastLevelNumberAndAFullAttemptCounterRunWithoutOverflo
             SQLITE_OK);
         sqlite3_close(db);
     }
-    EXPECT_EQ(RunGame("--headless --frames 30 --level 3 --data-dir " + data.string()).code, 0);
+    EXPECT_EQ(RunCapturing("--headless --frames 30 --level 3 --data-dir " + data.string()).code, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((data / "save.db").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* st = nullptr;

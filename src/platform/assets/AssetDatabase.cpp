@@ -108,6 +108,15 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type, std:
     return asset;
 }
 
+std::string AssetDatabase::CheckRequiredFiles() const {
+    std::error_code ec;
+    for (const std::string& file : RequiredFiles()) {
+        if (!std::filesystem::is_regular_file(root_ / file, ec))
+            return file + ": missing; the game cannot start without it";
+    }
+    return {};
+}
+
 std::string AssetDatabase::CheckAll() {
     std::error_code ec;
     if (!std::filesystem::is_directory(root_, ec)) return root_.string() + ": assets folder not found";
@@ -116,10 +125,6 @@ std::string AssetDatabase::CheckAll() {
         bool& flag;
         ~Relax() { flag = false; }
     } relax{strict_};
-    for (const std::string& file : RequiredFiles()) {
-        if (!std::filesystem::is_regular_file(root_ / file, ec))
-            return file + ": missing; the game cannot start without it";
-    }
     for (const auto& [folder, check] : FolderChecks()) {
         const std::filesystem::path dir = root_ / folder;
         if (!std::filesystem::is_directory(dir, ec)) continue;

@@ -64,11 +64,14 @@ public:
     // ("templates", "scenes", "settings", ...). Returns the first error, or "" when all are good.
     using FolderCheck = std::function<void(AssetDatabase&, const std::string& assetPath)>;
     static void RegisterFolderCheck(std::string folder, FolderCheck check);
-    // A file the game cannot start without ("scenes/Boot.json"): CheckAll fails when it is missing.
+    // A file the game cannot start without ("scenes/Boot.json"): CheckRequiredFiles fails when it is missing.
     static void RegisterRequiredFile(std::string assetPath);
     // While checking, fields declared Required must be present; a running game reads a missing one
     // as its C++ default (and reports what then cannot be built).
     std::string CheckAll();
+    // "" when every file registered with RegisterRequiredFile is there; else the first one missing. The
+    // game's check of its own data runs it: a folder of test data need not hold the game's files.
+    std::string CheckRequiredFiles() const;
     bool Strict() const { return strict_; }
 
 private:

@@ -13,13 +13,13 @@ struct LogState {
     Debug::Sink sink;
 };
 
-LogState& State() {
+LogState& LogOfRun() {
     static LogState state;
     return state;
 }
 
 void Write(std::string_view prefix, std::string_view line) {
-    LogState& s = State();
+    LogState& s = LogOfRun();
     Debug::Sink sink;
     {
         std::lock_guard lock(s.mutex);
@@ -61,7 +61,7 @@ bool Debug::OpenLogFile(const std::string& path) {
         LogError("cannot open log file " + path);
         return false;
     }
-    LogState& s = State();
+    LogState& s = LogOfRun();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = f;
@@ -69,20 +69,20 @@ bool Debug::OpenLogFile(const std::string& path) {
 }
 
 void Debug::CloseLogFile() {
-    LogState& s = State();
+    LogState& s = LogOfRun();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
 }
 
 void Debug::SetEchoToStderr(bool echo) {
-    LogState& s = State();
+    LogState& s = LogOfRun();
     std::lock_guard lock(s.mutex);
     s.echo = echo;
 }
 
 void Debug::SetSink(Sink sink) {
-    LogState& s = State();
+    LogState& s = LogOfRun();
     std::lock_guard lock(s.mutex);
     s.sink = std::move(sink);
 }

@@ -9,7 +9,7 @@ namespace eng {
 namespace {
 
 // The current run's generator: each run (the app's, every test's) has its own seed and sequence.
-RandomState& State() {
+RandomState& RandomOfRun() {
     RunContext* run = RunContext::Current();
     assert(run != nullptr && "random numbers are drawn outside any run");
     return run->random;
@@ -18,7 +18,7 @@ RandomState& State() {
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    RandomState& s = State();
+    RandomState& s = RandomOfRun();
     s.seed = seed;
     s.seeded = true;
     s.engine.seed(seed);
@@ -30,15 +30,15 @@ std::uint64_t Random::ClockSeed() {
 
 std::uint64_t Random::SeedFromClock() {
     Seed(ClockSeed());
-    return State().seed;
+    return RandomOfRun().seed;
 }
 
 std::uint64_t Random::CurrentSeed() {
-    return State().seed;
+    return RandomOfRun().seed;
 }
 
 std::mt19937_64& Random::Engine() {
-    RandomState& s = State();
+    RandomState& s = RandomOfRun();
     if (!s.seeded) SeedFromClock();
     return s.engine;
 }
