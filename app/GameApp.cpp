@@ -1,5 +1,6 @@
 #include "GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -167,7 +168,8 @@ int GameApp::RunWindowed() {
         return 1;
     }
     startupTimes += "window " + sinceStart() + " ms";
-    eng::Debug::Log("renderer: " + renderer->DeviceDescription());
+    eng::Debug::Log("renderer: " + renderer->DeviceDescription() + ", samples " +
+                    std::to_string(renderer->Samples()));
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
 
     eng::StandardSystems systems;
@@ -190,6 +192,10 @@ int GameApp::RunWindowed() {
     auto last = Clock::now();
     std::vector<eng::InputEvent> events;
     int frames = 0;
+    // Frame times (event poll to swap) and the moment level play is on screen: the start-up benchmark
+    // reads these lines, and a hitch shows up in the log of any run.
+    std::vector<float> frameMs;
+    int playableFrame = -1;
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -221,6 +227,12 @@ int GameApp::RunWindowed() {
         if (options_.frames) delta = eng::Time::FixedDeltaTime;  // counted runs are the same run every time
         engine.Frame(delta);
         window->SwapBuffers();
+        frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - now).count());
+        if (playableFrame < 0 && GameRoot::TryInstance() != nullptr &&
+            GameRoot::TryInstance()->CurrentState() == GameRoot::States::LevelStart) {
+            playableFrame = frames;
+            eng::Debug::Log("level playable on screen " + sinceStart() + " ms after start");
+        }
         if (frames == 0) {
             const auto ms =
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
@@ -234,6 +246,25 @@ int GameApp::RunWindowed() {
                 now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(next);
         }
+    }
+    if (!frameMs.empty()) {
+        const auto longest = std::max_element(frameMs.begin(), frameMs.end());
+        auto medianOf = [](std::vector<float> v) {
+            if (v.empty()) return 0.0f;
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        // The level's own frames: from the one after it became playable (that one may still settle in).
+        std::vector<float> level;
+        if (playableFrame >= 0 && playableFrame + 2 < static_cast<int>(frameMs.size()))
+            level.assign(frameMs.begin() + playableFrame + 2, frameMs.end());
+        char line[256];
+        std::snprintf(
+            line, sizeof line,
+            "frame times: %zu frames, median %.2f ms, longest %.1f ms at frame %d, level median %.2f ms",
+            frameMs.size(), static_cast<double>(medianOf(frameMs)), static_cast<double>(*longest),
+            static_cast<int>(longest - frameMs.begin()), static_cast<double>(medianOf(level)));
+        eng::Debug::Log(line);
     }
     if (!options_.screenshot.empty()) {
         if (!renderer->SaveScreenshotPng(options_.screenshot)) return 1;
