@@ -25,6 +25,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
+#include "platform/ui/text/Font.h"
 #include "platform/window/Window.h"
 
 namespace brawl {
@@ -65,6 +66,14 @@ int GameApp::Run(const std::string& argv0) {
     // saves (kept in memory, said loudly), never the game.
     const eng::DataFolder::Result folder = eng::DataFolder::Resolve(options_.dataDir);
     if (folder.ok()) eng::Debug::OpenLogFile(eng::DataFolder::LogPath(folder.path));
+    // Baked font atlases: the one made at build time beside the binary, then the data folder's own.
+    {
+        std::error_code ec;
+        std::vector<std::filesystem::path> fontCaches{std::filesystem::absolute(argv0, ec).parent_path() /
+                                                      "fontcache"};
+        if (folder.ok()) fontCaches.push_back(std::filesystem::path(folder.path) / "fontcache");
+        eng::Font::SetCacheFolders(std::move(fontCaches));
+    }
     eng::KeyValueStore::InstallCurrent(folder.ok() ? eng::SqliteKeyValueStore::Open(folder.path)
                                                    : eng::SqliteKeyValueStore::OpenInMemory(folder.error));
 
