@@ -15,6 +15,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -164,6 +165,8 @@ int GameApp::RunWindowed() {
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count());
     };
     std::string startupTimes;
+    // The UI pictures draw on a worker while the window and GL load (tens of milliseconds each).
+    eng::PictureLibrary::StartUISprites();
     eng::Window::Options windowOptions;
     windowOptions.fullscreen = options_.fullscreen;
     std::unique_ptr<eng::Window> window = eng::Window::Create(windowOptions);

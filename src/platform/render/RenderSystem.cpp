@@ -6,12 +6,13 @@
 #include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/Environment.h"
-#include "platform/render/PictureLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UIRenderer.h"
+#include "platform/ui/UITextureRegistry.h"
 
 namespace eng {
 namespace {
@@ -49,6 +50,8 @@ MeshData BuildMesh(const MeshShape& s) {
 RenderSystem::RenderSystem(Renderer& renderer)
     : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), previous_(g_current) {
     g_current = this;
+    // UI images name the generated pictures; they may have been drawing on a worker since start-up.
+    PictureLibrary::InstallUISprites(UITextureRegistry::Instance());
 }
 
 RenderSystem::~RenderSystem() {

@@ -147,6 +147,45 @@ GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target targe
     return program;
 }
 
+// Uploads the smaller levels of a mipmapped texture, box-filtered on the CPU from level 0. The driver's
+// glGenerateMipmap costs llvmpipe 100+ ms on a UI atlas (it builds and runs a shader per level); this
+// takes a few. `replace`: the levels exist already (an update), so only their pixels are written.
+void UploadMips(int width, int height, int channels, const std::uint8_t* pixels, GLenum internalFormat,
+                GLenum format, bool replace) {
+    std::vector<std::uint8_t> previous(pixels, pixels + static_cast<std::size_t>(width) * height * channels);
+    std::vector<std::uint8_t> next;
+    int w = width, h = height, level = 0;
+    while (w > 1 || h > 1) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * nh * channels, 0);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < channels; ++c) {
+                    auto at = [&](int px, int py) {
+                        return static_cast<int>(
+                            previous[(static_cast<std::size_t>(py) * w + px) * channels + c]);
+                    };
+                    next[(static_cast<std::size_t>(y) * nw + x) * channels + c] = static_cast<std::uint8_t>(
+                        (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        ++level;
+        if (replace) {
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, format, GL_UNSIGNED_BYTE, next.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), nw, nh, 0, format,
+                         GL_UNSIGNED_BYTE, next.data());
+        }
+        previous.swap(next);
+        w = nw;
+        h = nh;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+}
+
 glm::mat3 NormalMatrix(const glm::mat4& model) {
     glm::mat3 m(model);
     float det = glm::determinant(m);
@@ -768,7 +807,15 @@ TextureHandle Renderer::CreateTexture(int width, int height, const std::uint8_t*
     GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (options.mipmaps) {
+        const bool alpha = format == TextureFormat::Alpha8;
+        if (pixels != nullptr) {
+            UploadMips(width, height, alpha ? 1 : 4, pixels, alpha ? GL_R8 : GL_RGBA8,
+                       alpha ? GL_RED : GL_RGBA, false);
+        } else {
+            glGenerateMipmap(GL_TEXTURE_2D);  // no pixels yet: allocates the levels
+        }
+    }
     std::uint32_t id = impl_->NewId();
     impl_->textures.emplace(id, t);
     return TextureHandle{id};
@@ -787,7 +834,10 @@ void Renderer::UpdateTexture(TextureHandle texture, const std::uint8_t* pixels) 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum fmt = t.format == TextureFormat::Alpha8 ? GL_RED : GL_RGBA;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.size.x, t.size.y, fmt, GL_UNSIGNED_BYTE, pixels);
-    if (t.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (t.mipmaps && pixels != nullptr) {
+        const bool alpha = t.format == TextureFormat::Alpha8;
+        UploadMips(t.size.x, t.size.y, alpha ? 1 : 4, pixels, alpha ? GL_R8 : GL_RGBA8, fmt, true);
+    }
 }
 
 void Renderer::DestroyTexture(TextureHandle texture) {

@@ -363,6 +363,49 @@ TEST_F(RendererTest, UiQuadsDrawOverTheSceneInSubmissionOrderAndClip) {
     EXPECT_TRUE(Near(p.At(15, 90), {0, 0, 1}, 2));             // zero coverage
 }
 
+TEST_F(RendererTest, MipmappedTexturesAverageWhenDrawnSmallAndFollowUpdates) {
+    Shot shot;
+    // A 64x64 checkerboard of 1-pixel black and white squares (odd-sized rows too, to reach the last
+    // level): drawn 8x smaller, a mip chain shows even grey; level 0 alone would alias to black or white.
+    auto board = [](int w, int h, std::uint8_t a, std::uint8_t b) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    px[(static_cast<std::size_t>(y) * w + x) * 4 + c] = (x + y) % 2 ? a : b;
+        return px;
+    };
+    Renderer::TextureOptions mips;
+    mips.mipmaps = true;
+    const std::vector<std::uint8_t> checker = board(64, 60, 0, 255);
+    TextureHandle tex = R().CreateTexture(64, 60, checker.data(), Renderer::TextureFormat::Rgba8, mips);
+    const std::vector<std::uint8_t> coverage(64 * 64, 255);
+    TextureHandle mask = R().CreateTexture(64, 64, coverage.data(), Renderer::TextureFormat::Alpha8, mips);
+    auto draw = [&] {
+        Begin(shot);
+        Renderer::UIQuad q;
+        q.rect = {10, 10, 8, 8};
+        q.texture = tex;
+        R().DrawUIQuad(q);
+        q.rect = {40, 10, 8, 8};
+        q.texture = mask;
+        q.colour = {0, 1, 0, 1};
+        R().DrawUIQuad(q);
+        return EndAndRead();
+    };
+    PixelBuffer p = draw();
+    EXPECT_TRUE(Near(p.At(14, 14), glm::vec3(0.5f), 12));
+    EXPECT_TRUE(Near(p.At(44, 14), {0, 1, 0}, 3)) << "a one-channel texture gets its levels too";
+
+    // An update rewrites every level, not only the first.
+    const std::vector<std::uint8_t> dark = board(64, 60, 0, 64);
+    R().UpdateTexture(tex, dark.data());
+    p = draw();
+    EXPECT_TRUE(Near(p.At(14, 14), glm::vec3(32.0f / 255.0f), 8));
+    R().DestroyTexture(tex);
+    R().DestroyTexture(mask);
+}
+
 TEST_F(RendererTest, RenderTargetMakesAnIconTextureTheUiCanDraw) {
     RenderTargetHandle icon = R().CreateRenderTarget({32, 32});
     ASSERT_TRUE(icon.IsValid());
