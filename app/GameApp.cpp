@@ -165,6 +165,7 @@ int GameApp::RunWindowed() {
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count());
     };
     std::string startupTimes;
+    startupTimes += "setup " + sinceStart() + " ms, ";
     // The UI pictures draw on a worker while the window and GL load (tens of milliseconds each).
     eng::PictureLibrary::StartUISprites();
     eng::Window::Options windowOptions;
@@ -174,7 +175,9 @@ int GameApp::RunWindowed() {
         std::fprintf(stderr, "brawl: the window could not be opened (see the log); try --headless\n");
         return 1;
     }
-    std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create();
+    eng::Renderer::Options renderOptions;
+    if (options_.msaa) renderOptions.samples = *options_.msaa;
+    std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create(renderOptions);
     if (!renderer) {
         std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");
         return 1;
@@ -208,6 +211,7 @@ int GameApp::RunWindowed() {
     // reads these lines, and a hitch shows up in the log of any run.
     std::vector<float> frameMs;
     int playableFrame = -1;
+    int longFrames = 0;
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -240,6 +244,11 @@ int GameApp::RunWindowed() {
         engine.Frame(delta);
         window->SwapBuffers();
         frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - now).count());
+        // A frozen frame is named where it happens (the first few only, so a slow machine is not spammed).
+        if (frameMs.back() > 50.0f && ++longFrames <= 10) {
+            eng::Debug::Log("long frame " + std::to_string(frames) + ": " +
+                            std::to_string(static_cast<int>(frameMs.back())) + " ms");
+        }
         if (playableFrame < 0 && GameRoot::TryInstance() != nullptr &&
             GameRoot::TryInstance()->CurrentState() == GameRoot::States::LevelStart) {
             playableFrame = frames;

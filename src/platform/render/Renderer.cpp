@@ -54,8 +54,10 @@ struct MaterialRecord {
     }
 };
 
-// Our own framebuffers: a multisampled one we draw into and a plain one it resolves into. Render targets
-// add a texture the resolved picture is copied into upside down, so textures read with v down everywhere.
+// Our own framebuffers: the one we draw into (multisampled unless samples is 0) and, where a picture must
+// be read or turned into a texture, a plain one it resolves into. The window's frame resolves straight into
+// the window in one blit and gets its resolve buffer only when pixels are read back. Render targets add a
+// texture the picture is copied into upside down, so textures read with v down everywhere.
 struct Framebuffers {
     glm::ivec2 size{0};
     GLuint msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
@@ -199,6 +201,8 @@ glm::mat3 NormalMatrix(const glm::mat4& model) {
 struct Renderer::Impl {
     bool gles = false;
     int samples = 4;
+    GLenum windowColourFormat = GL_RGBA8;
+    bool resolveIntoWindow = true;  // cleared if the driver refuses the one-blit resolve into the window
     glm::ivec2 drawable{0};
     glm::vec2 screen{0.0f};
 
@@ -283,13 +287,31 @@ struct Renderer::Impl {
         f.msaaFbo = f.resolveFbo = f.textureFbo = f.msaaColour = f.msaaDepth = f.resolveColour = 0;
     }
 
-    bool BuildFramebuffers(Framebuffers& f, glm::ivec2 size, GLuint texture) {
+    // The plain buffer a multisampled picture resolves into before it is read.
+    // Its format is the multisampled one's: ES resolves only between identical formats.
+    bool BuildResolve(Framebuffers& f, GLenum format = GL_RGBA8) {
+        glGenRenderbuffers(1, &f.resolveColour);
+        glBindRenderbuffer(GL_RENDERBUFFER, f.resolveColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, f.size.x, f.size.y);
+        glGenFramebuffers(1, &f.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, f.resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f.resolveColour);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
+    }
+
+    // `window`: the frame shown in the window, drawn in the window's own colour format so that one blit
+    // can resolve it straight into the window (ES allows a multisample resolve only between identical
+    // formats).
+    bool BuildFramebuffers(Framebuffers& f, glm::ivec2 size, GLuint texture, bool window = false) {
         DeleteFramebuffers(f);
         f.size = size;
         if (size.x <= 0 || size.y <= 0) return true;  // minimised: nothing to draw into
         glGenRenderbuffers(1, &f.msaaColour);
         glBindRenderbuffer(GL_RENDERBUFFER, f.msaaColour);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, window ? windowColourFormat : GL_RGBA8,
+                                         size.x, size.y);
         glGenRenderbuffers(1, &f.msaaDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, f.msaaDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
@@ -298,14 +320,9 @@ struct Renderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f.msaaColour);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, f.msaaDepth);
         bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-        glGenRenderbuffers(1, &f.resolveColour);
-        glBindRenderbuffer(GL_RENDERBUFFER, f.resolveColour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-        glGenFramebuffers(1, &f.resolveFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, f.resolveFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f.resolveColour);
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        // A target's multisampled picture resolves before its flipped copy into the texture (a resolve
+        // cannot flip); a single-sampled one is copied straight.
+        if (texture && samples > 0) ok = BuildResolve(f) && ok;
 
         if (texture) {
             glGenFramebuffers(1, &f.textureFbo);
@@ -562,6 +579,31 @@ struct Renderer::Impl {
         }
     }
 
+    // One blit from our frame into the window: a resolve when multisampled, a copy otherwise. Should a
+    // driver refuse the resolve into the window, the frame resolves into our own buffer first from then on.
+    void PresentToWindow(Framebuffers& f) {
+        const glm::ivec2 size = f.size;
+        GLuint from = f.msaaFbo;
+        if (!resolveIntoWindow && samples > 0) {
+            if (!f.resolveFbo) BuildResolve(f, windowColourFormat);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, f.msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.resolveFbo);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = f.resolveFbo;
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (resolveIntoWindow && samples > 0 && glGetError() == GL_INVALID_OPERATION) {
+            Debug::LogError(
+                "Renderer: the driver refuses to resolve into the window; resolving in two steps");
+            resolveIntoWindow = false;
+            PresentToWindow(f);
+        }
+    }
+
     void ClearFrameLists() {
         spriteVertices.clear();
         spriteBatches.clear();
@@ -587,6 +629,15 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     impl->samples = std::clamp(options.samples, 0, std::max(maxSamples, 0));
+    // The window's colour format, so the multisampled frame can resolve into it in one blit.
+    {
+        GLint alphaBits = 8;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, impl->gles ? GL_BACK : GL_BACK_LEFT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+        if (glGetError() != GL_NO_ERROR) alphaBits = 8;
+        impl->windowColourFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+    }
 
     ShaderLibrary::Target target = impl->gles ? ShaderLibrary::Target::Es : ShaderLibrary::Target::Desktop;
     std::string error;
@@ -719,8 +770,9 @@ std::string Renderer::DeviceDescription() const {
 void Renderer::Resize(glm::ivec2 drawablePixels, glm::vec2 screenUnits) {
     impl_->screen = screenUnits;
     if (drawablePixels == impl_->drawable && impl_->main.msaaFbo) return;
+    // (The window's resolve buffer, if a read-back made one, goes with the old size.)
     impl_->drawable = drawablePixels;
-    impl_->BuildFramebuffers(impl_->main, drawablePixels, 0);
+    impl_->BuildFramebuffers(impl_->main, drawablePixels, 0, true);
 }
 
 glm::ivec2 Renderer::DrawableSize() const {
@@ -1181,17 +1233,20 @@ void Renderer::EndFrame() {
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    // Resolve the samples, then hand the picture on: to the window, or flipped into the target's texture.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb->msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb->resolveFbo);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb->resolveFbo);
     if (fb->textureFbo) {
+        // A target: resolve if multisampled, then copy flipped into its texture.
+        GLuint from = fb->msaaFbo;
+        if (fb->resolveFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fb->msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb->resolveFbo);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = fb->resolveFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb->textureFbo);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, size.y, size.x, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m.PresentToWindow(*fb);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLenum err = glGetError();
@@ -1208,13 +1263,28 @@ PixelBuffer Renderer::ReadPixels(RenderTargetHandle target) const {
         fb = &it->second;
     }
     PixelBuffer out;
-    if (!fb->resolveFbo) return out;
+    if (!fb->msaaFbo) return out;
+    // A target's texture already holds the picture top row first; the window's frame is bottom-up and,
+    // when multisampled, resolved here (the samples stay until the next frame clears them).
+    const bool fromTexture = fb->textureFbo != 0;
+    GLuint source = fb->textureFbo;
+    if (!fromTexture) {
+        source = fb->msaaFbo;
+        if (impl_->samples > 0) {
+            Framebuffers& main = impl_->main;
+            if (!main.resolveFbo && !impl_->BuildResolve(main, impl_->windowColourFormat)) return out;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, main.msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, main.resolveFbo);
+            glBlitFramebuffer(0, 0, main.size.x, main.size.y, 0, 0, main.size.x, main.size.y,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            source = main.resolveFbo;
+        }
+    }
     out.width = fb->size.x;
     out.height = fb->size.y;
     out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    // A target's texture already holds the picture top row first; the window's resolve is bottom-up.
-    bool fromTexture = fb->textureFbo != 0;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fromTexture ? fb->textureFbo : fb->resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -1230,6 +1300,32 @@ PixelBuffer Renderer::ReadPixels(RenderTargetHandle target) const {
         }
     }
     return out;
+}
+
+PixelBuffer Renderer::ReadWindowPixels() const {
+    PixelBuffer out;
+    const glm::ivec2 size = impl_->main.size;
+    if (size.x <= 0 || size.y <= 0) return out;
+    out.width = size.x;
+    out.height = size.y;
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    const std::size_t row = static_cast<std::size_t>(out.width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < out.height / 2; ++y) {
+        std::uint8_t* a = &out.rgba[y * row];
+        std::uint8_t* b = &out.rgba[(out.height - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return out;
+}
+
+bool Renderer::ResolvesIntoWindow() const {
+    return impl_->resolveIntoWindow;
 }
 
 bool Renderer::SaveScreenshotPng(const std::string& path) const {

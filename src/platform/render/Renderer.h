@@ -27,7 +27,8 @@ class Renderer {
 public:
     // How the renderer sets itself up.
     struct Options {
-        int samples = 4;  // multisampling of our framebuffer, default 4 (clamped to what the driver offers)
+        // Multisampling of the 3D scene: 0, 2 or 4 samples, default 4 (clamped to what the driver offers).
+        int samples = 4;
     };
 
     // How sprites combine with what is behind them.
@@ -169,6 +170,12 @@ public:
 
     // The last resolved frame of the window (or of `target`), rows from the top.
     PixelBuffer ReadPixels(RenderTargetHandle target = {}) const;
+    // What the last EndFrame put into the window's back buffer (valid until the window swaps), rows from
+    // the top: how tests see that the frame reached the window.
+    PixelBuffer ReadWindowPixels() const;
+    // Whether the frame reaches the window in one blit (a resolve straight into it); false once a driver
+    // refused that and frames resolve into our own buffer first.
+    bool ResolvesIntoWindow() const;
     // Writes ReadPixels() as a PNG; false (and logged) if the file cannot be written.
     bool SaveScreenshotPng(const std::string& path) const;
 

@@ -515,6 +515,55 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
     EXPECT_FALSE(R().SaveScreenshotPng("/nonexistent-dir/shot.png"));
 }
 
+// Every sample count on both APIs: the frame reaches the window in one blit (a resolve straight into the
+// window where multisampled) and reads back as what the window shows.
+TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+    for (const Window::Api api : {Window::Api::DesktopGL33, Window::Api::GLES30}) {
+        for (const int samples : {0, 2, 4}) {
+            SCOPED_TRACE((api == Window::Api::GLES30 ? "ES 3.0, " : "GL 3.3, ") + std::to_string(samples) +
+                         " samples");
+            Window::Options o;
+            o.width = kWidth;
+            o.height = kHeight;
+            o.hidden = true;
+            o.vsync = false;
+            o.api = api;
+            std::unique_ptr<Window> window = Window::Create(o);
+            if (!window) continue;  // no ES context on this driver: the desktop rows still run
+            Renderer::Options options;
+            options.samples = samples;
+            std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(renderer->Samples(), samples);
+            renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+            MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
+            MaterialDesc d;
+            d.colour = {0.9f, 0.1f, 0.1f, 1};
+            MaterialHandle red = renderer->CreateMaterial(d);
+            Shot shot;
+            renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
+            renderer->DrawMesh(box, red, At({0, 0.5f, 0}, glm::vec3(1.5f)));
+            Renderer::UIQuad q;
+            q.rect = {0, 0, 10, 10};
+            renderer->DrawUIQuad(q);
+            renderer->EndFrame();
+            const PixelBuffer shown = renderer->ReadWindowPixels();
+            const PixelBuffer read = renderer->ReadPixels();
+            EXPECT_TRUE(renderer->ResolvesIntoWindow());
+            ASSERT_EQ(shown.width, kWidth);
+            ASSERT_EQ(read.width, kWidth);
+            const glm::ivec2 c = PixelOf(shot, {0, 0.5f, 0});
+            EXPECT_TRUE(IsReddish(shown.At(c.x, c.y)));
+            EXPECT_TRUE(Near(shown.At(5, 5), {1, 1, 1}, 2));
+            int differ = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) differ += Rgb(shown.At(x, y)) != Rgb(read.At(x, y)) ? 1 : 0;
+            EXPECT_EQ(differ, 0) << "the read-back is the picture the window shows";
+        }
+    }
+}
+
 TEST(RendererGles, EsContextRendersTheSameScene) {
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
     Window::Options o;

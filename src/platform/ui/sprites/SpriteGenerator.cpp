@@ -84,11 +84,11 @@ float ArrowRight(vec2 p) {
     return Polygon(p, kArrow) - 0.07f;
 }
 
-// ---- Canvas: layers composed in premultiplied colour ----
+// ---- SpriteCanvas: layers composed in premultiplied colour ----
 
-class Canvas {
+class SpriteCanvas {
 public:
-    Canvas(int w, int h)
+    SpriteCanvas(int w, int h)
         : width(w), height(h), px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), vec4(0.0f)) {}
 
     // Icon space: the centred square spans -1..1, y up. Returns the size of a pixel in those units.
@@ -162,13 +162,13 @@ constexpr float kOutline = 0.075f;  // icon outline thickness in icon units
 const vec4 kInk = Rgb(0x2B2F3A);    // the dark outline of white icons
 
 template <typename Sdf>
-void Outlined(Canvas& c, Sdf&& sdf, vec4 fill, vec4 line, float width = kOutline) {
+void Outlined(SpriteCanvas& c, Sdf&& sdf, vec4 fill, vec4 line, float width = kOutline) {
     c.Fill(
         true, [&](vec2 p) { return sdf(p) - width; }, line);
     c.Fill(true, sdf, fill);
 }
 
-void DrawCoin(Canvas& c) {
+void DrawCoin(SpriteCanvas& c) {
     c.Fill(
         true,
         [](vec2 p) {
@@ -212,7 +212,7 @@ void DrawCoin(Canvas& c) {
         vec4(1.0f, 1.0f, 1.0f, 0.55f));
 }
 
-void DrawHeart(Canvas& c) {
+void DrawHeart(SpriteCanvas& c) {
     const auto heart = [](vec2 p) {
         const float k = 1.45f;
         return HeartUnit((p - vec2(0.0f, -0.80f)) / k) * k;
@@ -227,7 +227,7 @@ void DrawHeart(Canvas& c) {
         vec4(1, 1, 1, 0.75f));
 }
 
-void DrawStar(Canvas& c) {
+void DrawStar(SpriteCanvas& c) {
     const auto star = [](vec2 p) { return Star(p, {0.0f, -0.05f}, 0.90f, 0.10f); };
     Outlined(c, star, Rgb(0xFFC928), Rgb(0xD9770B));
     c.Fill(
@@ -238,7 +238,7 @@ void DrawStar(Canvas& c) {
         Rgb(0xFFE066));
 }
 
-void DrawCheck(Canvas& c) {
+void DrawCheck(SpriteCanvas& c) {
     const auto check = [](vec2 p) {
         return std::min(Capsule(p, {-0.56f, 0.04f}, {-0.18f, -0.36f}, 0.15f),
                         Capsule(p, {-0.18f, -0.36f}, {0.58f, 0.46f}, 0.15f));
@@ -246,7 +246,7 @@ void DrawCheck(Canvas& c) {
     Outlined(c, check, Rgb(0x4CCB5E), Rgb(0x1E7A34));
 }
 
-void DrawLock(Canvas& c) {
+void DrawLock(SpriteCanvas& c) {
     const vec2 ring{0.0f, 0.22f};
     const auto shackle = [ring](vec2 p) {
         const float top = std::max(std::abs(Circle(p, ring, 0.38f)) - 0.10f, ring.y - p.y);
@@ -268,7 +268,7 @@ void DrawLock(Canvas& c) {
     c.Fill(true, keyhole, kInk);
 }
 
-void DrawArrow(Canvas& c, SpriteGenerator::Shape shape) {
+void DrawArrow(SpriteCanvas& c, SpriteGenerator::Shape shape) {
     const auto arrow = [shape](vec2 p) {
         switch (shape) {
             case SpriteGenerator::Shape::ArrowLeft:
@@ -284,7 +284,7 @@ void DrawArrow(Canvas& c, SpriteGenerator::Shape shape) {
     Outlined(c, arrow, Rgb(0xFFFFFF), kInk);
 }
 
-void DrawHand(Canvas& c) {
+void DrawHand(SpriteCanvas& c) {
     const vec4 glove = Rgb(0xFFFFFF);
     const vec4 shade = Rgb(0xE3E8F0);
     Outlined(
@@ -345,7 +345,7 @@ SpriteGenerator::Insets SliceInsets(int w, int h, float radius) {
     return {std::min(r, w / 2), std::min(r, h / 2), std::min(r, w / 2), std::min(r, h / 2)};
 }
 
-SpriteGenerator::Insets DrawPanel(Canvas& c, int w, int h) {
+SpriteGenerator::Insets DrawPanel(SpriteCanvas& c, int w, int h) {
     const float side = static_cast<float>(std::min(w, h));
     const float radius = std::max(2.0f, std::round(side * 0.22f));
     const float border = std::max(1.0f, std::round(side * 0.045f));
@@ -359,7 +359,7 @@ SpriteGenerator::Insets DrawPanel(Canvas& c, int w, int h) {
     return SliceInsets(w, h, radius);
 }
 
-SpriteGenerator::Insets DrawProgressFrame(Canvas& c, int w, int h) {
+SpriteGenerator::Insets DrawProgressFrame(SpriteCanvas& c, int w, int h) {
     const float radius = 0.5f * static_cast<float>(std::min(w, h)) - 0.5f;
     const float rim = std::max(1.0f, std::round(static_cast<float>(std::min(w, h)) * 0.1f));
     const vec2 centre{0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h)};
@@ -372,7 +372,7 @@ SpriteGenerator::Insets DrawProgressFrame(Canvas& c, int w, int h) {
     return SliceInsets(w, h, radius);
 }
 
-SpriteGenerator::Insets DrawProgressFill(Canvas& c, int w, int h) {
+SpriteGenerator::Insets DrawProgressFill(SpriteCanvas& c, int w, int h) {
     const float radius = 0.5f * static_cast<float>(std::min(w, h)) - 0.5f;
     const vec2 centre{0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h)};
     const vec2 half = centre - vec2(0.5f);
@@ -427,7 +427,7 @@ std::string_view SpriteGenerator::Name(Shape shape) {
 SpriteGenerator::Sprite SpriteGenerator::Generate(Shape shape, int width, int height, PixelImage::Alpha alpha) {
     const int w = std::clamp(width, 1, 4096);
     const int h = std::clamp(height <= 0 ? width : height, 1, 4096);
-    Canvas c(w, h);
+    SpriteCanvas c(w, h);
     Sprite s;
     switch (shape) {
         case Shape::Coin:
