@@ -114,6 +114,20 @@ MaterialHandle RenderSystem::MaterialFor(const MeshRenderer& r) {
 void RenderSystem::OnRender(const FrameTime&) {
     Engine* engine = Engine::CurrentOrNull();
     if (engine == nullptr) return;
+    // After the first frames (the first must reach the screen as early as it can), one group a frame of
+    // what would otherwise be built at its first use in play: the joystick's pictures, the effect
+    // pictures, and the driver's shader variants.
+    // The second frame usually shows a freshly loaded scene and is heavy already, so this starts at the
+    // third.
+    if (warming_ && framesDrawn_ >= 2) {
+        if (framesDrawn_ == 2) {
+            ui_->WarmUp();
+            for (ParticleSystem* p : engine->FindObjectsOfType<ParticleSystem>()) ParticleTexture(p->texture);
+        } else {
+            warming_ = renderer_.WarmUpStep();
+        }
+    }
+    ++framesDrawn_;
     Camera* camera = Camera::Main();
     const glm::vec2 screen = renderer_.ScreenSize();
     const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
