@@ -9,8 +9,9 @@
 //   brawl --frames 500      -> 10 s of level 0 played by the bot (fresh data folder): when the level is
 //                              playable on screen, its longest and median frame, peak memory
 // Times run from fork() to the moment the child's line reaches us, so loading and linking count as they
-// do for a player. Rounds: BRAWL_STARTUP_ROUNDS (default 5); samples of the floor: BRAWL_STARTUP_SAMPLES
-// (default: what the game uses, read from its log).
+// do for a player. Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA
+// (default: the game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default: what the game used,
+// read from its log).
 
 #include <benchmark/benchmark.h>
 
@@ -116,13 +117,22 @@ void BM_StartupTable(benchmark::State& state) {
     const char* roundsEnv = std::getenv("BRAWL_STARTUP_ROUNDS");
     const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 5);
     const char* samplesEnv = std::getenv("BRAWL_STARTUP_SAMPLES");
+    const char* msaaEnv = std::getenv("BRAWL_STARTUP_MSAA");
+    auto gameArgs = [&](std::vector<std::string> args) {
+        if (msaaEnv != nullptr) {
+            args.insert(args.begin() + 1, msaaEnv);
+            args.insert(args.begin() + 1, "--msaa");
+        }
+        return args;
+    };
 
     std::vector<double> probeFirst, gameFirst, playable, longest, median, floorFrame, probeMb, gameMb;
     for (auto _ : state) {
         for (int r = 0; r < rounds; ++r) {
             const RunResult p = Run({probe});
             std::filesystem::remove_all(data);
-            const RunResult g = Run({game, "--frames", "1", "--seed", "1", "--data-dir", data.string()});
+            const RunResult g =
+                Run(gameArgs({game, "--frames", "1", "--seed", "1", "--data-dir", data.string()}));
             const auto pt = p.TimeOf("first frame presented");
             const auto gt = g.TimeOf("first frame presented");
             if (!p.ok || !g.ok || !pt || !gt) {

@@ -342,7 +342,7 @@ Scene* Engine::LoadScene(const std::string& name) {
 void Engine::ActivateLoadedScenes() {
     // Only the loads asked for before this pass: a load requested by a scene activated here (the boot
     // scene asking for the first level) waits for the next end of frame, so the scene that asked for it
-    // is drawn at least once.
+    // gets its first frame (and, as its load is held back until then, is drawn on it).
     const std::vector<std::shared_ptr<SceneLoadOperation>> pending = loads_;
     for (const std::shared_ptr<SceneLoadOperation>& keep : pending) {
         SceneLoadOperation& op = *keep;

@@ -406,6 +406,34 @@ TEST_F(RendererTest, MipmappedTexturesAverageWhenDrawnSmallAndFollowUpdates) {
     R().DestroyTexture(mask);
 }
 
+TEST_F(RendererTest, WarmUpRunsInAFewStepsAndLeavesFramesAndStatsAsTheyWere) {
+    Shot shot;
+    const MaterialHandle red = Material({0.9f, 0.1f, 0.1f, 1});
+    auto frame = [&] {
+        Begin(shot);
+        R().DrawMesh(box_, red, At({0, 0.5f, 0}));
+        Renderer::UIQuad q;
+        q.rect = {0, 0, 10, 10};
+        R().DrawUIQuad(q);
+        return EndAndRead();
+    };
+    const PixelBuffer before = frame();
+    const Renderer::FrameStats stats = R().LastFrameStats();
+    int steps = 0;
+    while (R().WarmUpStep()) {
+        ASSERT_LT(++steps, 16) << "warm-up must end";
+    }
+    EXPECT_GE(steps, 1);
+    EXPECT_FALSE(R().WarmUpStep()) << "once done it stays done";
+    EXPECT_EQ(R().LastFrameStats().drawCalls, stats.drawCalls) << "warm-up frames are not counted";
+    const PixelBuffer after = frame();
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differ += Rgb(before.At(x, y)) != Rgb(after.At(x, y)) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(R().ReadWindowPixels().At(2, 2), after.At(2, 2)) << "the window shows the frame, not a warm-up";
+}
+
 TEST_F(RendererTest, RenderTargetMakesAnIconTextureTheUiCanDraw) {
     RenderTargetHandle icon = R().CreateRenderTarget({32, 32});
     ASSERT_TRUE(icon.IsValid());
