@@ -176,7 +176,7 @@ int GameApp::RunWindowed() {
         return 1;
     }
     eng::Renderer::Options renderOptions;
-    if (options_.msaa) renderOptions.samples = *options_.msaa;
+    renderOptions.samples = options_.msaa.value_or(eng::Renderer::Options::kAutoSamples);
     std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create(renderOptions);
     if (!renderer) {
         std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");

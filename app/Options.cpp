@@ -105,7 +105,8 @@ const std::vector<FlagSpec>& Flags() {
              o.dev = true;
              return std::string();
          }},
-        {"--msaa", "N", "multisample the 3D scene with N samples: 0, 2 or 4 (default 4)",
+        {"--msaa", "N",
+         "multisample the 3D scene with N samples: 0, 2 or 4 (default: 0 on software GL, else 4)",
          [](Options& o, const std::string& v) {
              int n = 0;
              auto e = ParseNumber<int>("--msaa", v, n, 0);

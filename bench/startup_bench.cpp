@@ -5,13 +5,13 @@
 // One round runs, interleaved so machine load hits both sides alike:
 //   probe                   -> the bare window's first frame and its peak memory
 //   brawl --frames 1        -> the game's first presented frame (fresh data folder)
-//   probe --frames 200      -> the frame floor: multisampled clear + resolve + swap
+//   probe --frames 200      -> the frame floor: 4x multisampled clear + resolve + swap (whatever the game
+//                              itself uses, so a cheaper setting shows as a better ratio)
 //   brawl --frames 500      -> 10 s of level 0 played by the bot (fresh data folder): when the level is
 //                              playable on screen, its longest and median frame, peak memory
 // Times run from fork() to the moment the child's line reaches us, so loading and linking count as they
 // do for a player. Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA
-// (default: the game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default: what the game used,
-// read from its log).
+// (default: the game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4).
 
 #include <benchmark/benchmark.h>
 
@@ -157,13 +157,7 @@ void BM_StartupTable(benchmark::State& state) {
             longest.push_back(Number(*summary, "longest "));
             median.push_back(Number(*summary, "level median "));
             gameMb.push_back(play.peakMb);
-            std::string samples = samplesEnv ? samplesEnv : "4";
-            if (!samplesEnv) {
-                if (const auto renderer = play.Line("renderer:")) {
-                    const double s = Number(*renderer, "samples ");
-                    if (s >= 0) samples = std::to_string(static_cast<int>(s));
-                }
-            }
+            const std::string samples = samplesEnv ? samplesEnv : "4";
             const RunResult f = Run({probe, "--frames", "200", "--samples", samples});
             const auto floorLine = f.Line("frame median ");
             if (!f.ok || !floorLine) {

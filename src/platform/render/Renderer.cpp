@@ -38,7 +38,16 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
     impl->gles = std::strncmp(version, "OpenGL ES", 9) == 0;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    impl->samples = std::clamp(options.samples, 0, std::max(maxSamples, 0));
+    int wanted = options.samples;
+    if (wanted == Options::kAutoSamples) {
+        const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string name = device != nullptr ? device : "";
+        const bool software = name.find("llvmpipe") != std::string::npos ||
+                              name.find("softpipe") != std::string::npos ||
+                              name.find("SwiftShader") != std::string::npos;
+        wanted = software ? 0 : 4;
+    }
+    impl->samples = std::clamp(wanted, 0, std::max(maxSamples, 0));
     // The window's colour format, so the multisampled frame can resolve into it in one blit.
     {
         GLint alphaBits = 8;

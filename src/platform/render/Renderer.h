@@ -27,7 +27,10 @@ class Renderer {
 public:
     // How the renderer sets itself up.
     struct Options {
-        // Multisampling of the 3D scene: 0, 2 or 4 samples, default 4 (clamped to what the driver offers).
+        // Multisampling of the 3D scene: 0, 2 or 4 samples, default 4 (clamped to what the driver offers), or
+        // kAutoSamples: none on a software rasteriser, where 4 samples double the cost of a frame and add
+        // 11 MB (measured on llvmpipe at 540x960), and 4 on a GPU, where they are cheap.
+        static constexpr int kAutoSamples = -1;
         int samples = 4;
     };
 

@@ -592,6 +592,22 @@ TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
     }
 }
 
+TEST(RendererSamples, TheAutomaticCountIsNoneOnASoftwareRasteriserAndFourOnAGpu) {
+    Window::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    std::unique_ptr<Window> window = Window::Create(o);
+    ASSERT_NE(window, nullptr);
+    Renderer::Options options;
+    options.samples = Renderer::Options::kAutoSamples;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    const bool software = renderer->DeviceDescription().find("llvmpipe") != std::string::npos;
+    EXPECT_EQ(renderer->Samples(), software ? 0 : 4) << renderer->DeviceDescription();
+}
+
 TEST(RendererGles, EsContextRendersTheSameScene) {
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
     Window::Options o;
