@@ -1,5 +1,6 @@
 #include "GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/engine/Runtime.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ErrorWindow.h"
 #include "platform/ui/UIInput.h"
+#include "platform/ui/text/Font.h"
 #include "platform/window/Window.h"
 
 namespace brawl {
@@ -72,6 +75,14 @@ int GameApp::Run(const std::string& argv0) {
     // saves (kept in memory, said loudly), never the game.
     const eng::DataFolder::Result folder = eng::DataFolder::Resolve(options_.dataDir);
     if (folder.ok()) eng::Debug::OpenLogFile(eng::DataFolder::LogPath(folder.path));
+    // Baked font atlases: the one made at build time beside the binary, then the data folder's own.
+    {
+        std::error_code ec;
+        std::vector<std::filesystem::path> fontCaches{std::filesystem::absolute(argv0, ec).parent_path() /
+                                                      "fontcache"};
+        if (folder.ok()) fontCaches.push_back(std::filesystem::path(folder.path) / "fontcache");
+        eng::Font::SetCacheFolders(std::move(fontCaches));
+    }
     auto store = [&folder] {
         return folder.ok() ? eng::SqliteKeyValueStore::Open(folder.path)
                            : eng::SqliteKeyValueStore::OpenInMemory(folder.error);
@@ -175,6 +186,9 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count());
     };
     std::string startupTimes;
+    startupTimes += "setup " + sinceStart() + " ms, ";
+    // The UI pictures draw on a worker while the window and GL load (tens of milliseconds each).
+    eng::PictureLibrary::StartUISprites();
     eng::Window::Options windowOptions;
     windowOptions.fullscreen = options_.fullscreen;
     std::unique_ptr<eng::Window> window = eng::Window::Create(windowOptions);
@@ -182,13 +196,16 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
         std::fprintf(stderr, "brawl: the window could not be opened (see the log); try --headless\n");
         return 1;
     }
-    std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create();
+    eng::Renderer::Options renderOptions;
+    renderOptions.samples = options_.msaa.value_or(eng::Renderer::Options::kAutoSamples);
+    std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create(renderOptions);
     if (!renderer) {
         std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");
         return 1;
     }
     startupTimes += "window " + sinceStart() + " ms";
-    eng::Debug::Log("renderer: " + renderer->DeviceDescription());
+    eng::Debug::Log("renderer: " + renderer->DeviceDescription() + ", samples " +
+                    std::to_string(renderer->Samples()));
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
 
     eng::Runtime::Options runOptions = RuntimeOptions(std::move(store));
@@ -210,6 +227,11 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     auto last = Clock::now();
     std::vector<eng::InputEvent> events;
     int frames = 0;
+    // Frame times (event poll to swap) and the moment level play is on screen: the start-up benchmark
+    // reads these lines, and a hitch shows up in the log of any run.
+    std::vector<float> frameMs;
+    int playableFrame = -1;
+    int longFrames = 0;
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -242,6 +264,17 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
                                    eng::DataErrors::All());
         }
         window->SwapBuffers();
+        frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - now).count());
+        // A frozen frame is named where it happens (the first few only, so a slow machine is not spammed).
+        if (frameMs.back() > 50.0f && ++longFrames <= 10) {
+            eng::Debug::Log("long frame " + std::to_string(frames) + ": " +
+                            std::to_string(static_cast<int>(frameMs.back())) + " ms");
+        }
+        if (playableFrame < 0 && GameRoot::TryInstance() != nullptr &&
+            GameRoot::TryInstance()->CurrentState() == GameRoot::States::LevelStart) {
+            playableFrame = frames;
+            eng::Debug::Log("level playable on screen " + sinceStart() + " ms after start");
+        }
         if (frames == 0) {
             const auto ms =
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
@@ -255,6 +288,25 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
                 now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(next);
         }
+    }
+    if (!frameMs.empty()) {
+        const auto longest = std::max_element(frameMs.begin(), frameMs.end());
+        auto medianOf = [](std::vector<float> v) {
+            if (v.empty()) return 0.0f;
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        // The level's own frames: from the one after it became playable (that one may still settle in).
+        std::vector<float> level;
+        if (playableFrame >= 0 && playableFrame + 2 < static_cast<int>(frameMs.size()))
+            level.assign(frameMs.begin() + playableFrame + 2, frameMs.end());
+        char line[256];
+        std::snprintf(
+            line, sizeof line,
+            "frame times: %zu frames, median %.2f ms, longest %.1f ms at frame %d, level median %.2f ms",
+            frameMs.size(), static_cast<double>(medianOf(frameMs)), static_cast<double>(*longest),
+            static_cast<int>(longest - frameMs.begin()), static_cast<double>(medianOf(level)));
+        eng::Debug::Log(line);
     }
     if (!options_.screenshot.empty()) {
         if (!renderer->SaveScreenshotPng(options_.screenshot)) return 1;

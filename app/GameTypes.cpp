@@ -13,6 +13,7 @@
 #include "hud/RegisterHudTypes.h"
 #include "hud/TransformUI.h"
 #include "levelobjects/RegisterLevelObjectTypes.h"
+#include "persistence/BootSpinner.h"
 #include "persistence/Loading.h"
 #include "persistence/SceneLoading.h"
 #include "platform/assets/AssetDatabase.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
     eng::ComponentRegistry::Register<CameraController>("CameraController");
     eng::ComponentRegistry::Register<VertMinusCameraFOV>("VertMinusCameraFOV");
     eng::ComponentRegistry::Register<Loading>("Loading");
+    eng::ComponentRegistry::Register<BootSpinner>("BootSpinner");
     eng::ComponentRegistry::Register<sceneLoader>("sceneLoader");
     eng::ComponentRegistry::Register<SceneLoading>("SceneLoading");
 

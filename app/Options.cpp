@@ -105,6 +105,16 @@ const std::vector<FlagSpec>& Flags() {
              o.dev = true;
              return std::string();
          }},
+        {"--msaa", "N",
+         "multisample the 3D scene with N samples: 0, 2 or 4 (default: 0 on software GL, else 4)",
+         [](Options& o, const std::string& v) {
+             int n = 0;
+             auto e = ParseNumber<int>("--msaa", v, n, 0);
+             if (!e.empty()) return e;
+             if (n != 0 && n != 2 && n != 4) return std::string("--msaa expects 0, 2 or 4");
+             o.msaa = n;
+             return std::string();
+         }},
         {"--fullscreen", nullptr, "open the window full screen",
          [](Options& o, const std::string&) {
              o.fullscreen = true;

@@ -23,6 +23,7 @@ struct Options {
     std::string assetsDir;              // designer data (default: assets/ beside the binary or in the tree)
     bool dev = false;                   // developer keys and tools
     bool fullscreen = false;
+    std::optional<int> msaa;    // samples of the 3D scene's framebuffer, 0/2/4 (default: the renderer's)
     std::string generateArena;  // authoring: lay out the boss points of this arena template (--dev)
 };
 

@@ -1,57 +1,200 @@
-// Time from process start to the first presented frame of the real binary, in a real window.
+// Start-up and hitch measures of the real binary in a real window, each against the bare-window probe
+// (bare_window_probe, built beside this program) measured in the same run, one process after another.
 // Needs a display: run it as   scripts/with-display build/release/bench/startup_bench
-// Each iteration starts `brawl --frames 1` on a fresh data folder and reads the time the game logs
-// when its first frame is on screen ("first frame presented N ms after start").
+//
+// One round runs, interleaved so machine load hits both sides alike:
+//   probe                   -> the bare window's first frame and its peak memory
+//   brawl --frames 1        -> the game's first presented frame (fresh data folder)
+//   probe --frames 200      -> the frame floor: 4x multisampled clear + resolve + swap (whatever the game
+//                              itself uses, so a cheaper setting shows as a better ratio)
+//   brawl --frames 500      -> 10 s of level 0 played by the bot (fresh data folder): when the level is
+//                              playable on screen, its longest and median frame, peak memory
+// Times run from fork() to the moment the child's line reaches us, so loading and linking count as they
+// do for a player. Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA
+// (default: the game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4).
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string GameBinary() {
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path BuildDir() {
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "brawl";
-    return (std::filesystem::path(std::string(self, static_cast<std::size_t>(n)))
-                .parent_path()
-                .parent_path() /
-            "brawl")
-        .string();
+    if (n <= 0) return ".";
+    return std::filesystem::path(std::string(self, static_cast<std::size_t>(n))).parent_path().parent_path();
 }
 
-void BM_ProcessStartToFirstFrame(benchmark::State& state) {
-    const std::string binary = GameBinary();
-    const auto data = std::filesystem::temp_directory_path() / "brawl_startup_bench";
-    double totalMs = 0.0;
-    int runs = 0;
-    for (auto _ : state) {
-        std::filesystem::remove_all(data);
-        const std::string cmd = binary + " --frames 1 --seed 1 --data-dir " + data.string() + " 2>&1";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (pipe == nullptr) {
-            state.SkipWithError("cannot start the game");
-            return;
-        }
-        char line[512];
-        int ms = -1;
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
-            int value = 0;
-            if (std::sscanf(line, "first frame presented %d ms after start", &value) == 1) ms = value;
-        }
-        if (pclose(pipe) != 0 || ms < 0) {
-            state.SkipWithError("the game did not present a frame (is a display available?)");
-            return;
-        }
-        totalMs += ms;
-        ++runs;
+// What one child process said, and when.
+struct RunResult {
+    bool ok = false;
+    double peakMb = 0.0;
+    std::vector<std::pair<double, std::string>> lines;  // ms after fork, line
+
+    std::optional<double> TimeOf(const std::string& prefix) const {
+        for (const auto& [ms, line] : lines)
+            if (line.rfind(prefix, 0) == 0) return ms;
+        return std::nullopt;
     }
-    state.counters["first_frame_ms"] = runs > 0 ? totalMs / runs : 0.0;
+    std::optional<std::string> Line(const std::string& prefix) const {
+        for (const auto& [ms, line] : lines)
+            if (line.rfind(prefix, 0) == 0) return line;
+        return std::nullopt;
+    }
+};
+
+RunResult Run(const std::vector<std::string>& argv) {
+    RunResult result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) return result;
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    char line[1024];
+    while (std::fgets(line, sizeof line, in) != nullptr) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        // The game's log lines carry a time stamp prefix; keep the message part for matching.
+        const std::size_t at = text.find("] ");
+        if (at != std::string::npos && !text.empty() && text[0] == '[') text = text.substr(at + 2);
+        result.lines.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                                  text);
+    }
+    fclose(in);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+    return result;
 }
-BENCHMARK(BM_ProcessStartToFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Number(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) return -1.0;
+    return std::atof(line.c_str() + at + key.size());
+}
+
+void BM_StartupTable(benchmark::State& state) {
+    const std::filesystem::path build = BuildDir();
+    const std::string game = (build / "brawl").string();
+    const std::string probe = (build / "bench" / "bare_window_probe").string();
+    const auto data =
+        std::filesystem::temp_directory_path() / ("brawl_startup_bench_" + std::to_string(getpid()));
+    const char* roundsEnv = std::getenv("BRAWL_STARTUP_ROUNDS");
+    const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 5);
+    const char* samplesEnv = std::getenv("BRAWL_STARTUP_SAMPLES");
+    const char* msaaEnv = std::getenv("BRAWL_STARTUP_MSAA");
+    auto gameArgs = [&](std::vector<std::string> args) {
+        if (msaaEnv != nullptr) {
+            args.insert(args.begin() + 1, msaaEnv);
+            args.insert(args.begin() + 1, "--msaa");
+        }
+        return args;
+    };
+
+    std::vector<double> probeFirst, gameFirst, playable, longest, median, floorFrame, probeMb, gameMb;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r) {
+            const RunResult p = Run({probe});
+            std::filesystem::remove_all(data);
+            const RunResult g =
+                Run(gameArgs({game, "--frames", "1", "--seed", "1", "--data-dir", data.string()}));
+            const auto pt = p.TimeOf("first frame presented");
+            const auto gt = g.TimeOf("first frame presented");
+            if (!p.ok || !g.ok || !pt || !gt) {
+                state.SkipWithError(
+                    "the game or the probe did not present a frame (is a display available?)");
+                return;
+            }
+            probeFirst.push_back(*pt);
+            gameFirst.push_back(*gt);
+            probeMb.push_back(p.peakMb);
+
+            std::filesystem::remove_all(data);
+            const RunResult play =
+                Run({game, "--frames", "500", "--autoplay", "--seed", "1", "--data-dir", data.string()});
+            const auto onScreen = play.TimeOf("level playable on screen");
+            const auto summary = play.Line("frame times:");
+            if (!play.ok || !onScreen || !summary) {
+                state.SkipWithError("the level never became playable in 500 frames");
+                return;
+            }
+            playable.push_back(*onScreen);
+            longest.push_back(Number(*summary, "longest "));
+            median.push_back(Number(*summary, "level median "));
+            gameMb.push_back(play.peakMb);
+            const std::string samples = samplesEnv ? samplesEnv : "4";
+            const RunResult f = Run({probe, "--frames", "200", "--samples", samples});
+            const auto floorLine = f.Line("frame median ");
+            if (!f.ok || !floorLine) {
+                state.SkipWithError("the probe's frame loop failed");
+                return;
+            }
+            floorFrame.push_back(Number(*floorLine, "frame median "));
+        }
+    }
+    std::filesystem::remove_all(data);
+
+    const double bare = Median(probeFirst);
+    auto& c = state.counters;
+    c["bare_first_frame_ms"] = bare;
+    c["first_frame_ms"] = Median(gameFirst);
+    c["first_frame_ratio"] = Median(gameFirst) / bare;
+    c["playable_ms"] = Median(playable);
+    c["playable_ratio"] = Median(playable) / bare;
+    c["longest_frame_ms"] = Median(longest);
+    c["level_frame_median_ms"] = Median(median);
+    c["floor_frame_ms"] = Median(floorFrame);
+    c["frame_ratio"] = Median(median) / Median(floorFrame);
+    c["bare_peak_mb"] = Median(probeMb);
+    c["peak_mb"] = Median(gameMb);
+    c["memory_ratio"] = Median(gameMb) / Median(probeMb);
+    std::printf(
+        "\n%d interleaved rounds (medians)\n"
+        "  first presented frame   %7.1f ms   bare window %7.1f ms   %.2fx  (goal <= 1.5x)\n"
+        "  level 0 playable        %7.1f ms                           %.2fx  (goal <= 2x)\n"
+        "  longest frame, 10 s     %7.1f ms                                  (goal <= 50 ms)\n"
+        "  level 0 frame median    %7.2f ms   floor %7.2f ms         %.2fx  (goal <= 2.5x)\n"
+        "  peak memory             %7.1f MB   bare window %7.1f MB   %.2fx  (goal <= 1.5x)\n",
+        rounds, Median(gameFirst), bare, Median(gameFirst) / bare, Median(playable), Median(playable) / bare,
+        Median(longest), Median(median), Median(floorFrame), Median(median) / Median(floorFrame),
+        Median(gameMb), Median(probeMb), Median(gameMb) / Median(probeMb));
+}
+BENCHMARK(BM_StartupTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

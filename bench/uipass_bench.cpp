@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/engine/Runtime.h"
+#include "hud/GamePictures.h"
 #include "platform/base/Log.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
@@ -54,6 +55,7 @@ struct Screen {
         if (!renderer) return false;
         renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
         Canvas::SetScreenSize(glm::vec2(window->Size()));
+        brawl::RegisterGamePictures();  // the icons below are the game's
         PictureLibrary::RegisterUISprites(UITextureRegistry::Instance());
         ui = std::make_unique<UIRenderer>(*renderer);
         look.sky.enabled = false;

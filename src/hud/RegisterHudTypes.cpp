@@ -1,6 +1,7 @@
 #include "hud/RegisterHudTypes.h"
 
 #include "hud/BoneAttacher.h"
+#include "hud/GamePictures.h"
 #include "hud/ObjectRotator.h"
 #include "hud/ObjectTracker.h"
 #include "hud/TransformUI.h"
@@ -22,6 +23,8 @@ void RegisterHudTypes() {
     eng::ComponentRegistry::Register<ObjectRotator>("ObjectRotator");
     eng::ComponentRegistry::Register<BoneAttacher>("BoneAttacher");
     eng::ComponentRegistry::Register<sv_gravity>("sv_gravity");
+    // The HUD's icons (coin, heart, hand...) that scenes and effects name.
+    RegisterGamePictures();
 }
 
 }  // namespace brawl

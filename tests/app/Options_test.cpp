@@ -12,7 +12,7 @@ namespace {
 TEST(Options, ParsesEveryReservedFlag) {
     auto r = ParseOptions({"--headless", "--frames", "100", "--seed=7", "--data-dir", "/tmp/x", "--level",
                            "3", "--autoplay", "--report", "r.json", "--check-assets", "--assets", "assets",
-                           "--dev", "--fullscreen"});
+                           "--dev", "--fullscreen", "--msaa", "2"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,8 @@ TEST(Options, ParsesEveryReservedFlag) {
     EXPECT_EQ(o.assetsDir, "assets");
     EXPECT_TRUE(o.dev);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.msaa, 2);
+    EXPECT_FALSE(ParseOptions({}).options.msaa.has_value()) << "left to the renderer unless asked for";
 }
 
 TEST(Options, RejectsBadInputWithAClearMessage) {
@@ -44,6 +46,7 @@ TEST(Options, RejectsBadInputWithAClearMessage) {
         {{"--frames", "-1"}, "--frames expects a number of at least 0, got -1"},
         {{"--seed", "12x"}, "--seed expects a whole number, got '12x'"},
         {{"--dev=1"}, "--dev takes no value"},
+        {{"--msaa", "3"}, "--msaa expects 0, 2 or 4"},
         {{"--generate-arena", "Arena1"}, "--generate-arena is an authoring tool and needs --dev"},
         {{"--headless", "--screenshot", "x.png"},
          "--screenshot needs a window; it cannot be combined with --headless"},
@@ -76,7 +79,7 @@ TEST(Options, BinaryExitCodes) {
     while (std::fgets(buf, sizeof buf, p)) out += buf;
     pclose(p);
     for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--level", "--autoplay",
-                             "--screenshot", "--report", "--check-assets", "--assets", "--dev"}) {
+                             "--screenshot", "--report", "--check-assets", "--assets", "--dev", "--msaa"}) {
         EXPECT_NE(out.find(flag), std::string::npos) << flag;
     }
 }

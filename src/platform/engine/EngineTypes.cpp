@@ -9,10 +9,8 @@
 #include "platform/render/Environment.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/PictureLibrary.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UIComponents.h"
-#include "platform/ui/UITextureRegistry.h"
 
 namespace eng {
 
@@ -31,8 +29,8 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<Environment>("Environment");
     ComponentRegistry::Register<OnScreenJoystick>("OnScreenJoystick");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
-    // UI images name these pictures ("coin", "panel", ...); the game may register its own first.
-    PictureLibrary::RegisterUISprites(UITextureRegistry::Instance());
+    // The generated UI pictures ("panel", "circle", ...) are drawn only where something is drawn: the
+    // render system installs them (see PictureLibrary::StartUISprites).
 }
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <mutex>
 
 #include <glm/glm.hpp>
 
@@ -93,74 +95,92 @@ float Ring(glm::vec2 p, int size) {
     return std::max(line, fill);
 }
 
-std::optional<Shape> GeneratorShape(std::string_view name) {
-    for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
-        const auto shape = static_cast<Shape>(i);
-        if (SpriteGenerator::Name(shape) == name) return shape;
-    }
-    return std::nullopt;
+struct Entry {
+    std::string name;
+    PictureLibrary::Maker maker;
+    int uiSize = 128;
+};
+
+SpriteGenerator::Sprite Plain(PixelImage image) {
+    SpriteGenerator::Sprite sprite;
+    sprite.image = std::move(image);
+    return sprite;
 }
 
-}  // namespace
+// The catalogue, filled with the engine's own pictures on first use.
+struct Catalogue {
+    std::mutex mutex;
+    std::vector<Entry> entries;
 
-const std::vector<std::string>& PictureLibrary::Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (int i = 0; i < static_cast<int>(Shape::Count); ++i)
-            n.emplace_back(SpriteGenerator::Name(static_cast<Shape>(i)));
-        for (const char* extra : {"soft_dot", "spark", "puff", "ring"}) n.emplace_back(extra);
-        return n;
-    }();
-    return names;
-}
-
-std::optional<PixelImage> PictureLibrary::Generate(std::string_view name, int size) {
-    const int s = std::clamp(size, 4, 1024);
-    if (const std::optional<Shape> shape = GeneratorShape(name))
-        return SpriteGenerator::Generate(*shape, s).image;
-    if (name == "soft_dot") return WhiteByCoverage(s, SoftDot);
-    if (name == "spark") return WhiteByCoverage(s, Spark);
-    // Lit from above: the underside of the cloud a little darker, so a tinted puff has some volume.
-    if (name == "puff")
-        return WhiteByCoverage(
-            s, Puff, [](glm::vec2 p) { return 1.0f - 0.2f * std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f); });
-    if (name == "ring") return WhiteByCoverage(s, [s](glm::vec2 p) { return Ring(p, s); });
-    return std::nullopt;
-}
-
-int PictureLibrary::UISize(std::string_view name) {
-    // Window pieces are nine-sliced, so 96 holds their corners; the circle also makes the full-screen
-    // loading wipe and must stay smooth that large; a flat square needs no pixels to speak of.
-    if (name == "panel" || name == "progress_frame" || name == "progress_fill") return 96;
-    if (name == "circle") return 256;
-    if (name == "white_square") return 8;
-    return 128;
-}
-
-void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
-    struct Piece {
-        std::string name;
-        PixelImage image;
-        glm::vec4 border{0.0f};
-        glm::ivec2 at{0};  // top-left of the picture in the atlas
-    };
-    std::vector<Piece> pieces;
-    for (const std::string& name : Names()) {
-        if (registry.FindSprite(name) != 0) continue;
-        Piece piece;
-        piece.name = name;
-        if (const std::optional<Shape> shape = GeneratorShape(name)) {
-            SpriteGenerator::Sprite sprite = SpriteGenerator::Generate(*shape, UISize(name));
-            // The registry's borders run left, bottom, right, top.
-            piece.border =
-                glm::vec4(sprite.border.left, sprite.border.bottom, sprite.border.right, sprite.border.top);
-            piece.image = std::move(sprite.image);
-        } else {
-            piece.image = *Generate(name, UISize(name));
+    Catalogue() {
+        // Window pieces are nine-sliced, so 96 holds their corners; the circle also makes the full-screen
+        // loading wipe and must stay smooth that large; a flat square needs no pixels to speak of.
+        for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
+            const auto shape = static_cast<Shape>(i);
+            const std::string name(SpriteGenerator::Name(shape));
+            int size = 128;
+            if (name == "panel" || name == "progress_frame" || name == "progress_fill") size = 96;
+            if (name == "circle") size = 256;
+            if (name == "white_square") size = 8;
+            entries.push_back({name, [shape](int n) { return SpriteGenerator::Generate(shape, n); }, size});
         }
-        pieces.push_back(std::move(piece));
+        entries.push_back({"soft_dot", [](int n) { return Plain(WhiteByCoverage(n, SoftDot)); }, 128});
+        entries.push_back({"spark", [](int n) { return Plain(WhiteByCoverage(n, Spark)); }, 128});
+        // Lit from above: the underside of the cloud a little darker, so a tinted puff has some volume.
+        entries.push_back({"puff",
+                           [](int n) {
+                               return Plain(WhiteByCoverage(n, Puff, [](glm::vec2 p) {
+                                   return 1.0f - 0.2f * std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f);
+                               }));
+                           },
+                           128});
+        entries.push_back(
+            {"ring", [](int n) { return Plain(WhiteByCoverage(n, [n](glm::vec2 p) { return Ring(p, n); })); },
+             128});
     }
-    if (pieces.empty()) return;
+};
+
+Catalogue& Pictures() {
+    static Catalogue catalogue;
+    return catalogue;
+}
+
+std::optional<Entry> Find(std::string_view name) {
+    Catalogue& c = Pictures();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    for (const Entry& e : c.entries)
+        if (e.name == name) return e;
+    return std::nullopt;
+}
+
+struct Piece {
+    std::string name;
+    PixelImage image;
+    glm::vec4 border{0.0f};
+    glm::ivec2 at{0};  // top-left of the picture in the atlas
+};
+
+// Every picture of `entries` drawn and packed into one atlas; touches nothing shared, so it runs on a
+// worker thread.
+struct Sheet {
+    std::vector<Piece> pieces;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> atlas;
+};
+
+Sheet BuildSheet(const std::vector<Entry>& entries) {
+    Sheet sheet;
+    for (const Entry& e : entries) {
+        Piece piece;
+        piece.name = e.name;
+        SpriteGenerator::Sprite sprite = e.maker(std::clamp(e.uiSize, 4, 1024));
+        // The registry's borders run left, bottom, right, top.
+        piece.border =
+            glm::vec4(sprite.border.left, sprite.border.bottom, sprite.border.right, sprite.border.top);
+        piece.image = std::move(sprite.image);
+        sheet.pieces.push_back(std::move(piece));
+    }
+    if (sheet.pieces.empty()) return sheet;
 
     // One atlas for all of them, so a screen of panels and icons draws in few batches: shelves of
     // pictures, tallest first. Each picture gets a gutter of its own edge pixels, so filtering and
@@ -168,7 +188,7 @@ void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
     constexpr int kGutter = 4;
     constexpr int kAtlasWidth = 1024;
     std::vector<Piece*> order;
-    for (Piece& p : pieces) order.push_back(&p);
+    for (Piece& p : sheet.pieces) order.push_back(&p);
     std::stable_sort(order.begin(), order.end(),
                      [](const Piece* a, const Piece* b) { return a->image.height > b->image.height; });
     int x = 0, y = 0, shelf = 0;
@@ -183,10 +203,10 @@ void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
         x += w;
         shelf = std::max(shelf, h);
     }
-    const int width = kAtlasWidth, height = y + shelf;
-    std::vector<std::uint8_t> atlas(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
-                                    0);
-    for (const Piece& p : pieces) {
+    sheet.width = kAtlasWidth;
+    sheet.height = y + shelf;
+    sheet.atlas.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height) * 4, 0);
+    for (const Piece& p : sheet.pieces) {
         const PixelImage& img = p.image;
         for (int dy = -kGutter; dy < img.height + kGutter; ++dy) {
             const int sy = std::clamp(dy, 0, img.height - 1);
@@ -196,24 +216,124 @@ void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
                                           static_cast<std::size_t>(sx)) *
                                          4;
                 const std::size_t to =
-                    (static_cast<std::size_t>(p.at.y + dy) * static_cast<std::size_t>(width) +
+                    (static_cast<std::size_t>(p.at.y + dy) * static_cast<std::size_t>(sheet.width) +
                      static_cast<std::size_t>(p.at.x + dx)) *
                     4;
-                std::copy_n(&img.pixels[from], 4, &atlas[to]);
+                std::copy_n(&img.pixels[from], 4, &sheet.atlas[to]);
             }
         }
     }
+    // The atlas holds the pixels now; the single pictures are not needed any more.
+    for (Piece& p : sheet.pieces) {
+        p.image.pixels.clear();
+        p.image.pixels.shrink_to_fit();
+    }
+    return sheet;
+}
+
+void InstallSheet(Sheet sheet, UITextureRegistry& registry) {
+    if (sheet.pieces.empty()) return;
     // A fresh name each time, so sprites registered by an earlier call keep their pixels.
     std::string atlasName = "generated_sprites";
     for (int n = 2; registry.FindTexture(atlasName) != 0; ++n)
         atlasName = "generated_sprites_" + std::to_string(n);
-    const UITextureId texture =
-        registry.AddTexture(atlasName, width, height, UITextureRegistry::Format::RGBA8, std::move(atlas));
+    const UITextureId texture = registry.AddTexture(atlasName, sheet.width, sheet.height,
+                                                    UITextureRegistry::Format::RGBA8, std::move(sheet.atlas));
     if (texture == 0) return;
-    for (const Piece& p : pieces) {
+    for (const Piece& p : sheet.pieces) {
+        // Art the game registered while the sheet was drawn wins, as it would have before.
+        if (registry.FindSprite(p.name) != 0) continue;
         registry.AddSprite(p.name, texture, glm::ivec4(p.at.x, p.at.y, p.image.width, p.image.height),
                            p.border);
     }
+}
+
+std::vector<Entry> Missing(const UITextureRegistry* registry, const std::vector<std::string>& except = {}) {
+    Catalogue& c = Pictures();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    std::vector<Entry> out;
+    for (const Entry& e : c.entries) {
+        if (registry != nullptr && registry->FindSprite(e.name) != 0) continue;
+        if (std::find(except.begin(), except.end(), e.name) != except.end()) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
+// The sheet being drawn on a worker, and the names it covers.
+struct PendingSheet {
+    std::mutex mutex;
+    std::future<Sheet> sheet;
+    std::vector<std::string> names;
+};
+
+PendingSheet& Pending() {
+    static PendingSheet pending;
+    return pending;
+}
+
+}  // namespace
+
+void PictureLibrary::Add(std::string name, Maker maker, int uiSize) {
+    Catalogue& c = Pictures();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    for (Entry& e : c.entries) {
+        if (e.name == name) {
+            e.maker = std::move(maker);
+            e.uiSize = uiSize;
+            return;
+        }
+    }
+    c.entries.push_back({std::move(name), std::move(maker), uiSize});
+}
+
+std::vector<std::string> PictureLibrary::Names() {
+    Catalogue& c = Pictures();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    std::vector<std::string> names;
+    for (const Entry& e : c.entries) names.push_back(e.name);
+    return names;
+}
+
+std::optional<PixelImage> PictureLibrary::Generate(std::string_view name, int size) {
+    const std::optional<Entry> entry = Find(name);
+    if (!entry) return std::nullopt;
+    return entry->maker(std::clamp(size, 4, 1024)).image;
+}
+
+int PictureLibrary::UISize(std::string_view name) {
+    const std::optional<Entry> entry = Find(name);
+    return entry ? entry->uiSize : 128;
+}
+
+void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
+    InstallSheet(BuildSheet(Missing(&registry)), registry);
+}
+
+void PictureLibrary::StartUISprites() {
+    PendingSheet& pending = Pending();
+    std::lock_guard<std::mutex> lock(pending.mutex);
+    if (pending.sheet.valid()) return;
+    std::vector<Entry> entries = Missing(nullptr);
+    pending.names.clear();
+    for (const Entry& e : entries) pending.names.push_back(e.name);
+    pending.sheet =
+        std::async(std::launch::async, [entries = std::move(entries)] { return BuildSheet(entries); });
+}
+
+void PictureLibrary::InstallUISprites(UITextureRegistry& registry) {
+    PendingSheet& pending = Pending();
+    std::vector<std::string> covered;
+    {
+        std::lock_guard<std::mutex> lock(pending.mutex);
+        if (pending.sheet.valid()) {
+            InstallSheet(pending.sheet.get(), registry);
+            covered = std::move(pending.names);
+            pending.names.clear();
+        }
+    }
+    // Pictures added after the start (or everything, without one).
+    InstallSheet(BuildSheet(Missing(&registry, covered)), registry);
 }
 
 }  // namespace eng

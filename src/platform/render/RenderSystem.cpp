@@ -12,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UIRenderer.h"
+#include "platform/ui/UITextureRegistry.h"
 
 namespace eng {
 namespace {
@@ -46,7 +47,10 @@ MeshData BuildMesh(const MeshShape& s) {
 }  // namespace
 
 RenderSystem::RenderSystem(Renderer& renderer)
-    : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), binding_(&RunContext::Systems::render, this) {}
+    : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), binding_(&RunContext::Systems::render, this) {
+    // UI images name the generated pictures; they may have been drawing on a worker since start-up.
+    PictureLibrary::InstallUISprites(UITextureRegistry::Instance());
+}
 
 RenderSystem::~RenderSystem() {
     for (auto& [name, texture] : particleTextures_) renderer_.DestroyTexture(texture);
@@ -108,6 +112,20 @@ MaterialHandle RenderSystem::MaterialFor(const MeshRenderer& r) {
 void RenderSystem::OnRender(const FrameTime&) {
     Engine* engine = Engine::CurrentOrNull();
     if (engine == nullptr) return;
+    // After the first frames (the first must reach the screen as early as it can), one group a frame of
+    // what would otherwise be built at its first use in play: the joystick's pictures, the effect
+    // pictures, and the driver's shader variants.
+    // The second frame usually shows a freshly loaded scene and is heavy already, so this starts at the
+    // third.
+    if (warming_ && framesDrawn_ >= 2) {
+        if (framesDrawn_ == 2) {
+            ui_->WarmUp();
+            for (ParticleSystem* p : engine->FindObjectsOfType<ParticleSystem>()) ParticleTexture(p->texture);
+        } else {
+            warming_ = renderer_.WarmUpStep();
+        }
+    }
+    ++framesDrawn_;
     Camera* camera = Camera::Main();
     const glm::vec2 screen = renderer_.ScreenSize();
     const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;

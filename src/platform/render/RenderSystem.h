@@ -59,6 +59,8 @@ private:
     std::function<void(Renderer&)> overlay_;
     bool drawUI_ = true;
     int lastDrawn_ = 0;
+    int framesDrawn_ = 0;
+    bool warming_ = true;  // shader variants and first-use pictures are still being built between frames
     RunContext::SlotBinding<RenderSystem> binding_;
 };
 

@@ -27,7 +27,11 @@ class Renderer {
 public:
     // How the renderer sets itself up.
     struct Options {
-        int samples = 4;  // multisampling of our framebuffer, default 4 (clamped to what the driver offers)
+        // Multisampling of the 3D scene: 0, 2 or 4 samples, default 4 (clamped to what the driver offers), or
+        // kAutoSamples: none on a software rasteriser, where 4 samples double the cost of a frame and add
+        // 11 MB (measured on llvmpipe at 540x960), and 4 on a GPU, where they are cheap.
+        static constexpr int kAutoSamples = -1;
+        int samples = 4;
     };
 
     // How sprites combine with what is behind them.
@@ -169,9 +173,20 @@ public:
 
     // The last resolved frame of the window (or of `target`), rows from the top.
     PixelBuffer ReadPixels(RenderTargetHandle target = {}) const;
+    // What the last EndFrame put into the window's back buffer (valid until the window swaps), rows from
+    // the top: how tests see that the frame reached the window.
+    PixelBuffer ReadWindowPixels() const;
+    // Whether the frame reaches the window in one blit (a resolve straight into it); false once a driver
+    // refused that and frames resolve into our own buffer first.
+    bool ResolvesIntoWindow() const;
     // Writes ReadPixels() as a PNG; false (and logged) if the file cannot be written.
     bool SaveScreenshotPng(const std::string& path) const;
 
+    // The software driver builds a shader variant the first time a program meets a new state (blending,
+    // texture format, mip filter, target format), costing a frame in play. Each call draws the next
+    // group of those combinations once into a tiny picture of the window's format (and one render target)
+    // and returns whether more remain; call it once a frame, between frames, until it says no.
+    bool WarmUpStep();
     FrameStats LastFrameStats() const;
     // Waits until the GPU has finished everything submitted (benchmarks time whole frames with it).
     void Finish();

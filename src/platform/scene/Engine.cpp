@@ -352,8 +352,13 @@ Scene* Engine::LoadScene(const std::string& name) {
 }
 
 void Engine::ActivateLoadedScenes() {
-    for (std::size_t i = 0; i < loads_.size();) {
-        SceneLoadOperation& op = *loads_[i];
+    // Only the loads asked for before this pass: a load requested by a scene activated here (the boot
+    // scene asking for the first level) waits for the next end of frame, so the scene that asked for it
+    // gets its first frame (and, as its load is held back until then, is drawn on it).
+    const std::vector<std::shared_ptr<SceneLoadOperation>> pending = loads_;
+    for (const std::shared_ptr<SceneLoadOperation>& keep : pending) {
+        SceneLoadOperation& op = *keep;
+        const auto drop = [this, &keep] { loads_.erase(std::find(loads_.begin(), loads_.end(), keep)); };
         if (!op.parsed_) {
             auto* work = static_cast<SceneParseWork*>(op.worker_.get());
             auto [build, error] = work->future.get();
@@ -363,19 +368,16 @@ void Engine::ActivateLoadedScenes() {
                 op.error_ = error;
                 op.done_ = true;
                 Debug::LogError("Loading scene '" + op.name_ + "' failed: " + error);
-                loads_.erase(loads_.begin() + static_cast<std::ptrdiff_t>(i));
+                drop();
                 continue;
             }
             op.build_ = std::move(build);
             op.progress_ = 0.9f;
         }
         if (op.allowSceneActivation) {
-            auto keep = loads_[i];
-            loads_.erase(loads_.begin() + static_cast<std::ptrdiff_t>(i));
-            Activate(*keep);
-            continue;
+            drop();
+            Activate(op);
         }
-        ++i;
     }
 }
 

@@ -131,6 +131,11 @@ TextureHandle UIRenderer::JoystickTexture(const char* name, TextureHandle& slot)
     return slot;
 }
 
+void UIRenderer::WarmUp() {
+    JoystickTexture("ring", ringTexture_);
+    JoystickTexture("circle", discTexture_);
+}
+
 void UIRenderer::DrawJoystick(const Joystick& stick) {
     if (!stick.IsVisible()) return;
     const auto disc = [&](glm::vec2 centre, float radius, TextureHandle texture, glm::vec4 colour) {

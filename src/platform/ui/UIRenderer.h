@@ -53,6 +53,8 @@ public:
     // One joystick, if it is visible.
     void DrawJoystick(const Joystick& stick);
 
+    // Makes the joystick's pictures now rather than at the first touch (a frame's worth of work).
+    void WarmUp();
     // The GPU texture of a registry image, uploaded or refreshed as needed; none for id 0 or unknown ids.
     TextureHandle TextureFor(UITextureId id);
     // The list the last Draw built (screen units), for checks against the pixels.

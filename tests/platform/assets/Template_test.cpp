@@ -59,6 +59,14 @@ public:
     }
 };
 
+// Asks for the next scene from its creation hook, as a boot scene does.
+class NextSceneAsker : public eng::Component {
+public:
+    std::string next;
+    void Awake() override { eng::Engine::Current().LoadSceneAsync(next); }
+    static void DeclareFields(eng::Fields<NextSceneAsker>& f) { f.Add("next", &NextSceneAsker::next); }
+};
+
 class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,6 +74,7 @@ protected:
         static bool registered = [] {
             eng::ComponentRegistry::Register<Walker>("Walker");
             eng::ComponentRegistry::Register<Target>("Target");
+            eng::ComponentRegistry::Register<NextSceneAsker>("NextSceneAsker");
             eng::SceneFiles::RegisterAssetKinds();
             return true;
         }();
@@ -108,6 +117,20 @@ const char* kHero = R"({
   "children": [{"name": "Body", "components": [{"type": "Target", "hits": 3}],
                 "children": [{"name": "Head", "active": false}]}]
 })";
+
+TEST_F(AssetsTest, ASceneAskedForWhileAnotherActivatesWaitsForTheNextEndOfFrame) {
+    Write("scenes/Boot.json", R"({"objects": [{"name": "Asker", "components": [
+        {"type": "NextSceneAsker", "next": "Level"}]}]})");
+    Write("scenes/Level.json", R"({"objects": [{"name": "Ground"}]})");
+    engine.SetHeadless(true);
+    ASSERT_NE(engine.LoadScene("Boot"), nullptr);
+    // Not replaced inside the pass that activated it: the asking scene gets its frame's start and updates
+    // (a boot screen whose load is held back, as scene changes are, is drawn on that frame).
+    EXPECT_EQ(engine.ActiveScene()->Name(), "Boot");
+    engine.Frame(0.02f);
+    EXPECT_EQ(engine.ActiveScene()->Name(), "Level");
+    EXPECT_NE(engine.ActiveScene()->Find("Ground"), nullptr);
+}
 
 TEST_F(AssetsTest, InstantiateCopiesEveryFieldAndResolvesReferences) {
     Write("templates/Hero.json", kHero);

@@ -84,5 +84,43 @@ TEST(PictureLibrary, UiSpritesShareOneAtlasWithExactPixelsAndGutters) {
     registry.Clear();
 }
 
+TEST(PictureLibrary, PicturesDrawnOnAWorkerInstallLikeTheDirectOnesAndAddedArtJoins) {
+    UITextureRegistry& registry = UITextureRegistry::Instance();
+    registry.Clear();
+    PictureLibrary::RegisterUISprites(registry);
+    std::vector<std::vector<std::uint8_t>> direct;
+    for (const std::string& name : PictureLibrary::Names()) {
+        const UITextureRegistry::Sprite* s = registry.GetSprite(registry.FindSprite(name));
+        ASSERT_NE(s, nullptr) << name;
+        direct.push_back(registry.GetTexture(s->texture)->pixels);
+    }
+    registry.Clear();
+
+    PictureLibrary::StartUISprites();
+    // Added after the worker started, and art the game registers itself meanwhile: both are honoured.
+    PictureLibrary::Add(
+        "test_late_circle",
+        [](int n) { return SpriteGenerator::Generate(SpriteGenerator::Shape::Circle, n); }, 16);
+    const UITextureId own = registry.AddTexture("own_panel", 2, 2, UITextureRegistry::Format::RGBA8,
+                                                std::vector<std::uint8_t>(16, 7));
+    registry.AddSprite("panel", own);
+    PictureLibrary::InstallUISprites(registry);
+
+    EXPECT_EQ(registry.GetSprite(registry.FindSprite("panel"))->texture, own);
+    const UITextureRegistry::Sprite* late = registry.GetSprite(registry.FindSprite("test_late_circle"));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->size, glm::vec2(16.0f));
+    const UITextureRegistry::Sprite* coin = registry.GetSprite(registry.FindSprite("circle"));
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(registry.GetTexture(coin->texture)->pixels, direct.front())
+        << "the same atlas as drawn directly";
+
+    // Installing again finds nothing left to draw.
+    const std::size_t textures = registry.TextureCount();
+    PictureLibrary::InstallUISprites(registry);
+    EXPECT_EQ(registry.TextureCount(), textures);
+    registry.Clear();
+}
+
 }  // namespace
 }  // namespace eng

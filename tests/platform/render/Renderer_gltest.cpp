@@ -366,6 +366,77 @@ TEST_F(RendererTest, UiQuadsDrawOverTheSceneInSubmissionOrderAndClip) {
     EXPECT_TRUE(Near(p.At(15, 90), {0, 0, 1}, 2));             // zero coverage
 }
 
+TEST_F(RendererTest, MipmappedTexturesAverageWhenDrawnSmallAndFollowUpdates) {
+    Shot shot;
+    // A 64x64 checkerboard of 1-pixel black and white squares (odd-sized rows too, to reach the last
+    // level): drawn 8x smaller, a mip chain shows even grey; level 0 alone would alias to black or white.
+    auto board = [](int w, int h, std::uint8_t a, std::uint8_t b) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    px[(static_cast<std::size_t>(y) * w + x) * 4 + c] = (x + y) % 2 ? a : b;
+        return px;
+    };
+    Renderer::TextureOptions mips;
+    mips.mipmaps = true;
+    const std::vector<std::uint8_t> checker = board(64, 60, 0, 255);
+    TextureHandle tex = R().CreateTexture(64, 60, checker.data(), Renderer::TextureFormat::Rgba8, mips);
+    const std::vector<std::uint8_t> coverage(64 * 64, 255);
+    TextureHandle mask = R().CreateTexture(64, 64, coverage.data(), Renderer::TextureFormat::Alpha8, mips);
+    auto draw = [&] {
+        Begin(shot);
+        Renderer::UIQuad q;
+        q.rect = {10, 10, 8, 8};
+        q.texture = tex;
+        R().DrawUIQuad(q);
+        q.rect = {40, 10, 8, 8};
+        q.texture = mask;
+        q.colour = {0, 1, 0, 1};
+        R().DrawUIQuad(q);
+        return EndAndRead();
+    };
+    PixelBuffer p = draw();
+    EXPECT_TRUE(Near(p.At(14, 14), glm::vec3(0.5f), 12));
+    EXPECT_TRUE(Near(p.At(44, 14), {0, 1, 0}, 3)) << "a one-channel texture gets its levels too";
+
+    // An update rewrites every level, not only the first.
+    const std::vector<std::uint8_t> dark = board(64, 60, 0, 64);
+    R().UpdateTexture(tex, dark.data());
+    p = draw();
+    EXPECT_TRUE(Near(p.At(14, 14), glm::vec3(32.0f / 255.0f), 8));
+    R().DestroyTexture(tex);
+    R().DestroyTexture(mask);
+}
+
+TEST_F(RendererTest, WarmUpRunsInAFewStepsAndLeavesFramesAndStatsAsTheyWere) {
+    Shot shot;
+    const MaterialHandle red = Material({0.9f, 0.1f, 0.1f, 1});
+    auto frame = [&] {
+        Begin(shot);
+        R().DrawMesh(box_, red, At({0, 0.5f, 0}));
+        Renderer::UIQuad q;
+        q.rect = {0, 0, 10, 10};
+        R().DrawUIQuad(q);
+        return EndAndRead();
+    };
+    const PixelBuffer before = frame();
+    const Renderer::FrameStats stats = R().LastFrameStats();
+    int steps = 0;
+    while (R().WarmUpStep()) {
+        ASSERT_LT(++steps, 16) << "warm-up must end";
+    }
+    EXPECT_GE(steps, 1);
+    EXPECT_FALSE(R().WarmUpStep()) << "once done it stays done";
+    EXPECT_EQ(R().LastFrameStats().drawCalls, stats.drawCalls) << "warm-up frames are not counted";
+    const PixelBuffer after = frame();
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differ += Rgb(before.At(x, y)) != Rgb(after.At(x, y)) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(R().ReadWindowPixels().At(2, 2), after.At(2, 2)) << "the window shows the frame, not a warm-up";
+}
+
 TEST_F(RendererTest, RenderTargetMakesAnIconTextureTheUiCanDraw) {
     RenderTargetHandle icon = R().CreateRenderTarget({32, 32});
     ASSERT_TRUE(icon.IsValid());
@@ -473,6 +544,71 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
     std::filesystem::remove(path);
 
     EXPECT_FALSE(R().SaveScreenshotPng("/nonexistent-dir/shot.png"));
+}
+
+// Every sample count on both APIs: the frame reaches the window in one blit (a resolve straight into the
+// window where multisampled) and reads back as what the window shows.
+TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+    for (const Window::Api api : {Window::Api::DesktopGL33, Window::Api::GLES30}) {
+        for (const int samples : {0, 2, 4}) {
+            SCOPED_TRACE((api == Window::Api::GLES30 ? "ES 3.0, " : "GL 3.3, ") + std::to_string(samples) +
+                         " samples");
+            Window::Options o;
+            o.width = kWidth;
+            o.height = kHeight;
+            o.hidden = true;
+            o.vsync = false;
+            o.api = api;
+            std::unique_ptr<Window> window = Window::Create(o);
+            if (!window) continue;  // no ES context on this driver: the desktop rows still run
+            Renderer::Options options;
+            options.samples = samples;
+            std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(renderer->Samples(), samples);
+            renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+            MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
+            MaterialDesc d;
+            d.colour = {0.9f, 0.1f, 0.1f, 1};
+            MaterialHandle red = renderer->CreateMaterial(d);
+            Shot shot;
+            renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
+            renderer->DrawMesh(box, red, At({0, 0.5f, 0}, glm::vec3(1.5f)));
+            Renderer::UIQuad q;
+            q.rect = {0, 0, 10, 10};
+            renderer->DrawUIQuad(q);
+            renderer->EndFrame();
+            const PixelBuffer shown = renderer->ReadWindowPixels();
+            const PixelBuffer read = renderer->ReadPixels();
+            EXPECT_TRUE(renderer->ResolvesIntoWindow());
+            ASSERT_EQ(shown.width, kWidth);
+            ASSERT_EQ(read.width, kWidth);
+            const glm::ivec2 c = PixelOf(shot, {0, 0.5f, 0});
+            EXPECT_TRUE(IsReddish(shown.At(c.x, c.y)));
+            EXPECT_TRUE(Near(shown.At(5, 5), {1, 1, 1}, 2));
+            int differ = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) differ += Rgb(shown.At(x, y)) != Rgb(read.At(x, y)) ? 1 : 0;
+            EXPECT_EQ(differ, 0) << "the read-back is the picture the window shows";
+        }
+    }
+}
+
+TEST(RendererSamples, TheAutomaticCountIsNoneOnASoftwareRasteriserAndFourOnAGpu) {
+    Window::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    std::unique_ptr<Window> window = Window::Create(o);
+    ASSERT_NE(window, nullptr);
+    Renderer::Options options;
+    options.samples = Renderer::Options::kAutoSamples;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    const bool software = renderer->DeviceDescription().find("llvmpipe") != std::string::npos;
+    EXPECT_EQ(renderer->Samples(), software ? 0 : 4) << renderer->DeviceDescription();
 }
 
 TEST(RendererGles, EsContextRendersTheSameScene) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UITextureRegistry.h"
+#include "platform/ui/sprites/SpriteCanvas.h"
 #include "platform/window/Window.h"
 
 namespace eng {
@@ -229,8 +230,20 @@ TEST_F(UIRendererTest, GrayscaleAmountBlendsTowardsLuminance) {
         images.back()->SetMaterialFloat("_GrayscaleAmount", cases[i].amount);
     }
     // A picture with its own colours goes grey too (the greyed-out button look).
+    PictureLibrary::Add("test_badge", [](int n) {
+        SpriteCanvas canvas(n, n);
+        canvas.Outlined(
+            [](glm::vec2 p) {
+                return SpriteShapes::Circle(p, {0, 0}, 0.8f);
+            },
+            SpriteCanvas::Rgb(0xF6A81C), SpriteCanvas::Rgb(0xB9770E));
+        SpriteGenerator::Sprite sprite;
+        sprite.image = canvas.ToImage();
+        return sprite;
+    });
+    PictureLibrary::InstallUISprites(UITextureRegistry::Instance());
     Image* coin = Box({120, 220}, {80, 80}, {1, 1, 1, 1});
-    coin->SetSprite("coin");
+    coin->SetSprite("test_badge");
     coin->SetMaterialFloat("_GrayscaleAmount", 1.0f);
     PixelBuffer p = DrawUi();
     for (int i = 0; i < 3; ++i) {

@@ -1,13 +1,14 @@
 #pragma once
-// Draws the game's pictures (coin, heart, star, icons, panels, bars) as anti-aliased RGBA8 images from
-// signed-distance shapes, so no art is downloaded and every sprite is crisp at the size a screen needs.
+// Draws the engine's generic UI pieces (panels, bars, circles) as anti-aliased RGBA8 images from
+// signed-distance shapes (SpriteCanvas), so no art is downloaded and every sprite is crisp at the size a
+// screen needs. The game's own art is drawn with the same rasteriser in the game.
 //
 // Alpha: Straight by default. Fully transparent pixels carry the colour of the shape's outer edge rather
 // than black, so bilinear filtering of a straight-alpha texture shows no dark fringe. Ask for
 // Premultiplied to blend with (ONE, ONE_MINUS_SRC_ALPHA) instead.
 //
 // Tintable pieces (panel, progress-bar fill, circle, white square) are drawn white and light grey so a
-// widget's colour multiplies them; icons carry their own friendly colours.
+// widget's colour multiplies them.
 
 #include <cstdint>
 #include <string_view>
@@ -20,16 +21,6 @@ namespace eng {
 class SpriteGenerator {
 public:
     enum class Shape : std::uint8_t {
-        Coin,
-        Heart,
-        Star,
-        Check,
-        Lock,
-        ArrowLeft,
-        ArrowRight,
-        ArrowUp,
-        ArrowDown,
-        Hand,           // pointing hand for hints, finger up, fingertip at the top centre
         Panel,          // rounded rectangle window background, nine-slice
         ProgressFrame,  // dark rounded track with a light rim, nine-slice
         ProgressFill,   // white rounded bar that goes inside the frame, nine-slice

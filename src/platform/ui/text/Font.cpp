@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 // The one place stb's rasteriser and packer are compiled; kept file-local so they cannot clash with the
 // copies in Debian's libstb that the image writer comes from.
@@ -81,6 +82,34 @@ std::shared_ptr<const Font> Fail(const std::string& path, const std::string& why
     return nullptr;
 }
 
+// Folders every Load without its own list searches for baked atlases (see SetCacheFolders).
+std::mutex g_cacheMutex;
+std::vector<std::filesystem::path> g_cacheFolders;
+
+// Bump when the bake or the cache layout changes, so old files are never read as new ones.
+constexpr std::uint32_t kCacheVersion = 1;
+constexpr char kCacheMagic[8] = {'B', 'R', 'W', 'L', 'S', 'D', 'F', '\n'};
+
+std::uint64_t Fnv1a(const unsigned char* data, std::size_t size,
+                    std::uint64_t hash = 1469598103934665603ULL) {
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= data[i];
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+template <typename T>
+std::uint64_t FnvValue(const T& value, std::uint64_t hash) {
+    return Fnv1a(reinterpret_cast<const unsigned char*>(&value), sizeof value, hash);
+}
+
+std::string CacheName(const std::string& fontPath, std::uint64_t key) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+    return std::filesystem::path(fontPath).stem().string() + "-" + hex + ".sdfcache";
+}
+
 struct Baked {
     char32_t codepoint;
     int glyph;
@@ -89,6 +118,193 @@ struct Baked {
 };
 
 }  // namespace
+
+// Reads and writes the baked part of a font: metrics, glyph quads, kerning and the atlas, followed by a
+// checksum of everything before it. Native byte order; the magic and version reject foreign files.
+struct FontCacheFile {
+    struct GlyphRecord {
+        std::uint32_t codepoint;
+        std::int32_t glyphIndex;
+        float advance;
+        std::uint32_t hasQuad;
+        float box[8];
+    };
+    struct Header {
+        char magic[8];
+        std::uint32_t version;
+        std::uint32_t glyphCount;
+        std::uint64_t key;
+        float ascent, descent, lineGap;
+        std::int32_t atlasWidth, atlasHeight;
+    };
+
+    static std::string Write(const std::filesystem::path& file, std::uint64_t key, const Font& font) {
+        Header h{};
+        std::memcpy(h.magic, kCacheMagic, sizeof h.magic);
+        h.version = kCacheVersion;
+        h.key = key;
+        h.ascent = font.ascent;
+        h.descent = font.descent;
+        h.lineGap = font.lineGap;
+        h.atlasWidth = font.atlasWidth;
+        h.atlasHeight = font.atlasHeight;
+        std::vector<GlyphRecord> glyphs;
+        for (const auto& [cp, index] : font.impl->glyphIndex) {
+            const Font::Glyph& g = font.GetGlyph(cp);
+            GlyphRecord r{static_cast<std::uint32_t>(cp),
+                          index,
+                          g.advance,
+                          g.hasQuad ? 1U : 0U,
+                          {g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1}};
+            glyphs.push_back(r);
+        }
+        h.glyphCount = static_cast<std::uint32_t>(glyphs.size());
+        std::vector<unsigned char> bytes;
+        auto append = [&bytes](const void* p, std::size_t n) {
+            const auto* c = static_cast<const unsigned char*>(p);
+            bytes.insert(bytes.end(), c, c + n);
+        };
+        append(&h, sizeof h);
+        append(glyphs.data(), glyphs.size() * sizeof(GlyphRecord));
+        append(font.asciiKerning.data(), font.asciiKerning.size() * sizeof(float));
+        append(font.atlas.data(), font.atlas.size());
+        const std::uint64_t sum = Fnv1a(bytes.data(), bytes.size());
+        append(&sum, sizeof sum);
+
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) return "cannot create the folder: " + ec.message();
+        // Written beside and renamed over, so a crash mid-write never leaves a half file under the name.
+        const std::filesystem::path temp =
+            file.string() + ".tmp" + std::to_string(reinterpret_cast<std::uintptr_t>(&font));
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            if (!out) return std::string("cannot open for writing: ") + std::strerror(errno);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            if (!out) {
+                std::filesystem::remove(temp, ec);
+                return "write failed";
+            }
+        }
+        std::filesystem::rename(temp, file, ec);
+        if (ec) {
+            std::filesystem::remove(temp, ec);
+            return "cannot move into place: " + ec.message();
+        }
+        return {};
+    }
+
+    // Fills the font's baked part; an empty string on success, otherwise what is wrong with the file.
+    static std::string Read(const std::filesystem::path& file, std::uint64_t key, Font& font) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return "cannot be opened";
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        Header h{};
+        if (bytes.size() < sizeof h + sizeof(std::uint64_t)) return "is truncated";
+        std::memcpy(&h, bytes.data(), sizeof h);
+        if (std::memcmp(h.magic, kCacheMagic, sizeof h.magic) != 0) return "is not a font cache";
+        if (h.version != kCacheVersion) return "is from another version of the baker";
+        if (h.key != key) return "belongs to another font file or bake";
+        if (h.atlasWidth < 1 || h.atlasHeight < 1 || h.atlasWidth > kMaxAtlasSide ||
+            h.atlasHeight > kMaxAtlasSide || h.glyphCount == 0 || h.glyphCount > 0x110000)
+            return "has impossible sizes";
+        const std::size_t atlasBytes =
+            static_cast<std::size_t>(h.atlasWidth) * static_cast<std::size_t>(h.atlasHeight);
+        const std::size_t expected = sizeof h + h.glyphCount * sizeof(GlyphRecord) +
+                                     kAsciiCount * kAsciiCount * sizeof(float) + atlasBytes +
+                                     sizeof(std::uint64_t);
+        if (bytes.size() != expected) return "is truncated or has trailing bytes";
+        std::uint64_t sum = 0;
+        std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
+        if (sum != Fnv1a(bytes.data(), bytes.size() - sizeof sum)) return "fails its checksum";
+
+        const unsigned char* at = bytes.data() + sizeof h;
+        std::vector<GlyphRecord> glyphs(h.glyphCount);
+        std::memcpy(glyphs.data(), at, glyphs.size() * sizeof(GlyphRecord));
+        at += glyphs.size() * sizeof(GlyphRecord);
+        font.ascii.assign(kAsciiCount, Font::Glyph{});
+        font.others.clear();
+        font.impl->glyphIndex.clear();
+        bool hasQuestion = false;
+        for (const GlyphRecord& r : glyphs) {
+            if (r.codepoint > 0x10FFFF) return "has a glyph outside Unicode";
+            Font::Glyph g;
+            g.codepoint = static_cast<char32_t>(r.codepoint);
+            g.advance = r.advance;
+            g.hasQuad = r.hasQuad != 0;
+            g.x0 = r.box[0], g.y0 = r.box[1], g.x1 = r.box[2], g.y1 = r.box[3];
+            g.u0 = r.box[4], g.v0 = r.box[5], g.u1 = r.box[6], g.v1 = r.box[7];
+            font.impl->glyphIndex[g.codepoint] = r.glyphIndex;
+            hasQuestion |= g.codepoint == U'?';
+            if (g.codepoint >= kFirstAscii && g.codepoint <= kLastAscii) {
+                font.ascii[g.codepoint - kFirstAscii] = g;
+            } else {
+                font.others[g.codepoint] = g;
+            }
+        }
+        if (!hasQuestion) return "lacks the '?' glyph";
+        font.asciiKerning.resize(kAsciiCount * kAsciiCount);
+        std::memcpy(font.asciiKerning.data(), at, font.asciiKerning.size() * sizeof(float));
+        at += font.asciiKerning.size() * sizeof(float);
+        font.atlasWidth = h.atlasWidth;
+        font.atlasHeight = h.atlasHeight;
+        font.atlas.assign(at, at + atlasBytes);
+        font.ascent = h.ascent;
+        font.descent = h.descent;
+        font.lineGap = h.lineGap;
+        return {};
+    }
+};
+
+namespace {
+
+std::uint64_t CacheKey(const std::vector<unsigned char>& fontBytes, const Font& font,
+                       const std::vector<std::pair<char32_t, char32_t>>& ranges) {
+    std::uint64_t key = Fnv1a(fontBytes.data(), fontBytes.size());
+    key = FnvValue(kCacheVersion, key);
+    key = FnvValue(font.BakeSize(), key);
+    const float perPixel = font.DistanceValuePerPixel();  // carries the padding
+    key = FnvValue(perPixel, key);
+    for (const auto& [first, last] : ranges) {
+        key = FnvValue(static_cast<std::uint32_t>(first), key);
+        key = FnvValue(static_cast<std::uint32_t>(last), key);
+    }
+    return key;
+}
+
+}  // namespace
+
+void Font::SetCacheFolders(std::vector<std::filesystem::path> folders) {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cacheFolders = std::move(folders);
+}
+
+std::string Font::CacheFileName(const Settings& settings) {
+    std::ifstream in(settings.path, std::ios::binary);
+    if (!in) return {};
+    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    Font probe;
+    probe.bakeSize = std::clamp(settings.bakeSize, 8.0f, 256.0f);
+    probe.padding = std::clamp(settings.padding, 1, 32);
+    return CacheName(settings.path, CacheKey(data, probe, settings.ranges));
+}
+
+bool Font::BakeInto(const Settings& settings, const std::filesystem::path& folder, std::string* error) {
+    Settings s = settings;
+    s.cacheFolders = {folder};
+    s.useCache = true;
+    const std::shared_ptr<const Font> font = Load(s, error);
+    if (font == nullptr) return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / CacheFileName(settings), ec)) {
+        if (error != nullptr) *error = "the baked atlas could not be written into " + folder.string();
+        return false;
+    }
+    return true;
+}
 
 Font::Font() : impl(std::make_unique<Impl>()) {}
 Font::~Font() = default;
@@ -120,13 +336,50 @@ std::shared_ptr<const Font> Font::Load(const Settings& settings, std::string* er
     }
     if (stbtt_FindGlyphIndex(&impl.info, '?') == 0) return Fail(settings.path, "has no '?' glyph", error);
 
-    const float pixelScale = stbtt_ScaleForMappingEmToPixels(&impl.info, font->bakeSize);
-    const float emScale = pixelScale / font->bakeSize;
+    const float emScale = stbtt_ScaleForMappingEmToPixels(&impl.info, font->bakeSize) / font->bakeSize;
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&impl.info, &asc, &desc, &gap);
     font->ascent = static_cast<float>(asc) * emScale;
     font->descent = static_cast<float>(desc) * emScale;
     font->lineGap = static_cast<float>(gap) * emScale;
+
+    const std::uint64_t key = CacheKey(impl.data, *font, settings.ranges);
+    const std::string name = CacheName(settings.path, key);
+    std::vector<std::filesystem::path> folders = settings.cacheFolders;
+    if (folders.empty()) {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        folders = g_cacheFolders;
+    }
+    if (settings.useCache) {
+        for (const std::filesystem::path& folder : folders) {
+            const std::filesystem::path file = folder / name;
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec)) continue;
+            const std::string why = FontCacheFile::Read(file, key, *font);
+            if (why.empty()) {
+                font->fromCache = true;
+                return font;
+            }
+            Debug::LogError("Font cache '" + file.string() + "' " + why + "; baking the atlas again");
+        }
+    }
+    if (std::string why = Bake(*font, settings); !why.empty()) return Fail(settings.path, why, error);
+    if (settings.useCache && !folders.empty()) {
+        const std::filesystem::path file = folders.back() / name;
+        if (std::string why = FontCacheFile::Write(file, key, *font); !why.empty()) {
+            Debug::LogError("Font cache '" + file.string() + "' could not be written: " + why);
+        } else {
+            Debug::Log("Font: baked '" + settings.path + "' into " + file.string());
+        }
+    }
+    return font;
+}
+
+std::string Font::Bake(Font& fontRef, const Settings& settings) {
+    Font* font = &fontRef;
+    Impl& impl = *font->impl;
+    const float pixelScale = stbtt_ScaleForMappingEmToPixels(&impl.info, font->bakeSize);
+    const float emScale = pixelScale / font->bakeSize;
 
     // Render every wanted glyph the font has as a distance field.
     std::vector<Baked> baked;
@@ -161,7 +414,7 @@ std::shared_ptr<const Font> Font::Load(const Settings& settings, std::string* er
         if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1) break;
         if (w >= kMaxAtlasSide && h >= kMaxAtlasSide) {
             for (Baked& b : baked) stbtt_FreeSDF(b.sdf, nullptr);
-            return Fail(settings.path, "needs a glyph atlas larger than 4096x4096; bake fewer glyphs", error);
+            return "needs a glyph atlas larger than 4096x4096; bake fewer glyphs";
         }
         if (h < w) {
             h *= 2;
@@ -219,7 +472,7 @@ std::shared_ptr<const Font> Font::Load(const Settings& settings, std::string* er
                 static_cast<float>(k) * emScale;
         }
     }
-    return font;
+    return {};
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t cp) const {

@@ -12,6 +12,7 @@
 // outline of the glyph; every atlas pixel farther out lowers it by DistanceValuePerPixel().
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,10 @@ public:
         // common punctuation and currency signs.
         std::vector<std::pair<char32_t, char32_t>> ranges = {
             {0x20, 0x7E}, {0xA0, 0xFF}, {0x100, 0x17F}, {0x2010, 0x2026}, {0x20AC, 0x20AC}};
+        // Folders holding baked atlases, searched in order; the first valid one is used. A bake (when none
+        // is valid) is written into the last one. Empty: the cache folders set with SetCacheFolders.
+        std::vector<std::filesystem::path> cacheFolders;
+        bool useCache = true;  // false: always bake (the bake tool and tests of the baker)
     };
 
     // Where a glyph sits relative to the pen on the baseline, per unit font size (y down), and where it
@@ -50,6 +55,19 @@ public:
     // what is wrong (also logged); never crashes on a missing, truncated or foreign file.
     static std::shared_ptr<const Font> Load(const Settings& settings, std::string* error = nullptr);
     static std::shared_ptr<const Font> Load(const std::string& path, std::string* error = nullptr);
+
+    // Baking the distance field takes most of a second, so baked atlases are kept in files keyed by the
+    // font file's contents and the bake settings. A cache file is checked (header, key, sizes, checksum)
+    // before it is used; a missing, stale or damaged one is baked again and rewritten. These folders serve
+    // every Load whose settings name none: a read-only folder baked at build time, then the data folder.
+    static void SetCacheFolders(std::vector<std::filesystem::path> folders);
+    // The cache file name for these settings (depends on the font file's bytes); empty if it cannot be read.
+    static std::string CacheFileName(const Settings& settings);
+    // Bakes (or finds) the atlas and writes it into `folder`; false with the reason in *error on failure.
+    static bool BakeInto(const Settings& settings, const std::filesystem::path& folder,
+                         std::string* error = nullptr);
+    // Whether this font came from a cache file rather than a fresh bake.
+    bool FromCache() const { return fromCache; }
 
     const std::string& Path() const { return path; }
 
@@ -87,6 +105,9 @@ public:
 private:
     Font();
     struct Impl;
+    friend struct FontCacheFile;
+    // Renders the glyphs' distance fields and packs them; an error line (without the path) on failure.
+    static std::string Bake(Font& font, const Settings& settings);
     std::unique_ptr<Impl> impl;  // the font file and stb's parsed view of it, for kerning outside ASCII
 
     std::string path;
@@ -98,6 +119,7 @@ private:
     std::vector<float> asciiKerning;  // 95 x 95
     int atlasWidth = 0, atlasHeight = 0;
     std::vector<std::uint8_t> atlas;
+    bool fromCache = false;
 };
 
 }  // namespace eng

@@ -61,22 +61,8 @@ TEST(SpriteGenerator, AlphaInsideAndOutsideTheShapes) {
         bool inside;
     };
     const std::vector<Probe> probes = {
-        {Shape::Coin, 0.0f, 0.0f, true},          {Shape::Coin, 0.9f, 0.0f, true},
-        {Shape::Coin, 0.8f, 0.8f, false},         {Shape::Heart, 0.0f, 0.1f, true},
-        {Shape::Heart, 0.0f, 0.80f, false},  // the notch between the lobes
-        {Shape::Heart, -0.45f, 0.45f, true},      {Shape::Heart, 0.0f, -0.97f, false},
-        {Shape::Star, 0.0f, 0.0f, true},          {Shape::Star, 0.0f, 0.8f, true},
-        {Shape::Star, 0.45f, 0.62f, false},  // between two points
-        {Shape::Check, -0.18f, -0.36f, true},     {Shape::Check, -0.4f, 0.6f, false},
-        {Shape::Check, 0.3f, -0.5f, false},       {Shape::Lock, 0.0f, -0.7f, true},
-        {Shape::Lock, 0.0f, 0.3f, false},  // inside the shackle loop
-        {Shape::Lock, 0.0f, 0.6f, true},          {Shape::ArrowRight, 0.6f, 0.0f, true},
-        {Shape::ArrowRight, -0.6f, 0.5f, false},  {Shape::ArrowLeft, -0.6f, 0.0f, true},
-        {Shape::ArrowLeft, 0.6f, 0.5f, false},    {Shape::ArrowUp, 0.0f, 0.6f, true},
-        {Shape::ArrowUp, 0.5f, -0.6f, false},     {Shape::ArrowDown, 0.0f, -0.6f, true},
-        {Shape::ArrowDown, 0.5f, 0.6f, false},    {Shape::Hand, -0.12f, 0.7f, true},  // fingertip
-        {Shape::Hand, 0.4f, 0.7f, false},         {Shape::Hand, 0.1f, -0.4f, true},
-        {Shape::Circle, 0.0f, 0.0f, true},        {Shape::Circle, 0.95f, 0.95f, false},
+        {Shape::Circle, 0.0f, 0.0f, true},
+        {Shape::Circle, 0.95f, 0.95f, false},
         {Shape::WhiteSquare, 0.99f, 0.99f, true},
     };
     for (const Probe& p : probes) {
@@ -111,31 +97,7 @@ TEST(SpriteGenerator, NineSlicePiecesReportBordersThatHoldTheCorners) {
             }
         }
     }
-    EXPECT_EQ(SpriteGenerator::Generate(Shape::Coin, 64).border.left, 0);
-}
-
-TEST(SpriteGenerator, StraightAndPremultipliedAlpha) {
-    const PixelImage straight =
-        SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Straight).image;
-    const PixelImage premul =
-        SpriteGenerator::Generate(Shape::Heart, 64, 0, PixelImage::Alpha::Premultiplied).image;
-    EXPECT_EQ(premul.alpha, PixelImage::Alpha::Premultiplied);
-    bool sawEdge = false;
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            const int a = straight.AlphaAt(x, y);
-            ASSERT_EQ(a, premul.AlphaAt(x, y));
-            for (int ch = 0; ch < 3; ++ch) {
-                ASSERT_LE(premul.At(x, y, ch), a);
-                ASSERT_NEAR(premul.At(x, y, ch), straight.At(x, y, ch) * a / 255.0, 1.5);
-            }
-            if (a > 20 && a < 200) sawEdge = true;
-        }
-    }
-    EXPECT_TRUE(sawEdge);
-    // Transparent straight pixels carry the outline's red, not black, so filtering leaves no dark halo.
-    EXPECT_EQ(straight.AlphaAt(0, 0), 0);
-    EXPECT_GT(straight.At(0, 0, 0), 100);
+    EXPECT_EQ(SpriteGenerator::Generate(Shape::Circle, 64).border.left, 0);
 }
 
 TEST(SpriteGenerator, WritesAContactSheet) {

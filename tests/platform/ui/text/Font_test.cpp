@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -100,6 +101,105 @@ TEST(Font, BadFilesGiveAnErrorNamingTheFile) {
     }
     Debug::SetSink({});
     Debug::SetEchoToStderr(true);
+}
+
+// A quick bake for cache tests: printable ASCII only.
+Font::Settings AsciiInto(const std::filesystem::path& folder) {
+    Font::Settings s;
+    s.ranges = {{0x20, 0x7E}};
+    s.cacheFolders = {folder};
+    return s;
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / name;
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+
+void ExpectSameFont(const Font& a, const Font& b) {
+    EXPECT_EQ(a.Atlas(), b.Atlas());
+    EXPECT_EQ(a.AtlasWidth(), b.AtlasWidth());
+    EXPECT_FLOAT_EQ(a.Ascent(), b.Ascent());
+    EXPECT_FLOAT_EQ(a.Kerning('A', 'V'), b.Kerning('A', 'V'));
+    for (char32_t cp : {U'A', U'g', U'?', U' '}) {
+        EXPECT_EQ(a.GetGlyph(cp).hasQuad, b.GetGlyph(cp).hasQuad);
+        EXPECT_FLOAT_EQ(a.GetGlyph(cp).advance, b.GetGlyph(cp).advance);
+        EXPECT_FLOAT_EQ(a.GetGlyph(cp).u1, b.GetGlyph(cp).u1);
+        EXPECT_FLOAT_EQ(a.GetGlyph(cp).y0, b.GetGlyph(cp).y0);
+    }
+}
+
+TEST(FontCache, TheSecondLoadReadsTheBakedAtlasAndMatchesTheBake) {
+    const auto folder = FreshFolder("font_cache_roundtrip");
+    const Font::Settings settings = AsciiInto(folder);
+    const auto baked = Font::Load(settings);
+    ASSERT_NE(baked, nullptr);
+    EXPECT_FALSE(baked->FromCache());
+    ASSERT_TRUE(std::filesystem::exists(folder / Font::CacheFileName(settings)));
+
+    const auto cached = Font::Load(settings);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_TRUE(cached->FromCache());
+    ExpectSameFont(*baked, *cached);
+
+    // Other bake settings are another file: a cache never serves a bake it was not made by.
+    Font::Settings bigger = settings;
+    bigger.bakeSize = 32.0f;
+    EXPECT_NE(Font::CacheFileName(bigger), Font::CacheFileName(settings));
+    EXPECT_FALSE(Font::Load(bigger)->FromCache());
+}
+
+TEST(FontCache, ADamagedCacheIsBakedAgainAndRewritten) {
+    const auto folder = FreshFolder("font_cache_damage");
+    const Font::Settings settings = AsciiInto(folder);
+    const auto good = Font::Load(settings);
+    ASSERT_NE(good, nullptr);
+    const std::filesystem::path file = folder / Font::CacheFileName(settings);
+    std::vector<char> original;
+    {
+        std::ifstream in(file, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(original.size(), 1000U);
+
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<char>&)> apply;
+    };
+    const Damage damages[] = {
+        {"one atlas byte flipped", [](std::vector<char>& b) { b[b.size() - 100] ^= 0x5A; }},
+        {"a glyph's quad changed", [](std::vector<char>& b) { b[60] ^= 0x01; }},
+        {"cut short", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
+        {"emptied", [](std::vector<char>& b) { b.clear(); }},
+        {"not a cache at all", [](std::vector<char>& b) { std::fill(b.begin(), b.begin() + 8, 'x'); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::vector<char> bytes = original;
+        d.apply(bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+        const auto rebuilt = Font::Load(settings);
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_FALSE(rebuilt->FromCache());
+        ExpectSameFont(*good, *rebuilt);
+        // The file was put right: the next load reads it.
+        const auto next = Font::Load(settings);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->FromCache());
+    }
+}
+
+TEST(FontCache, AnUnwritableCacheFolderStillGivesTheFont) {
+    const auto blocker = FreshFolder("font_cache_blocked");
+    std::ofstream(blocker.string()) << "a file where the folder should be";
+    const auto font = Font::Load(AsciiInto(blocker / "inside"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->FromCache());
+    EXPECT_TRUE(font->HasGlyph('A'));
+    std::filesystem::remove(blocker);
 }
 
 }  // namespace

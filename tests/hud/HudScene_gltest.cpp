@@ -5,6 +5,8 @@
 // on screen.
 #include <gtest/gtest.h>
 
+#include "hud/GamePictures.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -37,6 +39,7 @@ class HudScene : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterEngineTypes();
+        brawl::RegisterGamePictures();  // the HUD's coin and hearts
         Time::Reset();
         Random::Seed(3);
         Window::Options o;

@@ -1,0 +1,49 @@
+#pragma once
+// Internal to src/platform/render/: the frame being recorded between BeginFrame and EndFrame: the camera and
+// look it was begun with, the queued draws of each pass, and the counters of the frame.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/RenderResources.h"
+
+namespace eng::rendering {
+
+struct DrawItem {
+    std::uint32_t mesh;
+    std::uint32_t material;
+    glm::mat4 model;
+    float sortKey;  // transparent: squared distance from the camera
+};
+
+struct SpriteVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+};
+
+struct SpriteBatch {
+    GLuint texture;
+    bool additive;
+    int firstQuad;
+    int quadCount;
+};
+
+struct FrameRecord : RenderResources {
+    // The frame being recorded.
+    bool inFrame = false;
+    RenderTargetHandle frameTarget;
+    glm::mat4 view{1.0f}, projection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    SceneLook look;
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<float> blobs;
+    std::vector<SpriteVertex> spriteVertices;
+    std::vector<SpriteBatch> spriteBatches;
+    std::vector<float> instanceData;
+    FrameStats stats, lastStats;
+    int warmUpPass = 0;  // the next WarmUpStep group
+};
+
+}  // namespace eng::rendering
