@@ -13,7 +13,7 @@ using T = InputEvent::Type;
 using testinput::KeyEvent;
 using testinput::Simple;
 
-InputEvent PointerEvent(T type, int id, float x, float y) {
+InputEvent PointerAt(T type, int id, float x, float y) {
     return testinput::Pointer(type, id, x, y);
 }
 
@@ -51,8 +51,8 @@ TEST(InputState, KeyDownHeldUpAcrossFrames) {
 
 TEST(InputState, FocusLossReleasesKeysAndPointersWithoutStuckKeys) {
     InputState input;
-    Frame(input, {KeyEvent(T::KeyDown, Key::W), PointerEvent(T::PointerDown, 1, 10, 20),
-                  PointerEvent(T::PointerDown, 0, 5, 5)});
+    Frame(input, {KeyEvent(T::KeyDown, Key::W), PointerAt(T::PointerDown, 1, 10, 20),
+                  PointerAt(T::PointerDown, 0, 5, 5)});
     ASSERT_TRUE(input.GetKey(Key::W));
     ASSERT_EQ(input.PointerCount(), 2);
 
@@ -81,17 +81,17 @@ TEST(InputState, FocusLossReleasesKeysAndPointersWithoutStuckKeys) {
 
 TEST(InputState, PointersTrackTouchesAndTheMouseWithAPrimary) {
     InputState input;
-    Frame(input, {PointerEvent(T::PointerMove, 0, 50, 60)});  // hovering mouse: listed, not pressed
+    Frame(input, {PointerAt(T::PointerMove, 0, 50, 60)});  // hovering mouse: listed, not pressed
     EXPECT_EQ(input.PointerCount(), 0);
     ASSERT_TRUE(input.PrimaryPointer().has_value());
     EXPECT_EQ(input.PrimaryPointer()->id, 0);
 
-    Frame(input, {PointerEvent(T::PointerDown, 2, 100, 100), PointerEvent(T::PointerDown, 1, 300, 100)});
+    Frame(input, {PointerAt(T::PointerDown, 2, 100, 100), PointerAt(T::PointerDown, 1, 300, 100)});
     EXPECT_EQ(input.PointerCount(), 2);
     EXPECT_EQ(input.PrimaryPointer()->id, 2);  // the earliest finger, whatever its id
     EXPECT_TRUE(input.GetPointer(1)->downThisFrame);
 
-    Frame(input, {PointerEvent(T::PointerMove, 2, 110, 90), PointerEvent(T::PointerUp, 2, 120, 80)});
+    Frame(input, {PointerAt(T::PointerMove, 2, 110, 90), PointerAt(T::PointerUp, 2, 120, 80)});
     const InputState::Pointer* p2 = input.GetPointer(2);
     ASSERT_NE(p2, nullptr);
     EXPECT_TRUE(p2->upThisFrame);
@@ -109,13 +109,13 @@ TEST(InputState, PointersTrackTouchesAndTheMouseWithAPrimary) {
 
 TEST(InputState, TapBetweenFramesAndRightButtonDoNotConfusePointerState) {
     InputState input;
-    InputEvent right = PointerEvent(T::PointerDown, 0, 5, 5);
+    InputEvent right = PointerAt(T::PointerDown, 0, 5, 5);
     right.button = 2;
     Frame(input, {right});
     EXPECT_TRUE(input.GetMouseButton(2));
     EXPECT_EQ(input.PointerCount(), 0);  // only the left button presses the mouse pointer
 
-    Frame(input, {PointerEvent(T::PointerDown, 3, 1, 1), PointerEvent(T::PointerUp, 3, 2, 2)});
+    Frame(input, {PointerAt(T::PointerDown, 3, 1, 1), PointerAt(T::PointerUp, 3, 2, 2)});
     const InputState::Pointer* tap = input.GetPointer(3);
     ASSERT_NE(tap, nullptr);
     EXPECT_TRUE(tap->downThisFrame);
