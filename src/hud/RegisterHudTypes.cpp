@@ -1,8 +1,11 @@
 #include "hud/RegisterHudTypes.h"
 
 #include "hud/BoneAttacher.h"
+#include "hud/HitAnnouncer.h"
 #include "hud/ObjectRotator.h"
 #include "hud/ObjectTracker.h"
+#include "hud/PlayerHpBar.h"
+#include "hud/ScoreCounter.h"
 #include "hud/TransformUI.h"
 #include "hud/TransparentBuilding.h"
 #include "hud/TransparentBuildingSwitcher.h"
@@ -22,6 +25,9 @@ void RegisterHudTypes() {
     eng::ComponentRegistry::Register<ObjectRotator>("ObjectRotator");
     eng::ComponentRegistry::Register<BoneAttacher>("BoneAttacher");
     eng::ComponentRegistry::Register<sv_gravity>("sv_gravity");
+    eng::ComponentRegistry::Register<PlayerHpBar>("PlayerHpBar");
+    eng::ComponentRegistry::Register<ScoreCounter>("ScoreCounter");
+    eng::ComponentRegistry::Register<HitAnnouncer>("HitAnnouncer");
 }
 
 }  // namespace brawl
