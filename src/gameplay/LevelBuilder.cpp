@@ -7,6 +7,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Label.h"
 #include "settings/GameSettings.h"
 
 namespace brawl {
@@ -144,6 +145,9 @@ bool LevelBuilder::Build(int level) {
     }
 
     levelLabelText_ = "Level " + std::to_string(level + 1);
+    if (eng::GameObject* label = levelLabel.Get()) {
+        if (auto* text = label->GetComponent<eng::Label>()) text->SetText(levelLabelText_);
+    }
 
     eng::GameObject* arenaObject =
         eng::Instantiate(*levelData->PlatformData.Template.asset, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));

@@ -19,26 +19,34 @@ void HitAnnouncer::DeclareFields(eng::Fields<HitAnnouncer>& f) {
     f.Add("imageTarget", &HitAnnouncer::imageTarget)
         .Add("sprites", &HitAnnouncer::sprites)
         .Add("transformUI", &HitAnnouncer::transformUI)
-        .Add("group", &HitAnnouncer::group);
+        .Add("group", &HitAnnouncer::group)
+        .Add("textTarget", &HitAnnouncer::textTarget)
+        .Add("texts", &HitAnnouncer::texts);
 }
 
 const HitAnnouncerSettings& HitAnnouncer::settings() {
     return UISettings::Instance().HitAnnouncerSettings;
 }
 
-std::string HitAnnouncer::GetRandomAnnouncer() {
-    if (sprites.empty()) return "";
-    if (announcers.empty()) {
-        std::vector<std::string> pass = sprites;
+std::string HitAnnouncer::Pass::Next(const std::vector<std::string>& all) {
+    if (all.empty()) return "";
+    if (queue.empty()) {
+        std::vector<std::string> pass = all;
         ListExtensions::Shuffle(pass);
-        // A fresh pass must not open with the picture that closed the last one.
-        if (pass.size() > 1 && pass.front() == lastShown_) std::swap(pass.front(), pass.back());
-        announcers.assign(pass.begin(), pass.end());
+        if (pass.size() > 1 && pass.front() == last) std::swap(pass.front(), pass.back());
+        queue.assign(pass.begin(), pass.end());
     }
-    std::string next = announcers.front();
-    announcers.pop_front();
-    lastShown_ = next;
-    return next;
+    last = queue.front();
+    queue.pop_front();
+    return last;
+}
+
+std::string HitAnnouncer::GetRandomAnnouncer() {
+    return announcers.Next(sprites);
+}
+
+std::string HitAnnouncer::GetRandomText() {
+    return texts_.Next(texts);
 }
 
 void HitAnnouncer::ShowHit(glm::vec3 position) {
@@ -55,6 +63,7 @@ void HitAnnouncer::ShowHit(glm::vec3 position) {
         anchor->ForceUpdate();
     }
     if (eng::Image* image = imageTarget.Get()) image->SetSprite(GetRandomAnnouncer());
+    if (eng::Label* word = textTarget.Get()) word->SetText(GetRandomText());
     tokenSource = eng::CancellationSource();
     StartRoutine(ShowRoutine(tokenSource.Token()));
 }

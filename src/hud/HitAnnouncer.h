@@ -18,6 +18,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 namespace brawl {
 
@@ -28,11 +29,17 @@ public:
     std::vector<std::string> sprites;   // registered picture names to choose from; default none
     eng::Ref<TransformUI> transformUI;  // keeps the announcer over the hit; default none
     eng::Ref<eng::CanvasGroup> group;   // fades the announcer; default none
+    // Our pictures are drawn shapes, not lettering: the exclamation's word is a label over the picture,
+    // drawn from its own shuffled pass. Both optional; default none.
+    eng::Ref<eng::Label> textTarget;
+    std::vector<std::string> texts;
 
     // One announcement over a world point.
     void ShowHit(glm::vec3 position);
     // The next picture of the current shuffled pass ("" without pictures).
     std::string GetRandomAnnouncer();
+    // The next word of its own shuffled pass ("" without words).
+    std::string GetRandomText();
 
     static const HitAnnouncerSettings& settings();
     static void DeclareFields(eng::Fields<HitAnnouncer>& f);
@@ -40,10 +47,16 @@ public:
 private:
     eng::Co ShowRoutine(eng::CancellationToken token);
 
-    std::deque<std::string> announcers;
+    // Every entry once per pass, and a new pass never opens with the entry that closed the last.
+    struct Pass {
+        std::deque<std::string> queue;
+        std::string last;
+        std::string Next(const std::vector<std::string>& all);
+    };
+    Pass announcers;
+    Pass texts_;
     eng::Tween showHideTween;
     eng::CancellationSource tokenSource;
-    std::string lastShown_;
 };
 
 }  // namespace brawl

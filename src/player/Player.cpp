@@ -181,9 +181,14 @@ float Player::CameraYaw() {
 
 // ---- Start-up and the machine --------------------------------------------------------------------------
 
-void Player::Start() {
-    // The hero is made by the level builder of a gameplay root; what it needs of the root is taken once.
-    // A registered root wins; a stage without one (tests, tools) is searched once.
+void Player::Awake() {
+    BindToRoot();
+}
+
+void Player::BindToRoot() {
+    // The hero is made by the level builder of a gameplay root, which gives it its hit points before its
+    // first frame: what it needs of the root is taken once, when it is made. A registered root wins; a
+    // stage without one (tests, tools) is searched.
     GameRoot* root =
         GameRoot::HasRegisteredInstance() ? GameRoot::TryInstance() : eng::FindObjectOfType<GameRoot>(true);
     root_ = root;
@@ -191,6 +196,10 @@ void Player::Start() {
         if (root->JoystickScript) joystick_ = root->JoystickScript->GetComponent<eng::OnScreenJoystick>();
         if (root->PlayerHpBar) hpBar_ = root->PlayerHpBar->GetComponent<PlayerHpBar>();
     }
+}
+
+void Player::Start() {
+    if (!root_) BindToRoot();
     stateMachine.reset(new Machine());
     Configure();
 

@@ -157,6 +157,7 @@ public:
     eng::Co DoFlyBullet(eng::Ref<InteractableObject> obj);
 
     // ---- Engine hooks --------------------------------------------------------------------------------
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -195,6 +196,7 @@ private:
     void StartThrowRoutine(InteractableObject* obj);
     void EndInvulnerabilityPeriod();
     GameRoot* Root() const;
+    void BindToRoot();
 
     eng::Co TryTakeInHandRoutine();
     eng::Co AttackRoutine(eng::Ref<InteractableObject> obj);
