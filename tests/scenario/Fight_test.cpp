@@ -163,4 +163,40 @@ TEST_F(FightTest, ALethalHitLaysTheHeroDownAndEndsTheFight) {
     EXPECT_NE(GameRoot::Instance().CurrentState(), GameRoot::States::Game);
 }
 
+TEST_F(FightTest, TheHudStaysOnScreenAndApartFromTallPortraitToWideLandscape) {
+    Fight();
+    struct Shape {
+        const char* what;
+        glm::vec2 screen;
+    };
+    const Shape shapes[] = {{"9:21 portrait", {1080, 2520}}, {"9:16 portrait", {1080, 1920}},
+                            {"16:9 landscape", {1920, 1080}}};
+    const char* parts[] = {"LevelLabel", "Score", "Favor"};
+    for (const Shape& shape : shapes) {
+        eng::Canvas::SetScreenSize(shape.screen);
+        Frames(1);
+        std::vector<glm::vec4> boxes;
+        for (const char* part : parts) {
+            eng::GameObject* node = engine.ActiveScene()->Find(std::string("UI/") + part);
+            ASSERT_NE(node, nullptr) << part;
+            auto* rect = node->GetComponent<eng::UIRect>();
+            const glm::vec2 canvas = rect->RootCanvas()->Size();
+            const glm::vec4 box = rect->CanvasRect();
+            EXPECT_GE(box.x, 0.0f) << part << " " << shape.what;
+            EXPECT_GE(box.y, 0.0f) << part << " " << shape.what;
+            EXPECT_LE(box.z, canvas.x) << part << " " << shape.what;
+            EXPECT_LE(box.w, canvas.y) << part << " " << shape.what;
+            boxes.push_back(box);
+        }
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                const bool apart = boxes[a].z <= boxes[b].x || boxes[b].z <= boxes[a].x ||
+                                   boxes[a].w <= boxes[b].y || boxes[b].w <= boxes[a].y;
+                EXPECT_TRUE(apart) << parts[a] << " and " << parts[b] << " overlap at " << shape.what;
+            }
+        }
+    }
+    eng::Canvas::SetScreenSize(screen);
+}
+
 }  // namespace
