@@ -140,7 +140,7 @@ public:
     // One boss bullet's damage from `attacker` (its node). Only a hero that is up and about (running,
     // leaping, throwing or sliding) is hurt; hit points never drop below 0.
     void Hit(int damage, eng::Transform* attacker);
-    // Whether the invulnerability period now running ends after `time` (game seconds).
+    // Game seconds at which the longest running shield period ends (0 when none runs).
     float InvulnerableUntil() const { return immuneUntil_; }
     void ActivateFavor(float time);
     void DeactivateFavor();
