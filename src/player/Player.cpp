@@ -818,17 +818,20 @@ void Player::SetInvulnerability(bool on, float seconds) {
         if (shield == nullptr) shield = gameObject().scene().CreateObject("Shield", &transform());
         immuneEffect = shield;
     }
-    StartRoutine(InvulnerabilityTimer(static_cast<int>(seconds * 1000.0f)));
+    const float periodEnd = eng::Time::TimeSinceStart() + std::max(0.0f, seconds);
+    StartRoutine(InvulnerabilityTimer(static_cast<int>(seconds * 1000.0f), periodEnd));
 }
 
-eng::Co Player::InvulnerabilityTimer(int milliseconds) {
+eng::Co Player::InvulnerabilityTimer(int milliseconds, float periodEnd) {
     co_await eng::Wait::Milliseconds(milliseconds);
-    EndInvulnerabilityPeriod();
+    EndInvulnerabilityPeriod(periodEnd);
 }
 
-void Player::EndInvulnerabilityPeriod() {
-    // A longer period started meanwhile keeps the shield up; its own timer ends it.
-    if (eng::Time::TimeSinceStart() + kTimeTolerance < immuneUntil_) return;
+void Player::EndInvulnerabilityPeriod(float periodEnd) {
+    // A period that lasts longer than this one keeps the shield up; its own timer ends it. (Timers wait
+    // whole milliseconds, so a period's end is matched within one.)
+    constexpr float kMillisecond = 1e-3f;
+    if (immuneUntil_ > periodEnd + kMillisecond) return;
     SetInvulnerability(false, 0.0f);
 }
 
@@ -874,7 +877,7 @@ eng::Co Player::FollowHero(eng::Ref<eng::GameObject> effect) {
 void Player::DeactivateFavor() {
     IsFavorMode = false;
     RecalculateFavorBonuses();
-    EndInvulnerabilityPeriod();
+    EndInvulnerabilityPeriod(favorEndTime);
     if (InteractActivator* activator = favorActivator.Get()) eng::Destroy(activator);
     favorActivator = nullptr;
     if (eng::GameObject* aura = FavorVfx.Get()) aura->SetActive(false);

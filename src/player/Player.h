@@ -194,13 +194,13 @@ private:
     void RocketExited();
     void DeadEntered();
     void StartThrowRoutine(InteractableObject* obj);
-    void EndInvulnerabilityPeriod();
+    void EndInvulnerabilityPeriod(float periodEnd);
     GameRoot* Root() const;
     void BindToRoot();
 
     eng::Co TryTakeInHandRoutine();
     eng::Co AttackRoutine(eng::Ref<InteractableObject> obj);
-    eng::Co InvulnerabilityTimer(int milliseconds);
+    eng::Co InvulnerabilityTimer(int milliseconds, float periodEnd);
     eng::Co FavorTimer(int milliseconds);
     eng::Co FollowHero(eng::Ref<eng::GameObject> effect);
     eng::Co JumpRoutine(glm::vec3 direction);

@@ -152,6 +152,9 @@ void PlayerBullet::HandleCollision(const eng::Collision& collision) {
             Spawn(o->SpecialHitVFX, o->transform().Position());
         }
         if (CameraController* camera = CameraController::TryInstance()) camera->Shake();
+        // Off the boss it is loose scenery again: still passing through the arena's floor it would fall
+        // out of the world.
+        IgnoreFlightObstacles(false);
         return;
     }
     if (body != nullptr) body->SetUseGravity(true);
@@ -163,6 +166,8 @@ void PlayerBullet::HandleCollision(const eng::Collision& collision) {
         IgnoreFlightObstacles(false);
         return;
     }
+    // A wall of the arena (on the ground layer too) must not drop it through the floor it flew over.
+    IgnoreFlightObstacles(false);
     DropAll();
 }
 

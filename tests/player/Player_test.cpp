@@ -554,6 +554,11 @@ TEST_F(PlayerTest, AShieldLastsItsTimeAndASecondOneExtendsTheSameShield) {
     Frames(20);
     EXPECT_FALSE(hero.IsImmune());
     EXPECT_EQ(shields(), 0);
+
+    // A length that is no whole number of milliseconds ends too (its timer waits whole milliseconds).
+    hero.SetInvulnerability(true, 0.3405f);
+    Frames(25);
+    EXPECT_FALSE(hero.IsImmune());
 }
 
 TEST_F(PlayerTest, AReviveShieldAndFavorModeNeverCutEachOtherShort) {

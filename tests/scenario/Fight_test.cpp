@@ -144,6 +144,11 @@ TEST_F(FightTest, ACrateWithinReachIsThrownAtTheBossAndTheHitIsAnnounced) {
     HitAnnouncer& announcer = HitAnnouncer::Instance();
     ASSERT_NE(announcer.group.Get(), nullptr);
     EXPECT_GT(announcer.group->Alpha(), 0.5f) << "the hit is announced";
+    Frames(150);
+    ASSERT_TRUE(thrown);
+    EXPECT_GT(thrown->transform().Position().y, -0.5f)
+        << "off the boss it lands on the arena, not through it";
+    EXPECT_LT(thrown->transform().Position().y, 3.0f);
 }
 
 TEST_F(FightTest, ALethalHitLaysTheHeroDownAndEndsTheFight) {
@@ -169,8 +174,8 @@ TEST_F(FightTest, TheHudStaysOnScreenAndApartFromTallPortraitToWideLandscape) {
         const char* what;
         glm::vec2 screen;
     };
-    const Shape shapes[] = {{"9:21 portrait", {1080, 2520}}, {"9:16 portrait", {1080, 1920}},
-                            {"16:9 landscape", {1920, 1080}}};
+    const Shape shapes[] = {
+        {"9:21 portrait", {1080, 2520}}, {"9:16 portrait", {1080, 1920}}, {"16:9 landscape", {1920, 1080}}};
     const char* parts[] = {"LevelLabel", "Score", "Favor"};
     for (const Shape& shape : shapes) {
         eng::Canvas::SetScreenSize(shape.screen);
