@@ -5,11 +5,11 @@
 //   Ads                consent wait            default: accepted (no ads module, nothing to wait for)
 //   RevivePopup        the revive offer        default: refused at once (as an offer with no ad ready)
 //   LvlEvents          level start / finish    default: the "SendEvent: ..." log line only
-//   ScoreCounter       coin total on the HUD   default: nothing
+//   ScoreCounter       coin total on the HUD   installed by the HUD's ScoreCounter when it is made
 //   CinemaController   camera framing          default: nothing
 //   TransformUI        marker over a node      default: nothing (the marker stays where it was made)
 //   HatKeepWindow      developer W key         default: a log line
-//   Boost              skin boosts             BoostSeam below
+//   Boost              skin boosts             the player's Boost derives from BoostSeam below
 
 #include <functional>
 #include <string>
@@ -25,7 +25,8 @@ class Transform;
 
 namespace brawl {
 
-// A boost granted by a worn skin. Seam: Boost (the skin boosts) is not built yet; it derives from this.
+// A boost granted by a worn skin, as the flow applies it (the player's Boost assets derive from this:
+// the flow cannot name the player's folder).
 class BoostSeam {
 public:
     virtual ~BoostSeam() = default;

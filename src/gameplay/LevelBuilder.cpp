@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Label.h"
 #include "settings/GameSettings.h"
 
 namespace brawl {
@@ -149,6 +150,9 @@ bool LevelBuilder::Build(int level) {
 
     levelLabelText_ =
         "Level " + std::to_string(static_cast<long long>(level) + 1);  // no wrap at the last level number
+    if (eng::GameObject* label = levelLabel.Get()) {
+        if (auto* text = label->GetComponent<eng::Label>()) text->SetText(levelLabelText_);
+    }
 
     eng::GameObject* arenaObject =
         eng::Instantiate(*levelData->PlatformData.Template.asset, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));

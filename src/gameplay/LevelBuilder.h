@@ -38,8 +38,7 @@ public:
         std::vector<eng::Ref<InteractableSeam>> Interactables;
     };
 
-    // Set in the scene: the label showing "Level N". Seam: the UI text widget is not built yet; the
-    // text is kept in LevelLabelText() for it.
+    // Set in the scene: the object whose label shows "Level N" (also kept in LevelLabelText()).
     eng::Ref<eng::GameObject> levelLabel;
 
     // Level-number functions over the list in use (GameSettings.LevelSettings.Current) or a given one.

@@ -2,8 +2,11 @@
 
 #include "hud/BoneAttacher.h"
 #include "hud/GamePictures.h"
+#include "hud/HitAnnouncer.h"
 #include "hud/ObjectRotator.h"
 #include "hud/ObjectTracker.h"
+#include "hud/PlayerHpBar.h"
+#include "hud/ScoreCounter.h"
 #include "hud/TransformUI.h"
 #include "hud/TransparentBuilding.h"
 #include "hud/TransparentBuildingSwitcher.h"
@@ -25,6 +28,9 @@ void RegisterHudTypes() {
     eng::ComponentRegistry::Register<sv_gravity>("sv_gravity");
     // The HUD's icons (coin, heart, hand...) that scenes and effects name.
     RegisterGamePictures();
+    eng::ComponentRegistry::Register<PlayerHpBar>("PlayerHpBar");
+    eng::ComponentRegistry::Register<ScoreCounter>("ScoreCounter");
+    eng::ComponentRegistry::Register<HitAnnouncer>("HitAnnouncer");
 }
 
 }  // namespace brawl

@@ -5,16 +5,22 @@
 
 #include "core/StateMachine.h"
 #include "gameplay/GameRoot.h"
+#include "gameplay/LevelStats.h"
+#include "hud/PlayerHpBar.h"
+#include "hud/TransformUI.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "player/PlayerBullet.h"
 #include "player/SkinSetControllerSeam.h"
 #include "settings/GameSettings.h"
+#include "settings/UISettings.h"
 
 namespace brawl {
 namespace {
@@ -27,11 +33,23 @@ constexpr float kBossAimTurn = 45.0f;         // degrees about the arena's centr
 // as reached within this many seconds, so a one-second leap takes 50 frames and not 51.
 constexpr float kTimeTolerance = 1e-5f;
 
-// The gameplay root, or null. Asked every frame, so a scene without one (a test stage, the map) is
-// searched instead of taking the singleton's throwing road.
-GameRoot* Root() {
-    if (GameRoot::HasRegisteredInstance()) return GameRoot::TryInstance();
-    return eng::FindObjectOfType<GameRoot>();
+constexpr float kReleaseAt = 0.3f;     // share of the throw animation at which the object leaves the hand
+constexpr float kKillImpulse = 10.0f;  // impulse of a lethal hit on the ragdoll
+// A throw whose animation never starts (no controller, or a controller without the "Attack" state) lets
+// go after this long instead of holding the hero in Attack for good.
+constexpr float kReleaseWithoutAnimation = 1.0f;
+constexpr glm::quat kUnrotated{1.0f, 0.0f, 0.0f, 0.0f};
+
+// Whether a boss bullet rides on this object or a parent: those cannot be grabbed out of the air.
+// Seam: Bullet (the boss's bullet) is not a type the hero can see yet; it is recognised by the name it
+// is registered under.
+bool CarriesBossBullet(const eng::GameObject& object) {
+    for (const eng::Transform* t = &object.transform(); t != nullptr; t = t->Parent()) {
+        for (const auto& c : t->gameObject().Components()) {
+            if (eng::ComponentRegistry::NameOf(*c) == "Bullet") return true;
+        }
+    }
+    return false;
 }
 
 glm::quat Yaw(float degrees) {
@@ -114,15 +132,16 @@ void Player::DeclareFields(eng::Fields<Player>& f) {
 
 // ---- Properties ----------------------------------------------------------------------------------------
 
-eng::GameObject* Player::HpBar() const {
-    GameRoot* root = Root();
-    return root != nullptr ? root->PlayerHpBar.Get() : nullptr;
+GameRoot* Player::Root() const {
+    return root_.Get();
+}
+
+PlayerHpBar* Player::HpBar() const {
+    return hpBar_.Get();
 }
 
 eng::OnScreenJoystick* Player::joystickScript() const {
-    GameRoot* root = Root();
-    if (root == nullptr || !root->JoystickScript) return nullptr;
-    return root->JoystickScript->GetComponent<eng::OnScreenJoystick>();
+    return joystick_.Get();
 }
 
 glm::vec3 Player::Position() const {
@@ -153,7 +172,25 @@ float Player::CameraYaw() {
 
 // ---- Start-up and the machine --------------------------------------------------------------------------
 
+void Player::Awake() {
+    BindToRoot();
+}
+
+void Player::BindToRoot() {
+    // The hero is made by the level builder of a gameplay root, which gives it its hit points before its
+    // first frame: what it needs of the root is taken once, when it is made. A registered root wins; a
+    // stage without one (tests, tools) is searched.
+    GameRoot* root =
+        GameRoot::HasRegisteredInstance() ? GameRoot::TryInstance() : eng::FindObjectOfType<GameRoot>(true);
+    root_ = root;
+    if (root != nullptr) {
+        if (root->JoystickScript) joystick_ = root->JoystickScript->GetComponent<eng::OnScreenJoystick>();
+        if (root->PlayerHpBar) hpBar_ = root->PlayerHpBar->GetComponent<PlayerHpBar>();
+    }
+}
+
 void Player::Start() {
+    if (!root_) BindToRoot();
     stateMachine.reset(new Machine());
     Configure();
 
@@ -171,8 +208,11 @@ void Player::Start() {
     }
 
     ImplementSet();
-    // Seam: the favor trails' particle component is not built yet, so each entry keeps the
-    // DefaultDistance written in the template as its authored emission.
+    for (FavorVfxData& entry : favorVfxData) {
+        if (eng::ParticleSystem* particle = entry.particle.Get())
+            entry.DefaultDistance = particle->RateOverDistanceMultiplier();
+    }
+    if (eng::GameObject* aura = FavorVfx.Get()) aura->SetActive(false);
     RecalculateFavorBonuses();
     Fire(PlayerTriggers::Alive);
 }
@@ -248,6 +288,11 @@ void Player::ImplementSet() {
 
 void Player::Update() {
     MoveWithJoystick();
+    // A lethal hit fired while the machine was busy: the flow hears of it once the hero lies dead.
+    if (deathToReport_ && CurrentState() == States::Dead) {
+        deathToReport_ = false;
+        if (GameRoot* root = Root()) root->Fire(GameRoot::Triggers::PlayerDied);
+    }
 }
 
 void Player::MoveWithJoystick() {
@@ -322,11 +367,36 @@ eng::Co Player::TryTakeInHandRoutine() {
     }
 }
 
+void Player::OnTriggerEnter(eng::Collider& other) {
+    if (!IsActiveAndEnabled()) return;
+    const States state = CurrentState();
+    if (state != States::Run && state != States::Jump) return;
+    if (auto* object = other.gameObject().GetComponentInParent<InteractableObject>(true)) {
+        if (object->HasBody() && object != currentInHand.Get()) {
+            // A piece with several colliders touches once.
+            const eng::Ref<InteractableObject> ref(object);
+            if (std::find(enteredObjects.begin(), enteredObjects.end(), ref) == enteredObjects.end())
+                enteredObjects.push_back(ref);
+        }
+        if (!currentInHand) TryToTakeInHand();
+        return;
+    }
+    // Seam: PickableObject (coins, magnets, hats, weapon pickups) is not in the game yet; a pickup the
+    // hero runs into would be picked up here.
+}
+
+void Player::OnTriggerExit(eng::Collider& other) {
+    auto* object = other.gameObject().GetComponentInParent<InteractableObject>(true);
+    if (object == nullptr) return;
+    const eng::Ref<InteractableObject> ref(object);
+    std::erase(enteredObjects, ref);
+}
+
 void Player::TryToTakeInHand() {
+    std::erase_if(enteredObjects, [](const eng::Ref<InteractableObject>& o) { return !o; });
     for (auto it = enteredObjects.begin(); it != enteredObjects.end(); ++it) {
-        InteractableSeam* object = it->Get();
-        // Seam: boss bullets (Bullet) are not built yet; an object carrying one must be skipped here.
-        if (object == nullptr || !object->IsActive()) continue;
+        InteractableObject* object = it->Get();
+        if (!object->IsActive() || CarriesBossBullet(object->gameObject())) continue;
         enteredObjects.erase(it);
         Attack(object);
         if (GameRoot* root = Root()) {
@@ -337,37 +407,109 @@ void Player::TryToTakeInHand() {
     }
 }
 
-void Player::Attack(InteractableSeam* obj) {
+void Player::Attack(InteractableObject* obj) {
     currentInHand = obj;
     Fire(PlayerTriggers::AttackRequest);
-    // Seam: InteractActivator is not built yet; it would be told to ignore `obj` here.
+    if (InteractActivator* activator = favorActivator.Get()) activator->Ignore = obj;
 }
 
 // ---- Attack --------------------------------------------------------------------------------------------
 
 void Player::AttackEntered() {
-    attackRoutine = StartRoutine(AttackRoutine());
+    attackRoutine = StartRoutine(AttackRoutine(currentInHand));
 }
 
-eng::Co Player::AttackRoutine() {
-    // Seam: the wind-up and release (the object carried in the hand until the throw animation lets it
-    // go, PlayerBullet) come with the throwing code. Until then the hero goes straight back to running
-    // rather than standing in Attack for good.
+eng::Co Player::AttackRoutine(eng::Ref<InteractableObject> held) {
+    InteractableObject* obj = held.Get();
+    if (obj == nullptr) {
+        Fire(PlayerTriggers::AttackFinished);
+        co_return;
+    }
+    currentInHand = obj;
+    lastAttackTime = eng::Time::TimeSinceStart();
+    obj->Throw();
+    if (eng::Rigidbody* body = obj->rigidbody.Get()) {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+        body->SetIsKinematic(true);
+    }
+    if (eng::Transform* hand = RightHand.Get()) {
+        obj->transform().SetParent(hand, true);
+    } else {
+        eng::Debug::LogError("Player: RightHand is not set; the object is thrown from where it lies");
+    }
+    SetAnimTrigger("Attack");
+    bool animationSeen = false;
+    const float started = eng::Time::TimeSinceStart();
+    while (true) {
+        obj = held.Get();
+        if (obj == nullptr) {
+            // The object went away in the hand: nothing to throw, back to running.
+            currentInHand = nullptr;
+            Fire(PlayerTriggers::AttackFinished);
+            co_return;
+        }
+        bool release = false;
+        eng::Animator* animator = AnimationController.Get();
+        if (animator != nullptr) {
+            const eng::Animator::StateInfo info = animator->GetCurrentStateInfo(0);
+            if (info.IsName("Attack")) {
+                animationSeen = true;
+                release = info.normalizedTime >= kReleaseAt;
+            } else if (animationSeen) {
+                release = true;
+            }
+        }
+        if (!animationSeen && eng::Time::TimeSinceStart() - started >= kReleaseWithoutAnimation)
+            release = true;
+        if (release) break;
+        obj->transform().SetLocalPosition(obj->AttachPosition);
+        if (obj->UseAttachRotation)
+            obj->transform().SetLocalRotation(eng::Math::EulerToQuat(obj->AttachRotation));
+        co_await eng::Wait::NextFrame();
+    }
+    if (!IsFavorMode) {
+        ++ComboAttacks;
+        RecalculateFavorBonuses();
+        if (IsFavorCondition()) {
+            ComboAttacks = 0;
+            ActivateFavor(favorSettings().Duration);
+        }
+    }
+    StartThrowRoutine(held.Get());
     Fire(PlayerTriggers::AttackFinished);
-    co_return;
+    ++LevelStats::PlayerShootCount;
 }
 
 void Player::AttackExited(PlayerTriggers trigger) {
     if (trigger == PlayerTriggers::AttackFinished) return;
-    if (InteractableSeam* obj = currentInHand.Get()) {
+    if (InteractableObject* obj = currentInHand.Get()) {
         StopRoutine(attackRoutine);
         StartThrowRoutine(obj);
     }
 }
 
-void Player::StartThrowRoutine(InteractableSeam* /*obj*/) {
-    // Seam: PlayerBullet (the thrown object flying at the boss) is not built yet; an object let go by a
-    // hit stays where it is.
+void Player::StartThrowRoutine(InteractableObject* obj) {
+    if (obj != nullptr) StartRoutine(DoFlyBullet(obj));
+}
+
+eng::Co Player::DoFlyBullet(eng::Ref<InteractableObject> thrown) {
+    if (InteractableObject* obj = thrown.Get()) {
+        if (auto* old = obj->GetComponent<PlayerBullet>()) eng::Destroy(old);
+        auto* bullet = obj->gameObject().AddComponent<PlayerBullet>();
+        bullet->SetThrower(characterController.Get());
+        bullet->Shoot();
+    }
+    while (true) {
+        eng::Animator* animator = AnimationController.Get();
+        if (animator == nullptr || !animator->GetCurrentStateInfo(0).IsName("Attack")) break;
+        co_await eng::Wait::NextFrame();
+    }
+    // Only this throw's object leaves the hand: another may have been grabbed while the animation ran.
+    if (!currentInHand || currentInHand == thrown) {
+        currentInHand = nullptr;
+        TryToTakeInHand();
+    }
 }
 
 // ---- Leap ----------------------------------------------------------------------------------------------
@@ -614,26 +756,122 @@ void Player::SetMaxHp(int maxHp) {
     // A life has at least one hit point (0 or less from the data would start the hero dead).
     if (maxHp < 1) maxHp = 1;
     Hp = maxHp;
-    // Seam: PlayerHpBar (the hero's hit-point bar) is not built yet; it is attached and set here.
+    if (PlayerHpBar* bar = HpBar()) {
+        if (auto* anchor = bar->GetComponent<TransformUI>()) {
+            anchor->SetAttachedTransform(&transform());
+            anchor->Offset = UISettings::Instance().PlayerHpBarSettings.Offset;
+        }
+        bar->Set(maxHp);
+    }
     savedMaxHp = maxHp;
 }
 
-void Player::Hit(int /*damage*/, eng::Transform* /*attacker*/) {
-    // Seam: the damage rules (hit points, knock-down through KnockDown, death through KillMe) come with
-    // the boss bullets.
+void Player::Hit(int damage, eng::Transform* attacker) {
+    // Down, dead or behind a heavy weapon the hero cannot be hurt: a hit there would count a hit point
+    // the machine cannot act on (a kill the weapon state refuses leaves a living hero at 0).
+    const States state = CurrentState();
+    if (state != States::Run && state != States::Jump && state != States::Attack && state != States::Glide)
+        return;
+    damage = std::max(0, damage);
+    Hp = std::max(0, Hp - damage);
+    if (PlayerHpBar* bar = HpBar()) bar->UpdateBar(Hp);
+    glm::vec3 direction = attacker != nullptr ? Position() - attacker->Position() : -transform().Forward();
+    direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : -transform().Forward();
+    ++LevelStats::HpLoseCount;
+    if (Hp <= 0) {
+        deathToReport_ = true;
+        KillMe(direction * kKillImpulse);
+        // The flow opens the revive offer for a hero that lies dead; when the kill was queued behind a
+        // running transition the frame update reports it instead, once the hero is down.
+        if (CurrentState() == States::Dead) {
+            deathToReport_ = false;
+            if (GameRoot* root = Root()) root->Fire(GameRoot::Triggers::PlayerDied);
+        }
+        return;
+    }
+    KnockDown(direction);
 }
 
-void Player::SetInvulnerability(bool /*on*/, float /*seconds*/) {
-    // Seam: the shield (LevelSettings.ShieldVfx in immuneEffect, ended by its timer) comes with the
-    // damage rules; without them nothing can hurt the hero.
+void Player::SetInvulnerability(bool on, float seconds) {
+    if (!on) {
+        immuneUntil_ = 0.0f;
+        if (eng::GameObject* shield = immuneEffect.Get()) eng::Destroy(shield);
+        immuneEffect = nullptr;
+        return;
+    }
+    // One shield at a time: a second period while one runs keeps the shield and ends with the later of
+    // the two, so neither the revive shield nor favor mode cuts the other short.
+    immuneUntil_ = std::max(immuneUntil_, eng::Time::TimeSinceStart() + std::max(0.0f, seconds));
+    if (!immuneEffect) {
+        const eng::TemplateRef<>& shieldVfx = GameSettings::Instance().LevelSettings.ShieldVfx;
+        eng::GameObject* shield = shieldVfx ? eng::Instantiate(*shieldVfx.asset, &transform()) : nullptr;
+        // Without an effect the hero is still protected: an empty marker carries the state.
+        if (shield == nullptr) shield = gameObject().scene().CreateObject("Shield", &transform());
+        immuneEffect = shield;
+    }
+    const float periodEnd = eng::Time::TimeSinceStart() + std::max(0.0f, seconds);
+    StartRoutine(InvulnerabilityTimer(static_cast<int>(seconds * 1000.0f), periodEnd));
 }
 
-void Player::ActivateFavor(float /*time*/) {
-    // Seam: favor mode (timer, shield, activator, aura) comes with the throwing code.
+eng::Co Player::InvulnerabilityTimer(int milliseconds, float periodEnd) {
+    co_await eng::Wait::Milliseconds(milliseconds);
+    EndInvulnerabilityPeriod(periodEnd);
+}
+
+void Player::EndInvulnerabilityPeriod(float periodEnd) {
+    // A period that lasts longer than this one keeps the shield up; its own timer ends it. (Timers wait
+    // whole milliseconds, so a period's end is matched within one.)
+    constexpr float kMillisecond = 1e-3f;
+    if (immuneUntil_ > periodEnd + kMillisecond) return;
+    SetInvulnerability(false, 0.0f);
+}
+
+void Player::ActivateFavor(float time) {
+    IsFavorMode = true;
+    RecalculateFavorBonuses();
+    SetAnimTrigger("Favor");
+    SetInvulnerability(true, time);
+    const FavorModeSettings& favor = favorSettings();
+    if (InteractActivator* old = favorActivator.Get()) eng::Destroy(old);
+    auto* activator = gameObject().AddComponent<InteractActivator>();
+    activator->PushForce = favor.PushForce.x;
+    activator->VerticalPushForce = favor.PushForce.y;
+    activator->Radius = favor.ActivateRadius;
+    favorActivator = activator;
+    if (FavorActivateVfx) {
+        if (eng::GameObject* burst = eng::Instantiate(*FavorActivateVfx.asset, Position(), kUnrotated))
+            StartRoutine(FollowHero(burst));
+    }
+    // The aura shows only while favor mode lasts.
+    if (eng::GameObject* aura = FavorVfx.Get()) {
+        aura->transform().SetLocalScale(glm::vec3(0.5f));
+        aura->SetActive(true);
+    }
+    favorEndTime = eng::Time::TimeSinceStart() + time;
+    FavorActivated.Raise();
+    StartRoutine(FavorTimer(static_cast<int>(time * 1000.0f)));
+}
+
+eng::Co Player::FavorTimer(int milliseconds) {
+    co_await eng::Wait::Milliseconds(milliseconds);
+    DeactivateFavor();
+    FavorEnded.Raise();
+}
+
+eng::Co Player::FollowHero(eng::Ref<eng::GameObject> effect) {
+    while (eng::GameObject* e = effect.Get()) {
+        e->transform().SetPosition(Position() + glm::vec3(0.0f, 1.0f, 0.0f));
+        co_await eng::Wait::NextFrame();
+    }
 }
 
 void Player::DeactivateFavor() {
-    // Seam: see ActivateFavor.
+    IsFavorMode = false;
+    RecalculateFavorBonuses();
+    EndInvulnerabilityPeriod(favorEndTime);
+    if (InteractActivator* activator = favorActivator.Get()) eng::Destroy(activator);
+    favorActivator = nullptr;
+    if (eng::GameObject* aura = FavorVfx.Get()) aura->SetActive(false);
 }
 
 float Player::GetFavorProgress() const {
@@ -669,7 +907,12 @@ void Player::RecalculateFavorBonuses() {
         animator->SetFloat("AttackSpeed", GetAttackSpeedMultiplier());
         animator->SetFloat("RunSpeed", GetMoveSpeedMultiplier());
     }
-    // Seam: the favor trails' emission (x DefaultDistance) is set here once their particle component exists.
+    const FavorModeSettings& favor = favorSettings();
+    const float x = IsFavorMode ? 1.0f : favor.AttackSpeedCurveUntilActivate.Evaluate(GetFavorProgress());
+    for (const FavorVfxData& entry : favorVfxData) {
+        if (eng::ParticleSystem* particle = entry.particle.Get())
+            particle->SetRateOverDistanceMultiplier(x * entry.DefaultDistance);
+    }
 }
 
 // ---- End -----------------------------------------------------------------------------------------------

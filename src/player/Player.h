@@ -13,8 +13,9 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/FlowEvent.h"
-#include "gameplay/InteractableSeam.h"
 #include "gameplay/PlayerSeam.h"
+#include "levelobjects/InteractActivator.h"
+#include "levelobjects/InteractableObject.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Template.h"
 #include "platform/async/Co.h"
@@ -24,12 +25,20 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "player/PlayerSettings.h"
 #include "player/RagdollController.h"
 #include "player/RwKillerSeam.h"
 #include "player/SkinControllerSeam.h"
 
+namespace eng {
+class Collider;
+}
+
 namespace brawl {
+
+class GameRoot;
+class PlayerHpBar;
 
 // The hero component (see the top of this file).
 class Player : public PlayerSeam, public eng::InputListener {
@@ -40,9 +49,8 @@ public:
 
     // One favor trail: the particle object and its authored emission by distance.
     struct FavorVfxData {
-        // Seam: the particle trail component of the favor aura is not built yet; the trail's object.
-        eng::Ref<eng::GameObject> particle;
-        float DefaultDistance = 0.0f;  // emission rate-over-distance multiplier as authored, default 0
+        eng::Ref<eng::ParticleSystem> particle;  // the trail; default none
+        float DefaultDistance = 0.0f;  // its rate-over-distance multiplier as authored, taken at start-up
 
         static void DeclareFields(eng::Fields<FavorVfxData>& f) {
             f.Add("particle", &FavorVfxData::particle).Add("DefaultDistance", &FavorVfxData::DefaultDistance);
@@ -55,15 +63,17 @@ public:
     // ---- Designer-set fields and run-time state, in the hero's declaration order ----------------------
     eng::Ref<eng::CharacterController> characterController;  // moves the hero; default none
     eng::Ref<eng::Animator> AnimationController;             // the hero's animations; default none
-    eng::Ref<eng::Rigidbody> RightHand;  // hand body a grabbed object is attached to; default none
-    eng::TemplateRef<RagdollController> RagdollTemplate;     // spawned at death; default none
-    eng::Ref<eng::Transform> BonesRoot;                      // root of the hero's skeleton; default none
-    std::vector<eng::Ref<InteractableSeam>> enteredObjects;  // throwables touching the hero
-    eng::Ref<InteractableSeam> currentInHand;                // held or being thrown
-    int ComboAttacks = 0;                                    // throws since the last favor activation or hit
-    int MinFavorSteps = 0;                                   // permanent head start towards favor mode
-    eng::Ref<RagdollController> ragdoll;                     // the live ragdoll while dead
-    eng::Ref<eng::GameObject> FavorVfx;                      // favor aura; default none
+    // The hand node a grabbed object is carried by. Our hero's hand has no physics of its own (the arm is
+    // animated, nothing is jointed to it), so it is a node rather than a body. Default none.
+    eng::Ref<eng::Transform> RightHand;
+    eng::TemplateRef<RagdollController> RagdollTemplate;       // spawned at death; default none
+    eng::Ref<eng::Transform> BonesRoot;                        // root of the hero's skeleton; default none
+    std::vector<eng::Ref<InteractableObject>> enteredObjects;  // throwables touching the hero
+    eng::Ref<InteractableObject> currentInHand;                // held or being thrown
+    int ComboAttacks = 0;                    // throws since the last favor activation or hit
+    int MinFavorSteps = 0;                   // permanent head start towards favor mode
+    eng::Ref<RagdollController> ragdoll;     // the live ragdoll while dead
+    eng::Ref<eng::GameObject> FavorVfx;      // favor aura; default none
     float lastAttackTime = -1.0e9f;          // game seconds of the last grab (long ago at spawn)
     eng::Ref<eng::GameObject> immuneEffect;  // shield while invulnerable
     eng::TemplateRef<> FavorActivateVfx;     // burst at favor activation; default none
@@ -82,21 +92,19 @@ public:
     eng::RoutineHandle slipRoutine, attackRoutine, jumpRoutine, tryTakeInHand;
     int savedMaxHp = 0;                            // maximum hit points of this life
     glm::vec3 lastHitDirection{0.0f, 0.0f, 1.0f};  // unit direction of the last non-lethal hit
-    // Seam: InteractActivator (favor mode livening up scenery) is not built yet.
-    eng::Ref<eng::Component> favorActivator;
+    eng::Ref<InteractActivator> favorActivator;    // present while favor mode lasts
     glm::vec3 jumpDirection{0.0f, 0.0f, 1.0f};  // unit direction of the pending leap, screen terms (x, 0, y)
     std::vector<eng::Ref<RwKillerSeam>> RwKillers;  // heavy weapons mounted on the hero; default none
 
     // ---- Read-only properties ----------------------------------------------------------------------
-    // The gameplay root's hit-point bar object, or null. Seam: PlayerHpBar (the bar component) is not
-    // built yet.
-    eng::GameObject* HpBar() const;
+    // The gameplay root's hit-point bar, or null.
+    PlayerHpBar* HpBar() const;
     // The gameplay root's joystick component, or null.
     eng::OnScreenJoystick* joystickScript() const;
     glm::vec3 Position() const;
     static const PlayerSettings& playerSettings();
     static const FavorModeSettings& favorSettings() { return playerSettings().Favor; }
-    InteractableSeam* InHand() const { return currentInHand.Get(); }
+    InteractableObject* InHand() const { return currentInHand.Get(); }
     // True while the invulnerability shield exists.
     bool IsImmune() const { return static_cast<bool>(immuneEffect); }
     // Spawned until start-up has run.
@@ -129,9 +137,11 @@ public:
     void SetMaxHp(int maxHp) override;
     void PlayAnimationState(const std::string& state) override;
 
-    // Damage and favor mode (grabbing, throwing, hit points, favor) live with the throwing code.
-    // Seam: PlayerBullet and boss bullets are not built yet.
+    // One boss bullet's damage from `attacker` (its node). Only a hero that is up and about (running,
+    // leaping, throwing or sliding) is hurt; hit points never drop below 0.
     void Hit(int damage, eng::Transform* attacker);
+    // Game seconds at which the longest running shield period ends (0 when none runs).
+    float InvulnerableUntil() const { return immuneUntil_; }
     void ActivateFavor(float time);
     void DeactivateFavor();
     float GetFavorProgress() const;
@@ -142,12 +152,17 @@ public:
     float GetMoveSpeed() const;
     void RecalculateFavorBonuses();
     void TryToTakeInHand();
-    void Attack(InteractableSeam* obj);
+    void Attack(InteractableObject* obj);
+    // The throw: launches `obj` from the hand and frees the hand once the throw animation is over.
+    eng::Co DoFlyBullet(eng::Ref<InteractableObject> obj);
 
     // ---- Engine hooks --------------------------------------------------------------------------------
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
     void OnInputFrame(const std::vector<eng::InputEvent>& events, const eng::InputState& state) override;
 
     static void DeclareFields(eng::Fields<Player>& f);
@@ -178,10 +193,16 @@ private:
     void RocketEntered();
     void RocketExited();
     void DeadEntered();
-    void StartThrowRoutine(InteractableSeam* obj);
+    void StartThrowRoutine(InteractableObject* obj);
+    void EndInvulnerabilityPeriod(float periodEnd);
+    GameRoot* Root() const;
+    void BindToRoot();
 
     eng::Co TryTakeInHandRoutine();
-    eng::Co AttackRoutine();
+    eng::Co AttackRoutine(eng::Ref<InteractableObject> obj);
+    eng::Co InvulnerabilityTimer(int milliseconds, float periodEnd);
+    eng::Co FavorTimer(int milliseconds);
+    eng::Co FollowHero(eng::Ref<eng::GameObject> effect);
     eng::Co JumpRoutine(glm::vec3 direction);
     eng::Co SlipRoutine(glm::vec3 direction, float time, float speed);
     eng::Co RocketRoutine();
@@ -197,6 +218,12 @@ private:
     bool listening_ = false;  // registered with the input system
     // Renderers of the body that were showing when the ragdoll took over, to show them again.
     std::vector<eng::Ref<eng::MeshRenderer>> hiddenRenderers_;
+    // Found once at start-up: the gameplay root and the two parts of it the hero uses every frame.
+    eng::Ref<GameRoot> root_;
+    eng::Ref<eng::OnScreenJoystick> joystick_;
+    eng::Ref<PlayerHpBar> hpBar_;
+    float immuneUntil_ = 0.0f;    // game seconds at which the longest running shield period ends
+    bool deathToReport_ = false;  // a lethal hit waits for the hero to lie dead before telling the flow
 };
 
 }  // namespace brawl

@@ -2,7 +2,10 @@
 
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "player/Boost.h"
+#include "player/FavorUI.h"
 #include "player/Player.h"
+#include "player/PlayerBullet.h"
 #include "player/RagdollController.h"
 
 namespace brawl {
@@ -15,6 +18,9 @@ void RegisterPlayerTypes() {
     eng::RegisterPhysicsTypes();
     eng::ComponentRegistry::Register<Player>("Player");
     eng::ComponentRegistry::Register<RagdollController>("RagdollController");
+    eng::ComponentRegistry::Register<PlayerBullet>("PlayerBullet");
+    eng::ComponentRegistry::Register<FavorUI>("FavorUI");
+    Boost::RegisterAssetKind();
 }
 
 }  // namespace brawl

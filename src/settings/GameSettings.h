@@ -6,6 +6,7 @@
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
 #include "hud/CameraSettings.h"
+#include "player/PlayerBulletSettings.h"
 #include "player/PlayerSettings.h"
 #include "player/RegisterPlayerTypes.h"
 #include "settings/DebugSettings.h"
@@ -22,9 +23,10 @@ public:
 
     // Records in file order; PlayerSettings, PlayerBulletSettings and CameraSettings come before
     // LevelSettings, CoinSettings and Magnet after it, each added with the code that reads it.
-    ::brawl::PlayerSettings PlayerSettings;  // the hero's running, leaping and grabbing
-    ::brawl::CameraSettings CameraSettings;  // camera shake
-    ::brawl::LevelSettings LevelSettings;    // level building and level data
+    ::brawl::PlayerSettings PlayerSettings;              // the hero's running, leaping and grabbing
+    ::brawl::PlayerBulletSettings PlayerBulletSettings;  // thrown objects and the trail of every bullet
+    ::brawl::CameraSettings CameraSettings;              // camera shake
+    ::brawl::LevelSettings LevelSettings;                // level building and level data
 
     // The level list names level files and arena templates, and the player template names the hero's
     // components, so their kinds are registered with this asset's own (before any file is read or
@@ -37,6 +39,7 @@ public:
 
     static void DeclareFields(eng::Fields<GameSettings>& f) {
         f.Add("PlayerSettings", &GameSettings::PlayerSettings)
+            .Add("PlayerBulletSettings", &GameSettings::PlayerBulletSettings)
             .Add("CameraSettings", &GameSettings::CameraSettings)
             .Add("LevelSettings", &GameSettings::LevelSettings)
             .Required();

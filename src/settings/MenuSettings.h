@@ -3,13 +3,18 @@
 // with the code that reads it.
 
 #include "core/SingletonAsset.h"
+#include "hud/ScoreUISettings.h"
 
 namespace brawl {
 
 class MenuSettings : public SingletonAsset<MenuSettings> {
 public:
     static constexpr const char* AssetName = "MenuSettings";
-    static void DeclareFields(eng::Fields<MenuSettings>&) {}
+    ::brawl::ScoreUISettings PowerMeterScoreCounterSettings;  // coin counter inside the power meter
+
+    static void DeclareFields(eng::Fields<MenuSettings>& f) {
+        f.Add("PowerMeterScoreCounterSettings", &MenuSettings::PowerMeterScoreCounterSettings);
+    }
 };
 
 }  // namespace brawl

@@ -3,6 +3,9 @@
 // record is declared with the code that reads it.
 
 #include "core/SingletonAsset.h"
+#include "hud/HitAnnouncerSettings.h"
+#include "hud/PlayerHpBarSettings.h"
+#include "hud/ScoreUISettings.h"
 #include "persistence/SceneLoadingSettings.h"
 
 namespace brawl {
@@ -11,9 +14,15 @@ class UISettings : public SingletonAsset<UISettings> {
 public:
     static constexpr const char* AssetName = "UISettings";
     ::brawl::SceneLoadingSettings SceneLoadingSettings;  // loading screen
+    ::brawl::PlayerHpBarSettings PlayerHpBarSettings;    // the hero's hit-point bar
+    ::brawl::ScoreUISettings ScoreUISettings;            // coin counter outside the power meter
+    ::brawl::HitAnnouncerSettings HitAnnouncerSettings;  // exclamation over a hit
 
     static void DeclareFields(eng::Fields<UISettings>& f) {
-        f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings);
+        f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings)
+            .Add("PlayerHpBarSettings", &UISettings::PlayerHpBarSettings)
+            .Add("ScoreUISettings", &UISettings::ScoreUISettings)
+            .Add("HitAnnouncerSettings", &UISettings::HitAnnouncerSettings);
     }
 };
 

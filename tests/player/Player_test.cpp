@@ -8,8 +8,10 @@
 
 #include "PlayerFixture.h"
 #include "gameplay/GameplayFixture.h"
+#include "gameplay/LevelStats.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "player/SkinSetControllerSeam.h"
 
 namespace player_test {
@@ -469,6 +471,162 @@ TEST_F(PlayerTest, EveryRoutineAndWaitEndsWithTheHero) {
     }
 }
 
+// ---- Damage, shields and favor mode -------------------------------------------------------------------
+
+// Gets a fresh hero into a state for the damage table.
+enum class Pose { Run, Jump, Glide, Rocket, Dead };
+
+TEST_F(PlayerTest, OnlyAHeroThatIsUpAndAboutIsHurt) {
+    struct Case {
+        Pose pose;
+        States state;
+        int hpAfter;
+    };
+    const Case cases[] = {{Pose::Run, States::Run, 2},
+                          {Pose::Jump, States::Jump, 2},
+                          {Pose::Glide, States::Glide, 2},
+                          {Pose::Rocket, States::Rocket, 3},
+                          {Pose::Dead, States::Dead, 3}};
+    for (const Case& c : cases) {
+        brawl::LevelStats::Reset();
+        Player& hero = SpawnHero();
+        hero.SetMaxHp(3);
+        switch (c.pose) {
+            case Pose::Run:
+                break;
+            case Pose::Jump:
+                Flick({1.0f, 0.0f});
+                Frames(1);
+                break;
+            case Pose::Glide:
+                hero.KnockDown({1.0f, 0.0f, 0.0f});
+                break;
+            case Pose::Rocket: {
+                auto* weapon = hero.gameObject().AddComponent<TestWeapon>();
+                weapon->Type = Player::RwKillerType::MiniGun;
+                hero.RwKillers.emplace_back(weapon);
+                hero.ActivateRwKiller(Player::RwKillerType::MiniGun);
+                break;
+            }
+            case Pose::Dead:
+                hero.KillMe({0.0f, 0.0f, 0.0f});
+                break;
+        }
+        ASSERT_EQ(hero.CurrentState(), c.state);
+        eng::GameObject* bullet = scene->CreateObject("Bullet");
+        bullet->transform().SetPosition(hero.Position() + glm::vec3(0.0f, 1.0f, 3.0f));
+        hero.Hit(1, &bullet->transform());
+        EXPECT_EQ(hero.Hp, c.hpAfter) << eng::EnumName(c.state);
+        EXPECT_EQ(brawl::LevelStats::HpLoseCount, 3 - c.hpAfter) << eng::EnumName(c.state);
+        eng::Destroy(bullet);
+        eng::Destroy(&hero.gameObject());
+        for (auto* doll : eng::FindObjectsOfType<brawl::RagdollController>())
+            eng::Destroy(&doll->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(PlayerTest, HitPointsStopAtZeroAndTheLethalHitThrowsTheBodyAwayFromTheBullet) {
+    Player& hero = SpawnHero();
+    hero.SetMaxHp(0);
+    EXPECT_EQ(hero.Hp, 1) << "a life has at least one hit point";
+    hero.SetMaxHp(2);
+    eng::GameObject* bullet = scene->CreateObject("Bullet");
+    bullet->transform().SetPosition(hero.Position() + glm::vec3(0.0f, 0.0f, 4.0f));
+    hero.Hit(5, &bullet->transform());
+    EXPECT_EQ(hero.Hp, 0);
+    EXPECT_EQ(hero.CurrentState(), States::Dead);
+    EXPECT_NEAR(hero.killForce.z, -10.0f, 1e-4f) << "away from the bullet, strength 10";
+    EXPECT_NE(hero.ragdoll.Get(), nullptr);
+    hero.Hit(1, &bullet->transform());
+    EXPECT_EQ(hero.Hp, 0);
+}
+
+TEST_F(PlayerTest, AShieldLastsItsTimeAndASecondOneExtendsTheSameShield) {
+    Player& hero = SpawnHero();
+    auto shields = [&] {
+        int n = 0;
+        for (eng::Transform* child : hero.transform().Children())
+            n += child->gameObject().Name() == "Shield" || child->gameObject().Name() == "ShieldBubble";
+        return n;
+    };
+    hero.SetInvulnerability(true, 1.0f);
+    EXPECT_TRUE(hero.IsImmune());
+    Frames(25);
+    hero.SetInvulnerability(true, 1.0f);  // half-way through the first
+    EXPECT_EQ(shields(), 1) << "one shield at a time";
+    Frames(35);  // past the end of the first period
+    EXPECT_TRUE(hero.IsImmune()) << "the later end holds";
+    Frames(20);
+    EXPECT_FALSE(hero.IsImmune());
+    EXPECT_EQ(shields(), 0);
+
+    // A length that is no whole number of milliseconds ends too (its timer waits whole milliseconds).
+    hero.SetInvulnerability(true, 0.3405f);
+    Frames(25);
+    EXPECT_FALSE(hero.IsImmune());
+}
+
+TEST_F(PlayerTest, AReviveShieldAndFavorModeNeverCutEachOtherShort) {
+    {
+        Player& hero = SpawnHero();
+        hero.ActivateFavor(1.0f);
+        Frames(25);
+        hero.SetInvulnerability(true, 2.0f);  // revived half-way through favor mode
+        Frames(30);
+        EXPECT_FALSE(hero.IsFavorMode);
+        EXPECT_TRUE(hero.IsImmune()) << "favor mode's end leaves the revive shield up";
+        Frames(75);
+        EXPECT_FALSE(hero.IsImmune());
+        eng::Destroy(&hero.gameObject());
+        Frames(1);
+    }
+    {
+        Player& hero = SpawnHero();
+        hero.SetInvulnerability(true, 1.0f);
+        Frames(25);
+        hero.ActivateFavor(2.0f);
+        Frames(30);
+        EXPECT_TRUE(hero.IsFavorMode);
+        EXPECT_TRUE(hero.IsImmune()) << "the revive shield's timer leaves favor mode's shield up";
+        Frames(75);
+        EXPECT_FALSE(hero.IsFavorMode);
+        EXPECT_FALSE(hero.IsImmune());
+    }
+}
+
+TEST_F(PlayerTest, FavorModeSpeedsTheHeroUpAndLightsItsTrails) {
+    WriteSettings(R"({"MoveSpeed": 5, "JumpTime": 0.5, "Favor": {"AttacksToActivate": 4, "Duration": 2,
+        "MoveSpeedMultiplier": 0.5, "AttackSpeedMultiplier": 1,
+        "MoveSpeedCurveUntilActivate": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
+                                        {"time": 1, "value": 1, "inTangent": 1, "outTangent": 1}],
+        "AttackSpeedCurveUntilActivate": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
+                                          {"time": 1, "value": 1, "inTangent": 1, "outTangent": 1}]}})");
+    Player& hero = SpawnHero();
+    ASSERT_EQ(hero.favorVfxData.size(), 2u);
+    eng::ParticleSystem* trail = hero.favorVfxData[0].particle.Get();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FLOAT_EQ(trail->RateOverDistanceMultiplier(), 0.0f) << "no progress, no trail";
+    hero.ComboAttacks = 2;
+    hero.RecalculateFavorBonuses();
+    EXPECT_NEAR(hero.GetFavorProgress(), 0.5f, 1e-6f);
+    EXPECT_NEAR(trail->RateOverDistanceMultiplier(), 0.5f * hero.favorVfxData[0].DefaultDistance, 1e-4f);
+    EXPECT_NEAR(hero.GetMoveSpeed(), 5.0f * 1.25f, 1e-4f);
+    EXPECT_NEAR(Anim(hero).GetFloat("AttackSpeed"), 1.5f, 1e-4f);
+    hero.ComboAttacks = 0;
+    hero.ActivateFavor(2.0f);
+    EXPECT_FLOAT_EQ(hero.GetMoveSpeed(), 7.5f);
+    EXPECT_FLOAT_EQ(Anim(hero).GetFloat("RunSpeed"), 1.5f);
+    EXPECT_FLOAT_EQ(trail->RateOverDistanceMultiplier(), hero.favorVfxData[0].DefaultDistance);
+    ASSERT_NE(hero.FavorVfx.Get(), nullptr);
+    EXPECT_TRUE(hero.FavorVfx->ActiveSelf());
+    EXPECT_FLOAT_EQ(hero.FavorVfx->transform().LocalScale().x, 0.5f);
+    Frames(101);
+    EXPECT_FALSE(hero.IsFavorMode);
+    EXPECT_FALSE(hero.FavorVfx->ActiveSelf());
+    EXPECT_FLOAT_EQ(hero.GetMoveSpeed(), 5.0f);
+}
+
 }  // namespace
 }  // namespace player_test
 
@@ -569,6 +727,28 @@ TEST_F(PlayerInLevelTest, TheHeavyWeaponTellsTheBossToWaitAndAimsBesideIt) {
     EXPECT_GT(glm::dot(hero.transform().Forward(), glm::normalize(aim - hero.Position())), 0.9999f);
     Frames(30);
     EXPECT_EQ(weapon->fired, 1);
+}
+
+TEST_F(PlayerInLevelTest, TheFlowHearsOfADeathOnlyWhenTheHeroLiesDead) {
+    GameRoot& root = StartMain(Data(1, false));
+    Start().RunGame();
+    Player& hero = RealHero();
+    ASSERT_EQ(root.CurrentState(), States::Game);
+    auto* weapon = hero.gameObject().AddComponent<LevelWeapon>();
+    weapon->Type = Player::RwKillerType::RocketGun;
+    hero.RwKillers.emplace_back(weapon);
+    hero.SetMaxHp(1);
+    hero.ActivateRwKiller(Player::RwKillerType::RocketGun);
+    ASSERT_EQ(hero.CurrentState(), Player::States::Rocket);
+    hero.Hit(1, &root.Boss()->transform());
+    EXPECT_EQ(hero.Hp, 1) << "behind the heavy weapon the hero is not hurt";
+    EXPECT_EQ(root.CurrentState(), States::Game) << "and the flow hears of no death";
+
+    hero.Fire(Player::PlayerTriggers::RocketFinished);
+    ASSERT_EQ(hero.CurrentState(), Player::States::Run);
+    hero.Hit(1, &root.Boss()->transform());
+    EXPECT_EQ(hero.CurrentState(), Player::States::Dead);
+    EXPECT_NE(root.CurrentState(), States::Game) << "the lethal hit leaves the fight for the revive offer";
 }
 
 }  // namespace
