@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/AnimationCurveAsset.h"
-#include "gameplay/BossStandIn.h"
+#include "boss/RegisterBossTypes.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/LevelStart.h"
 #include "gameplay/RegisterGameplayTypes.h"
@@ -50,9 +50,9 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterLevelObjectTypes();
     RegisterHudTypes();
+    RegisterBossTypes();
     // Button calls the scenes bind by name.
     eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
-    eng::ComponentRegistry::Register<BossStandIn>("BossStandIn");
     eng::ComponentRegistry::Register<CinemaController>("CinemaController");
     eng::ComponentRegistry::Register<CameraController>("CameraController");
     eng::ComponentRegistry::Register<VertMinusCameraFOV>("VertMinusCameraFOV");

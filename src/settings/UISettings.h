@@ -2,6 +2,7 @@
 // Tuning of the user interface: result window, loading screen, bars, popups and announcements; each
 // record is declared with the code that reads it.
 
+#include "boss/HpBar.h"
 #include "core/SingletonAsset.h"
 #include "persistence/SceneLoadingSettings.h"
 
@@ -11,9 +12,10 @@ class UISettings : public SingletonAsset<UISettings> {
 public:
     static constexpr const char* AssetName = "UISettings";
     ::brawl::SceneLoadingSettings SceneLoadingSettings;  // loading screen
+    HpBar::BossHpBar BossHpInfo;                         // boss bar widths by hit points
 
     static void DeclareFields(eng::Fields<UISettings>& f) {
-        f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings);
+        f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings).Add("BossHpInfo", &UISettings::BossHpInfo);
     }
 };
 
