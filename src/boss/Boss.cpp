@@ -182,6 +182,9 @@ eng::Co Boss::WaitForGame() {
         GameRoot* root = GameRoot::TryInstance();
         return root == nullptr || root->CurrentState() != GameRoot::States::Game;
     };
+    // The flow asks for the wait while it is still entering its revive state (it reads as Game until
+    // that entry is over): the first look is one frame later, or the boss would walk on at once.
+    co_await eng::Wait::NextFrame();
     co_await eng::Wait::While(notInGame);
     Fire(BossTrigger::MoveRequest);
 }
