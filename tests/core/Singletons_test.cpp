@@ -124,7 +124,7 @@ class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static bool once = [] {
-            eng::ComponentRegistry::Register<Label>("Label");
+            eng::ComponentRegistry::Register<Label>("PoolLabel");  // not the UI label's name
             eng::SceneFiles::RegisterAssetKinds();
             return true;
         }();
@@ -133,7 +133,7 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(root / "templates");
         std::ofstream(root / "templates/Label.json")
-            << R"({"name": "Label", "components": [{"type": "Label"}]})";
+            << R"({"name": "Label", "components": [{"type": "PoolLabel"}]})";
         db = std::make_unique<eng::AssetDatabase>(root);
         eng::AssetDatabase::SetCurrent(db.get());
         scene = &engine.CreateScene("Pool");
