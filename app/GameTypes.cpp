@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "core/AnimationCurveAsset.h"
 #include "boss/RegisterBossTypes.h"
+#include "core/AnimationCurveAsset.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/LevelStart.h"
 #include "gameplay/RegisterGameplayTypes.h"

@@ -72,7 +72,8 @@ void Boss::Fire(BossTrigger trigger) {
         return;
     }
     machine_->m.Fire(trigger);
-    if (trigger == BossTrigger::WaitRequest && machine_->m.IsInState(BossState::Move)) isWaitStateRequested = true;
+    if (trigger == BossTrigger::WaitRequest && machine_->m.IsInState(BossState::Move))
+        isWaitStateRequested = true;
 }
 
 std::shared_ptr<EnterDataBase> Boss::BaseData() {
@@ -140,7 +141,8 @@ void Boss::Configure() {
     m.Configure(BossState::Charge, chargeState.Get())
         .OnGetStateData([this](Transition&) { return BaseData(); })
         .OnExitData([this](Transition& t) {
-            if (auto* exit = dynamic_cast<BossStates::Charge::ExitData*>(t.ExitData().get())) bullet_ = exit->Bullet;
+            if (auto* exit = dynamic_cast<BossStates::Charge::ExitData*>(t.ExitData().get()))
+                bullet_ = exit->Bullet;
         })
         .Permit(BossTrigger::Charged, BossState::Attack)
         .Permit(BossTrigger::Hit, BossState::Hit)

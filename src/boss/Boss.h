@@ -49,7 +49,7 @@ public:
     eng::Ref<BossStates::Charge> chargeState;
     eng::Ref<BossStates::Hit> hitState;
     eng::Ref<BossStates::Death> deathState;
-    eng::Ref<eng::Transform> HitPoint;   // what throws and aim markers aim at, where the boss's effects appear
+    eng::Ref<eng::Transform> HitPoint;  // what throws and aim markers aim at, where the boss's effects appear
     eng::Ref<eng::Transform> AimAttach;  // what the minigun aims at
     eng::Ref<eng::Animator> AnimationController;
     bool isWaitStateRequested = false;  // a WaitRequest arrived while the boss was moving

@@ -26,7 +26,8 @@ std::vector<glm::vec3> BossRing() {
     std::vector<glm::vec3> ring;
     const Arena* arena = eng::FindObjectOfType<Arena>();
     if (arena == nullptr) return ring;
-    for (std::size_t i = 0; i < arena->Points.size(); ++i) ring.push_back(arena->GetBossPoint(static_cast<int>(i)));
+    for (std::size_t i = 0; i < arena->Points.size(); ++i)
+        ring.push_back(arena->GetBossPoint(static_cast<int>(i)));
     return ring;
 }
 
@@ -61,7 +62,8 @@ namespace {
 
 BossEnterDataBase* BaseOf(EnterDataBase* data, const char* state) {
     auto* base = dynamic_cast<BossEnterDataBase*>(data);
-    if (base == nullptr || base->Boss == nullptr) eng::Debug::LogError(std::string("Boss ") + state + ": no boss data");
+    if (base == nullptr || base->Boss == nullptr)
+        eng::Debug::LogError(std::string("Boss ") + state + ": no boss data");
     return base != nullptr && base->Boss != nullptr ? base : nullptr;
 }
 
@@ -172,9 +174,7 @@ void Charge::OnEntered(EnterDataBase* data) {
     isBulletLaunched_ = false;
     BossEnterDataBase* base = BaseOf(data, "Charge");
     if (base == nullptr) return;
-    eng::Ref<Boss> boss(base->Boss);
     chargeRoutine_ = StartRoutine(ChargeRoutine(base->Settings));
-    (void)boss;
 }
 
 eng::Co Charge::ChargeRoutine(BossSettings settings) {
@@ -182,7 +182,8 @@ eng::Co Charge::ChargeRoutine(BossSettings settings) {
     if (boss == nullptr) co_return;
     if (eng::Animator* a = AnimatorOf(*boss)) a->SetTrigger("Charge");
     if (settings.BulletTypes.empty()) {
-        eng::Debug::LogError("Boss '" + boss->gameObject().Name() + "': BossSettings.BulletTypes is empty; it cannot charge");
+        eng::Debug::LogError("Boss '" + boss->gameObject().Name() +
+                             "': BossSettings.BulletTypes is empty; it cannot charge");
         co_return;
     }
     const int pick = eng::Random::Range(0, static_cast<int>(settings.BulletTypes.size()));
@@ -195,7 +196,8 @@ eng::Co Charge::ChargeRoutine(BossSettings settings) {
     eng::GameObject* object = eng::Instantiate(*type.asset, spawn.Position(), spawn.Rotation());
     Bullet* bullet = object != nullptr ? object->GetComponent<Bullet>() : nullptr;
     if (bullet == nullptr) {
-        eng::Debug::LogError("BossSettings.BulletTypes[" + std::to_string(pick) + "] has no Bullet component");
+        eng::Debug::LogError("BossSettings.BulletTypes[" + std::to_string(pick) +
+                             "] has no Bullet component");
         if (object != nullptr) eng::Destroy(object);
         co_return;
     }
@@ -217,18 +219,18 @@ eng::Co Charge::ChargeRoutine(BossSettings settings) {
         eng::TweenSystem* tweens = eng::TweenSystem::Current();
         if (tweens != nullptr) {
             const glm::vec3 hands = transform().Position();
-            moveRoutine_ = tweens
-                               ->To<glm::vec3>(
-                                   body->gameObject().Id(),
-                                   [lead] { return lead ? lead->Position() : glm::vec3(0.0f); },
-                                   [lead](const glm::vec3& p) {
-                                       if (eng::Rigidbody* b = lead.Get()) {
-                                           b->SetPosition(p);
-                                           b->SetVelocity(glm::vec3(0.0f));
-                                       }
-                                   },
-                                   hands, ChargeTime)
-                               .SetUpdate(eng::Tween::UpdateType::Fixed);
+            moveRoutine_ =
+                tweens
+                    ->To<glm::vec3>(
+                        body->gameObject().Id(), [lead] { return lead ? lead->Position() : glm::vec3(0.0f); },
+                        [lead](const glm::vec3& p) {
+                            if (eng::Rigidbody* b = lead.Get()) {
+                                b->SetPosition(p);
+                                b->SetVelocity(glm::vec3(0.0f));
+                            }
+                        },
+                        hands, ChargeTime)
+                    .SetUpdate(eng::Tween::UpdateType::Fixed);
         }
     }
 
@@ -287,7 +289,8 @@ void Hit::Init(const BossSettings& settings) {
     if (HpBar* bar = HpBar::TryInstance()) {
         bar->Init(settings.HP);
     } else {
-        eng::Debug::LogError("Boss: the scene has no boss bar (HpBar); the boss's hit points cannot be counted");
+        eng::Debug::LogError(
+            "Boss: the scene has no boss bar (HpBar); the boss's hit points cannot be counted");
     }
 }
 

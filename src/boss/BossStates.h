@@ -134,9 +134,9 @@ public:
 // The boss's end: explosion, fall, and the win two seconds later.
 class Death : public eng::Component, public IStateController {
 public:
-    float endValueY = -3.0f;      // world height the boss sinks to, default -3
-    float DieMoveDelay = 1.5f;    // seconds before it sinks, default 1.5
-    float FlyingTime = 1.0f;      // seconds of the sinking, default 1
+    float endValueY = -3.0f;    // world height the boss sinks to, default -3
+    float DieMoveDelay = 1.5f;  // seconds before it sinks, default 1.5
+    float FlyingTime = 1.0f;    // seconds of the sinking, default 1
 
     void OnEntered(EnterDataBase* data) override;
     std::shared_ptr<ExitDataBase> OnExited() override { return nullptr; }

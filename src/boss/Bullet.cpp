@@ -33,14 +33,17 @@ void Bullet::Awake() {
         });
         subscriptions_.push_back({notifier, token});
     }
-    for (eng::Rigidbody* body : gameObject().GetComponentsInChildren<eng::Rigidbody>(true)) rigidbodies_.emplace_back(body);
-    for (eng::Collider* collider : gameObject().GetComponentsInChildren<eng::Collider>(true)) colliders_.emplace_back(collider);
+    for (eng::Rigidbody* body : gameObject().GetComponentsInChildren<eng::Rigidbody>(true))
+        rigidbodies_.emplace_back(body);
+    for (eng::Collider* collider : gameObject().GetComponentsInChildren<eng::Collider>(true))
+        colliders_.emplace_back(collider);
     for (InteractableObject* part : gameObject().GetComponentsInChildren<InteractableObject>(true)) {
         interactables_.emplace_back(part);
         part->Throw();
         eng::Ref<eng::GameObject> trail;
-        if (Trail) trail = eng::Instantiate(*Trail.asset, part->transform().Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                            &part->transform());
+        if (Trail)
+            trail = eng::Instantiate(*Trail.asset, part->transform().Position(),
+                                     glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &part->transform());
         trails_.emplace_back(part, trail);
     }
     // While it is charged the bullet passes through the arena.
@@ -89,7 +92,8 @@ void Bullet::Launch(glm::vec3 target, float speed) {
             body->SetAngularVelocity(glm::vec3(0.0f));
             body->SetUseGravity(false);
         }
-        eng::Ref<eng::Rigidbody> first = rigidbodies_.empty() ? eng::Ref<eng::Rigidbody>() : rigidbodies_.front();
+        eng::Ref<eng::Rigidbody> first =
+            rigidbodies_.empty() ? eng::Ref<eng::Rigidbody>() : rigidbodies_.front();
         if (!first) {
             eng::Debug::LogError("Bullet '" + gameObject().Name() + "': no body to launch");
             return;
@@ -131,12 +135,14 @@ void Bullet::OnCollision(const eng::Collision& collision) {
                 }
             }
             const eng::TemplateRef<>& vfx = GameSettings::Instance().LevelSettings.PlayerHitVfx;
-            const glm::vec3 at = collision.contacts.empty() ? other.transform().Position() : collision.contacts.front().point;
+            const glm::vec3 at =
+                collision.contacts.empty() ? other.transform().Position() : collision.contacts.front().point;
             if (vfx) eng::Instantiate(*vfx.asset, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         }
     }
     if (isDestroying_) return;
-    if (InteractableObject* struck = other.GetComponentInParent<InteractableObject>()) struck->HitActivation();
+    if (InteractableObject* struck = other.GetComponentInParent<InteractableObject>())
+        struck->HitActivation();
     DestroyBullet();
 }
 
@@ -172,7 +178,11 @@ void Bullet::DestroyBullet() {
 
 eng::Co Bullet::Removal() {
     co_await eng::Wait::Seconds(HarmlessAfter);
+    eng::GameObject& root = gameObject();
     eng::Destroy(this);
+    // The parts flew off on their own; an emptied root is no scenery.
+    if (root.transform().ChildCount() == 0 && root.GetComponent<::brawl::DestroyableObject>() == nullptr)
+        eng::Destroy(&root);
 }
 
 }  // namespace brawl

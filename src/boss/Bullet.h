@@ -29,7 +29,7 @@ public:
     static constexpr const char* PlayerTag = "Player";
 
     eng::Ref<::brawl::DestroyableObject> DestroyableObject;  // the compound holding the parts together
-    glm::vec3 AdditionalAim{0.0f};  // added to the target point, default (0, 0, 0)
+    glm::vec3 AdditionalAim{0.0f};                           // added to the target point, default (0, 0, 0)
     // Seam: the trail of flying scenery is PlayerBulletSettings.Trail, which lands with the hero's throws
     // (GameSettings.PlayerBulletSettings); until then a bullet template names its trail here.
     eng::TemplateRef<> Trail;

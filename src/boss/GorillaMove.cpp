@@ -54,7 +54,8 @@ void GorillaMove::OnEntered(EnterDataBase* data) {
         const float cue = std::max(0.0f, legTime - (last ? StopCue : LandingCue));
         leg.InsertCallback(cue, [ref, last] {
             if (Boss* b = ref.Get()) {
-                if (eng::Animator* a = b->AnimationController.Get()) a->SetTrigger(last ? "MoveStop" : "Landing");
+                if (eng::Animator* a = b->AnimationController.Get())
+                    a->SetTrigger(last ? "MoveStop" : "Landing");
             }
         });
         leg.InsertCallback(legTime, [puf] {
@@ -67,13 +68,14 @@ void GorillaMove::OnEntered(EnterDataBase* data) {
         index = (index + 1) % ringSize;
         previous = end;
     }
-    sequence.OnUpdate([ref] {
-                Boss* b = ref.Get();
-                if (b == nullptr) return;
-                const glm::vec3 p = b->transform().Position();
-                b->transform().LookAt(glm::vec3(0.0f, p.y, 0.0f));
-                if (eng::Animator* a = b->AnimationController.Get()) a->SetBool("Move", true);
-            })
+    sequence
+        .OnUpdate([ref] {
+            Boss* b = ref.Get();
+            if (b == nullptr) return;
+            const glm::vec3 p = b->transform().Position();
+            b->transform().LookAt(glm::vec3(0.0f, p.y, 0.0f));
+            if (eng::Animator* a = b->AnimationController.Get()) a->SetBool("Move", true);
+        })
         .OnComplete([ref] {
             Boss* b = ref.Get();
             if (b == nullptr) return;

@@ -27,8 +27,8 @@ public:
     static constexpr float StopCue = 0.4f;
     static constexpr float StartPause = 1.0f;  // seconds before the first leap
 
-    int currentPoint = 0;                   // index into StopsId of the stop the boss is at
-    eng::Ref<eng::ParticleSystem> Puf;      // dust at each landing; default none
+    int currentPoint = 0;               // index into StopsId of the stop the boss is at
+    eng::Ref<eng::ParticleSystem> Puf;  // dust at each landing; default none
     eng::Tween moveSequence;
 
     void OnEntered(EnterDataBase* data) override;

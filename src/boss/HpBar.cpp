@@ -54,7 +54,8 @@ void HpBar::Hit() {
     tween_.Kill();
     eng::Image* fill = progress.Get();
     if (fill == nullptr || MaxHealth <= 0) return;
-    tween_ = eng::Tweens::Fill(*fill, static_cast<float>(CurrentHealth) / static_cast<float>(MaxHealth), FillTime);
+    tween_ =
+        eng::Tweens::Fill(*fill, static_cast<float>(CurrentHealth) / static_cast<float>(MaxHealth), FillTime);
 }
 
 }  // namespace brawl

@@ -31,8 +31,8 @@ public:
 
     static constexpr float FillTime = 0.5f;  // seconds of the drain after a hit
 
-    eng::Ref<eng::Image> progress;       // the fill showing the health
-    eng::TemplateRef<> delTemplate;      // a divider mark
+    eng::Ref<eng::Image> progress;   // the fill showing the health
+    eng::TemplateRef<> delTemplate;  // a divider mark
 
     int MaxHealth = 0;
     int CurrentHealth = 0;

@@ -15,7 +15,8 @@ public:
     HpBar::BossHpBar BossHpInfo;                         // boss bar widths by hit points
 
     static void DeclareFields(eng::Fields<UISettings>& f) {
-        f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings).Add("BossHpInfo", &UISettings::BossHpInfo);
+        f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings)
+            .Add("BossHpInfo", &UISettings::BossHpInfo);
     }
 };
 

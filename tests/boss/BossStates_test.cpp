@@ -24,7 +24,8 @@ TEST(BossRing, PathRunsForwardAroundTheRing) {
         {9, 0, 10, {9, 0}},
         {4, 4, 10, {4}},
     };
-    for (const Case& c : cases) EXPECT_EQ(brawl::RingPath(c.from, c.to, c.ring), c.path) << c.from << "->" << c.to;
+    for (const Case& c : cases)
+        EXPECT_EQ(brawl::RingPath(c.from, c.to, c.ring), c.path) << c.from << "->" << c.to;
 }
 
 TEST(BossRing, StopsOutsideTheRingAreDroppedAndLogged) {
@@ -48,11 +49,11 @@ TEST(BossImpact, WeightsShortOfOneStillPickAVariant) {
     const std::vector<Case> cases = {
         {{0.5f, 0.5f}, 0.2, 0},
         {{0.5f, 0.5f}, 0.7, 1},
-        {{0.5f, 0.499f}, 0.9995, 1},       // a hair under 1: the top of the draw lands on the last variant
+        {{0.5f, 0.499f}, 0.9995, 1},        // a hair under 1: the top of the draw lands on the last variant
         {{0.33f, 0.33f, 0.33f}, 0.995, 2},  // thirds typed as 0.33
         {{0.33f, 0.33f, 0.33f}, 0.5, 1},
-        {{0.0f, 0.0f}, 0.5, 1},            // no weight at all: the last variant
-        {{}, 0.5, -1},                     // no variants: no "Rand"
+        {{0.0f, 0.0f}, 0.5, 1},  // no weight at all: the last variant
+        {{}, 0.5, -1},           // no variants: no "Rand"
     };
     for (const Case& c : cases) EXPECT_EQ(Hit::ChooseImpact(c.weights, c.draw), c.variant) << c.draw;
 }

@@ -36,7 +36,8 @@ TEST_F(BossTest, CyclesThroughMovesChargesAndAttacks) {
     const int token = boss->Attack.AddListener([&attacks] { ++attacks; });
     for (int i = 0; i < 1500 && attacks < 2; ++i) {
         Frames(1);
-        if (Root().CurrentState() == GameRoot::States::Tutorial) Root().Fire(GameRoot::Triggers::TutorialCompleted);
+        if (Root().CurrentState() == GameRoot::States::Tutorial)
+            Root().Fire(GameRoot::Triggers::TutorialCompleted);
         if (TheBoss()->CurrentState() != seen.back()) seen.push_back(TheBoss()->CurrentState());
     }
     boss->Attack.RemoveListener(token);
@@ -197,8 +198,10 @@ TEST_F(BossTest, BothLooksCarryEveryNode) {
         eng::GameObject* object = eng::Instantiate(*look.asset, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         auto* boss = object->GetComponent<Boss>();
         ASSERT_NE(boss, nullptr) << look.asset->AssetPath();
-        EXPECT_TRUE(boss->HitPoint && boss->AimAttach && boss->LookAt && boss->AnimationController) << look.asset->AssetPath();
-        EXPECT_TRUE(boss->idleState && boss->chargeState && boss->attackState && boss->hitState && boss->deathState)
+        EXPECT_TRUE(boss->HitPoint && boss->AimAttach && boss->LookAt && boss->AnimationController)
+            << look.asset->AssetPath();
+        EXPECT_TRUE(boss->idleState && boss->chargeState && boss->attackState && boss->hitState &&
+                    boss->deathState)
             << look.asset->AssetPath();
         Frames(1);
         EXPECT_NE(boss->MoveController(), nullptr) << look.asset->AssetPath();

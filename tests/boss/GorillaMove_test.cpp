@@ -26,7 +26,8 @@ TEST_F(GorillaMoveTest, LeapsStopByStopWithARestAfterEachLeap) {
     brawl::Tutorial::SetTutorialCompleted(true);
     StartLevel(1);
     Boss* boss = TheBoss();
-    ASSERT_NE(dynamic_cast<brawl::GorillaMove*>(boss->MoveController()), nullptr) << "level 1 has the leaping boss";
+    ASSERT_NE(dynamic_cast<brawl::GorillaMove*>(boss->MoveController()), nullptr)
+        << "level 1 has the leaping boss";
     const std::vector<int> stops = boss->GetBossSettings().StopsId;
     ASSERT_GE(stops.size(), 2u);
     const std::vector<glm::vec3> ring = brawl::BossRing();
@@ -42,7 +43,8 @@ TEST_F(GorillaMoveTest, LeapsStopByStopWithARestAfterEachLeap) {
         ASSERT_TRUE(FramesUntil(
             [&] {
                 for (std::size_t k = 0; k < between.size(); ++k) {
-                    if (Flat(boss->transform().Position(), ring[static_cast<std::size_t>(between[k])]) < 0.05f)
+                    if (Flat(boss->transform().Position(), ring[static_cast<std::size_t>(between[k])]) <
+                        0.05f)
                         ++restFrames[k];
                 }
                 return boss->CurrentState() != State::Move;
@@ -55,7 +57,8 @@ TEST_F(GorillaMoveTest, LeapsStopByStopWithARestAfterEachLeap) {
         for (std::size_t k = 0; k < between.size(); ++k) {
             const glm::vec3 previous = ring[static_cast<std::size_t>(k == 0 ? from : between[k - 1])];
             const float leap = Flat(previous, ring[static_cast<std::size_t>(between[k])]) / speed;
-            EXPECT_GE(restFrames[k] * 0.02f, leap - 0.05f) << "a rest as long as the leap at point " << between[k];
+            EXPECT_GE(restFrames[k] * 0.02f, leap - 0.05f)
+                << "a rest as long as the leap at point " << between[k];
         }
     }
 }

@@ -33,7 +33,8 @@ protected:
         std::vector<float> xs;
         for (eng::Transform* child : Bar().transform().Children()) {
             if (child->gameObject().Name() == "Fill" || !child->gameObject().IsAlive()) continue;
-            if (auto* rect = child->gameObject().GetComponent<eng::UIRect>()) xs.push_back(rect->AnchoredPosition().x);
+            if (auto* rect = child->gameObject().GetComponent<eng::UIRect>())
+                xs.push_back(rect->AnchoredPosition().x);
         }
         std::sort(xs.begin(), xs.end());
         return xs;
