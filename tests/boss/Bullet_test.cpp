@@ -153,7 +153,8 @@ TEST_F(BulletKillTest, ABulletAtTheLastHitPointOpensTheReviveOffer) {
     if (hero->Hp == 1 && Root().CurrentState() == GameRoot::States::Game)
         GTEST_SKIP() << "the bullet touched the hero, but Player::Hit takes no hit points in this build";
     EXPECT_EQ(hero->Hp, 0);
-    EXPECT_EQ(Root().CurrentState(), GameRoot::States::ReviveScreen) << "the hero died: the revive offer opens";
+    EXPECT_EQ(Root().CurrentState(), GameRoot::States::ReviveScreen)
+        << "the hero died: the revive offer opens";
 }
 
 }  // namespace
