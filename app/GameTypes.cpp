@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
+#include "boss/RegisterBossTypes.h"
 #include "core/AnimationCurveAsset.h"
-#include "gameplay/BossStandIn.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/LevelStart.h"
 #include "gameplay/RegisterGameplayTypes.h"
@@ -56,9 +56,9 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterLevelObjectTypes();
     RegisterHudTypes();
+    RegisterBossTypes();
     // Button calls the scenes bind by name.
     eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
-    eng::ComponentRegistry::Register<BossStandIn>("BossStandIn");
     eng::ComponentRegistry::Register<CinemaController>("CinemaController");
     eng::ComponentRegistry::Register<CameraController>("CameraController");
     eng::ComponentRegistry::Register<VertMinusCameraFOV>("VertMinusCameraFOV");

@@ -1,8 +1,7 @@
 #pragma once
-// What the gameplay flow asks of the boss.
-//
-// Seam: Boss (the boss's state machine and states) is not built yet. The real Boss component derives
-// from BossSeam (or BossSeam becomes an alias of it); tests use stand-ins.
+// What the gameplay flow asks of the boss. The boss itself (Boss, src/boss) implements it; the flow
+// knows the boss only through this view, so the boss can reach the flow (GameRoot, the arena, the level
+// statistics) without the two folders including each other.
 
 #include "gameplay/FlowEvent.h"
 #include "platform/assets/FieldCodec.h"

@@ -86,6 +86,7 @@ void GameRoot::Start() {
     eng::Time::SetTargetFrameRate(kTargetFrameRate);
     machine_.reset(new FlowMachine(States::Default));
     isWin_ = false;
+    bossDiedKept_ = false;
     mainSceneData_.reset();
     Configure();
     FlowSeams::SetScore(PlayerData::Instance().Coins());
@@ -116,6 +117,7 @@ void GameRoot::Configure() {
 
     // The tutorial flag is read from the save each time, so a completed tutorial never runs again.
     machine_->m.Configure(States::Game, controller(gameState.Get(), "gameState"))
+        .OnEnter(StateAction(this, &GameRoot::GameEntered, "GameRoot::GameEntered"))
         .PermitIf(Triggers::PlayerUnderAttack, States::Tutorial,
                   [] { return !Tutorial::IsTutorialCompleted(); })
         .Permit(Triggers::BossDied, States::EndGame)
@@ -152,7 +154,23 @@ void GameRoot::Fire(Triggers trigger) {
                              "' fired before the level flow started; dropped");
         return;
     }
+    // The boss can die while the fight is paused (revive offer, revive, tutorial): its win must not be
+    // lost, so it is kept and handed to the fight when it resumes.
+    if (trigger == Triggers::BossDied) {
+        const States state = machine_->m.currentState();
+        if (state == States::ReviveScreen || state == States::PlayerResurrect || state == States::Tutorial) {
+            if (!bossDiedKept_) eng::Debug::Log("GameRoot: BossDied kept until the fight resumes");
+            bossDiedKept_ = true;
+            return;
+        }
+    }
     machine_->m.Fire(trigger);
+}
+
+void GameRoot::GameEntered() {
+    if (!bossDiedKept_) return;
+    bossDiedKept_ = false;
+    machine_->m.Fire(Triggers::BossDied);  // queued: runs once Game is entered
 }
 
 void GameRoot::ApplyBoosters(std::span<BoostSeam* const> boosts) {

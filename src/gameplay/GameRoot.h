@@ -100,6 +100,7 @@ private:
     void WaitForConsentEntered();
     eng::Co WaitForConsent();
     void SetSteering(bool enabled);
+    void GameEntered();
     void ReviveScreenEntered();
     void PlayerResurrectEntered();
     std::shared_ptr<EnterDataBase> EndGameData(Triggers trigger);
@@ -117,6 +118,7 @@ private:
     eng::Ref<BossSeam> boss_;
     int winReward_ = 0;
     bool isWin_ = false;
+    bool bossDiedKept_ = false;  // a BossDied that arrived while the fight was paused
     std::shared_ptr<MainSceneData> mainSceneData_;
 };
 

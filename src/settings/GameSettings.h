@@ -2,6 +2,7 @@
 // Tuning of the fight: the records of the player, bullets, camera, levels, coins and magnets, each
 // declared with the code that reads it.
 
+#include "boss/RegisterBossTypes.h"
 #include "core/SingletonAsset.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
@@ -34,6 +35,7 @@ public:
     static void RegisterAssetKind() {
         RegisterGameplayTypes();
         RegisterPlayerTypes();
+        RegisterBossTypes();  // boss templates
         SingletonAsset<GameSettings>::RegisterAssetKind();
     }
 

@@ -2,6 +2,7 @@
 // Tuning of the user interface: result window, loading screen, bars, popups and announcements; each
 // record is declared with the code that reads it.
 
+#include "boss/HpBar.h"
 #include "core/SingletonAsset.h"
 #include "hud/HitAnnouncerSettings.h"
 #include "hud/PlayerHpBarSettings.h"
@@ -17,12 +18,14 @@ public:
     ::brawl::PlayerHpBarSettings PlayerHpBarSettings;    // the hero's hit-point bar
     ::brawl::ScoreUISettings ScoreUISettings;            // coin counter outside the power meter
     ::brawl::HitAnnouncerSettings HitAnnouncerSettings;  // exclamation over a hit
+    HpBar::BossHpBar BossHpInfo;                         // boss bar widths by hit points
 
     static void DeclareFields(eng::Fields<UISettings>& f) {
         f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings)
             .Add("PlayerHpBarSettings", &UISettings::PlayerHpBarSettings)
             .Add("ScoreUISettings", &UISettings::ScoreUISettings)
-            .Add("HitAnnouncerSettings", &UISettings::HitAnnouncerSettings);
+            .Add("HitAnnouncerSettings", &UISettings::HitAnnouncerSettings)
+            .Add("BossHpInfo", &UISettings::BossHpInfo);
     }
 };
 

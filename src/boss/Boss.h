@@ -1,0 +1,99 @@
+#pragma once
+// The boss of a level: walks between stops on the arena's ring, charges a bullet made of scenery,
+// hurls it at the hero and reacts to the hero's hits, until its hit points run out. Each state of its
+// machine is run by a controller component of the boss template (BossStates.h, GorillaMove.h); this
+// component owns the machine, its table and the pause while the hero waits for a revive.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/IStateController.h"
+#include "gameplay/BossSeam.h"
+#include "gameplay/LevelData.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/async/Co.h"
+#include "platform/scene/Transform.h"
+#include "platform/tween/Tween.h"
+
+namespace brawl {
+
+class Bullet;
+class HpBar;
+namespace BossStates {
+class Idle;
+class Charge;
+class Attack;
+class Hit;
+class Death;
+}  // namespace BossStates
+
+// Entry data of Idle, Move, Charge and Death: the boss and the fight values of the level.
+class BossEnterDataBase : public EnterDataBase {
+public:
+    class Boss* Boss = nullptr;
+    BossSettings Settings;
+};
+
+// The boss component (see the top of this file).
+class Boss : public BossSeam {
+public:
+    BRAWL_NESTED_ENUM(BossState, Default, Move, Attack, Charge, Idle, Hit, Death, Wait, TimeToDie);
+
+    // The node carrying the move controller (BossStates::Move or GorillaMove): the first component on
+    // it that runs a state is used. Its absence is logged as "WRONG MOVE STATE".
+    eng::Ref<eng::GameObject> moveState;
+    eng::Ref<BossStates::Attack> attackState;
+    eng::Ref<BossStates::Idle> idleState;
+    eng::Ref<BossStates::Charge> chargeState;
+    eng::Ref<BossStates::Hit> hitState;
+    eng::Ref<BossStates::Death> deathState;
+    eng::Ref<eng::Transform> HitPoint;  // what throws and aim markers aim at, where the boss's effects appear
+    eng::Ref<eng::Transform> AimAttach;  // what the minigun aims at
+    eng::Ref<eng::Animator> AnimationController;
+    bool isWaitStateRequested = false;  // a WaitRequest arrived while the boss was moving
+
+    void Start() override;
+
+    void Fire(BossTrigger trigger) override;
+    void SetBossSettings(const BossSettings& settings) override;
+    const BossSettings& GetBossSettings() const { return settings_; }
+    // Current hit points (the boss bar holds them).
+    int Health() const;
+    BossState CurrentState() const;
+    // The move controller in use, null when the template's move state runs no state.
+    IStateController* MoveController() const { return moveController_; }
+
+    // Read by its bullets: once the boss is dead they do no harm.
+    bool IsDead() const { return CurrentState() == BossState::Death; }
+
+    // The move controllers register the path tween they start, so the death can stop it: a dead boss
+    // must not keep sliding along its ring.
+    void TrackMoveTween(eng::Tween tween);
+
+    static void DeclareFields(eng::Fields<Boss>& f);
+
+private:
+    struct Machine;
+    struct MachineDeleter {
+        void operator()(Machine* machine) const;
+    };
+
+    void Configure();
+    std::shared_ptr<EnterDataBase> BaseData();
+    void EnterWait();
+    eng::Co WaitForGame();
+    void EnterDeath();
+    void EnterTimeToDie();
+
+    std::unique_ptr<Machine, MachineDeleter> machine_;
+    BossSettings settings_;
+    IStateController* moveController_ = nullptr;
+    // Held by the machine's set-up: the bullet carried from Charge to Attack, and the finishing phase.
+    eng::Ref<Bullet> bullet_;
+    bool isWaitForDie_ = false;
+    std::vector<eng::Tween> moveTweens_;
+};
+
+}  // namespace brawl
