@@ -7,12 +7,15 @@
 
 #include "Autoplay.h"
 #include "GameTypes.h"
+#include "RunReport.h"
+#include "SimulationHash.h"
 #include "gameplay/ArenaAuthoring.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -31,6 +34,9 @@ namespace brawl {
 namespace {
 constexpr const char* kBootScene = "Boot";
 constexpr int kDefaultHeadlessFrames = 600;  // 12 s of game time when no --frames is given
+// A run that ends with its level (--autoplay headless, or --report) still stops after 10 minutes of
+// game time, as "unfinished", so a level that cannot end never holds a headless run for good.
+constexpr int kLevelRunFrameCap = 30000;
 }  // namespace
 
 std::filesystem::path GameApp::FindAssets(const std::string& flag, const std::string& argv0) {
@@ -131,16 +137,25 @@ int GameApp::RunHeadless() {
     eng::SceneFiles::Connect(engine, *eng::AssetDatabase::Current());
     GameRoot::DevInput = &input.State();
     if (!StartFirstScene(engine)) return 1;
-    const int frames = options_.frames ? *options_.frames : kDefaultHeadlessFrames;
-    for (int i = 0; i < frames; ++i) {
+    // Bot and report: a bot-played or reported headless run is one level and ends with it.
+    Autoplay bot;
+    RunReport report(options_.level, eng::Random::CurrentSeed());
+    const bool endsWithLevel = options_.autoplay || !options_.report.empty();
+    const int budget =
+        options_.frames ? *options_.frames : (endsWithLevel ? kLevelRunFrameCap : kDefaultHeadlessFrames);
+    int frames = 0;
+    while (frames < budget) {
         if (options_.autoplay) {
-            for (const eng::InputEvent& e : Autoplay::EventsFor(i, {540.0f, 960.0f})) {
+            for (const eng::InputEvent& e : bot.Decide({540.0f, 960.0f}, eng::Time::FixedDeltaTime)) {
                 ui.Feed(e);
                 input.Queue(e);
             }
         }
         engine.Frame(eng::Time::FixedDeltaTime);
+        report.Observe(++frames);
+        if (endsWithLevel && report.LevelOver()) break;
     }
+    if (!options_.report.empty() && !report.Write(options_.report, SimulationHash(engine))) return 1;
     eng::Debug::Log("ran " + std::to_string(frames) + " frames headless; scene '" +
                     (engine.ActiveScene() != nullptr ? engine.ActiveScene()->Name() : std::string("none")) +
                     "'");
@@ -190,6 +205,8 @@ int GameApp::RunWindowed() {
     auto last = Clock::now();
     std::vector<eng::InputEvent> events;
     int frames = 0;
+    Autoplay bot;
+    RunReport report(options_.level, eng::Random::CurrentSeed());
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -204,7 +221,8 @@ int GameApp::RunWindowed() {
         }
         if (!open) break;
         if (options_.autoplay) {
-            for (const eng::InputEvent& e : Autoplay::EventsFor(frames, glm::vec2(window->Size()))) {
+            for (const eng::InputEvent& e :
+                 bot.Decide(glm::vec2(window->Size()), eng::Time::FixedDeltaTime)) {
                 ui.Feed(e);
                 input.Queue(e);
             }
@@ -227,7 +245,9 @@ int GameApp::RunWindowed() {
             eng::Debug::Log("first frame presented " + std::to_string(ms) + " ms after start (" +
                             startupTimes + ")");
         }
-        ++frames;
+        report.Observe(++frames);
+        // A reported run is one level: it closes when the level is over.
+        if (!options_.report.empty() && report.LevelOver()) break;
         const int fps = eng::Time::TargetFrameRate();
         if (fps > 0 && !options_.frames) {
             const auto next =
@@ -239,6 +259,7 @@ int GameApp::RunWindowed() {
         if (!renderer->SaveScreenshotPng(options_.screenshot)) return 1;
         eng::Debug::Log("screenshot written to " + options_.screenshot);
     }
+    if (!options_.report.empty() && !report.Write(options_.report, SimulationHash(engine))) return 1;
     return 0;
 }
 

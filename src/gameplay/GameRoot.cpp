@@ -38,6 +38,12 @@ GameRoot::States GameRoot::CurrentState() const {
     return machine_ ? machine_->m.currentState() : States::Default;
 }
 
+std::vector<GameRoot::States> GameRoot::StatesVisited() const {
+    std::vector<States> visited = statesLeft_;
+    if (CurrentState() != States::Default) visited.push_back(CurrentState());
+    return visited;
+}
+
 void GameRoot::DeclareFields(eng::Fields<GameRoot>& f) {
     DeclareSingletonFields(f);
     f.Add("levelBuilder", &GameRoot::levelBuilder)
@@ -85,6 +91,11 @@ void GameRoot::Start() {
     }
     eng::Time::SetTargetFrameRate(kTargetFrameRate);
     machine_.reset(new FlowMachine(States::Default));
+    // The machine reports a transition before it moves on, so the state being left is still current.
+    statesLeft_.clear();
+    machine_->m.OnTransitioned([this] {
+        if (CurrentState() != States::Default) statesLeft_.push_back(CurrentState());
+    });
     isWin_ = false;
     mainSceneData_.reset();
     Configure();

@@ -90,6 +90,10 @@ public:
     int CurrentLevel() const;
     // Default before start-up.
     States CurrentState() const;
+    // Every state the level flow has entered since start-up, in order, ending with the current one
+    // (the run report lists them). Whether the level was won: meaningful once EndGame is entered.
+    std::vector<States> StatesVisited() const;
+    bool IsWin() const { return isWin_; }
 
     static void DeclareFields(eng::Fields<GameRoot>& f);
 
@@ -115,6 +119,7 @@ private:
     std::unique_ptr<FlowMachine, FlowMachineDeleter> machine_;
     eng::Ref<PlayerSeam> player_;
     eng::Ref<BossSeam> boss_;
+    std::vector<States> statesLeft_;  // each state the flow left, in order
     int winReward_ = 0;
     bool isWin_ = false;
     std::shared_ptr<MainSceneData> mainSceneData_;
