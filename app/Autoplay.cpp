@@ -174,6 +174,18 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
         }
     }
 
+    // No headway for a while (pressed against a prop or a wall): drop the target, turn the other way.
+    if (glm::length(Flat(heroAt - lastMovedAt_)) > 0.2f) {
+        lastMovedAt_ = heroAt;
+        lastMoved_ = clock_;
+    }
+    if (clock_ - lastMoved_ >= settings_.stuckAfter) {
+        if (target_) givenUp_[target_.Id()] = clock_ + settings_.forgetAfter;
+        target_ = nullptr;
+        orbitSense_ = -orbitSense_;
+        lastMoved_ = clock_;
+    }
+
     std::erase_if(givenUp_, [this](const auto& entry) { return entry.second <= clock_; });
     // The nearest active throwable that has not been given up on.
     InteractableObject* best = nullptr;
@@ -214,7 +226,7 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     if (glm::length(out3) < 1e-3f) out3 = {0.0f, 0.0f, -1.0f};
     const float distance = glm::length(out3);
     out3 /= distance;
-    const glm::vec3 tangent(-out3.z, 0.0f, out3.x);
+    const glm::vec3 tangent = glm::vec3(-out3.z, 0.0f, out3.x) * orbitSense_;
     const glm::vec3 heading =
         tangent + out3 * std::clamp((settings_.orbitRadius - distance) * 0.5f, -1.0f, 1.0f);
     Steer(out, screen, ScreenDirectionFor(heading, yaw));

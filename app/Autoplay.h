@@ -38,7 +38,8 @@ public:
         float threatHorizon = 0.8f;    // seconds ahead a body's path is followed
         float threatMiss = 2.0f;       // units: a path passing closer than this is a hit
         float reachedDistance = 1.5f;  // units: the hero is on top of the throwable
-        float giveUpAfter = 1.5f;      // seconds on top of a throwable that is not grabbed
+        float giveUpAfter = 0.5f;      // seconds on top of a throwable that is not grabbed
+        float stuckAfter = 0.4f;       // seconds without headway that count as stuck (a wall, a prop)
         float forgetAfter = 6.0f;      // seconds a given-up throwable is left alone
         float orbitRadius = 7.0f;      // units from the boss while nothing is worth running at
         float stickTravel = 50.0f;     // screen units the finger moves from the stick's base
@@ -82,6 +83,10 @@ private:
     // The throwable being run at and since when the hero has been on top of it.
     eng::Ref<eng::Component> target_;
     double onTargetSince_ = -1.0;
+    // Headway: where the hero was when last seen moving, and when.
+    glm::vec3 lastMovedAt_{0.0f};
+    double lastMoved_ = 0.0;
+    float orbitSense_ = 1.0f;                                    // +1 or -1: which way round the boss
     std::unordered_map<eng::OwnerId, double> givenUp_;           // throwable id -> bot time it is free again
     std::unordered_map<eng::OwnerId, glm::vec3> lastPositions_;  // body id -> position a frame ago
 };
