@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/DevKeys.h"
 #include "gameplay/LevelStats.h"
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
@@ -301,9 +302,9 @@ void GameRoot::Update() {
 }
 
 void GameRoot::PollDevKeys() {
-    if (DevInput->GetKeyDown(eng::Key::E)) Fire(Triggers::BossDied);
-    if (DevInput->GetKeyDown(eng::Key::W)) FlowSeams::ShowHatKeepWindow(window.Get(), skin);
-    if (DevInput->GetKeyDown(eng::Key::J)) {
+    if (DevInput->GetKeyDown(DevKeys::WinLevel)) Fire(Triggers::BossDied);
+    if (DevInput->GetKeyDown(DevKeys::HatKeepWindow)) FlowSeams::ShowHatKeepWindow(window.Get(), skin);
+    if (DevInput->GetKeyDown(DevKeys::Airstrike)) {
         if (PlayerSeam* p = Player()) p->ActivateRwKiller(PlayerSeam::RwKillerType::Airstrike);
     }
 }

@@ -39,8 +39,9 @@ public:
                       Restart, TutorialCompleted, ReviveCanceled, ReviveTaken, PlayerResurrected,
                       GDRPApplied);
 
-    // Developer keys (E wins the level, W shows the hat keep window, J gives the airstrike) react only
-    // in --dev runs: a shipped game must never hand out wins from a keyboard. Set by start-up.
+    // Developer keys (gameplay/DevKeys.h: E wins the level, H shows the hat keep window, J gives the
+    // airstrike) react only in --dev runs: a shipped game must never hand out wins from a keyboard.
+    // Set by start-up.
     static inline bool DevKeysEnabled = false;
     // Seam: the input system has no global access point yet; the runner that feeds the frame's input
     // sets this (null: no keys are read).
