@@ -37,10 +37,6 @@ eng::InputEvent Touch(eng::InputEvent::Type type, std::int32_t finger, glm::vec2
     return e;
 }
 
-float CameraYaw() {
-    const eng::Camera* camera = eng::Camera::Main();
-    return camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
-}
 
 glm::vec3 Flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -125,8 +121,9 @@ std::optional<Autoplay::Threat> Autoplay::IncomingThreat(const eng::Transform& h
     float nearestTime = std::numeric_limits<float>::max();
     std::unordered_map<eng::OwnerId, glm::vec3> seen;
     const glm::vec3 at = hero.Position();
-    for (const eng::Rigidbody* body : eng::FindObjectsOfType<eng::Rigidbody>()) {
-        if (!body->IsActiveAndEnabled()) continue;
+    for (const eng::Ref<eng::Rigidbody>& ref : bodies_) {
+        const eng::Rigidbody* body = ref.Get();
+        if (body == nullptr || !body->IsActiveAndEnabled()) continue;
         const glm::vec3 position = body->transform().Position();
         seen[body->Id()] = position;
         // What the hero carries moves with him and is no danger to him.
@@ -152,13 +149,26 @@ std::optional<Autoplay::Threat> Autoplay::IncomingThreat(const eng::Transform& h
     return nearest;
 }
 
+void Autoplay::Refresh() {
+    if (--framesToRefresh_ > 0) return;
+    framesToRefresh_ = settings_.lookEvery;
+    bodies_.clear();
+    for (eng::Rigidbody* body : eng::FindObjectsOfType<eng::Rigidbody>()) bodies_.emplace_back(body);
+    camera_ = eng::Camera::Main();
+    throwables_.clear();
+    for (InteractableObject* object : eng::FindObjectsOfType<InteractableObject>())
+        throwables_.emplace_back(object);
+}
+
 void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt) {
+    Refresh();
     GameRoot* root = GameRoot::TryInstance();
     const PlayerSeam* hero = root != nullptr ? root->Player() : nullptr;
     if (hero == nullptr) return;
     const eng::Transform& heroNode = hero->transform();
     const glm::vec3 heroAt = heroNode.Position();
-    const float yaw = CameraYaw();
+    const eng::Camera* camera = camera_.Get();
+    const float yaw = camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
 
     // Dodge first: a leap sideways off the incoming path, away from where it would pass.
     if (const std::optional<Threat> threat = IncomingThreat(heroNode, dt)) {
@@ -190,7 +200,9 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     // The nearest active throwable that has not been given up on.
     InteractableObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (InteractableObject* object : eng::FindObjectsOfType<InteractableObject>()) {
+    for (const eng::Ref<InteractableObject>& ref : throwables_) {
+        InteractableObject* object = ref.Get();
+        if (object == nullptr || !object->IsActiveAndEnabled()) continue;
         if (!object->IsActive() || object->transform().IsChildOf(heroNode)) continue;
         if (givenUp_.contains(object->Id())) continue;
         const float distance = glm::length(Flat(object->BodyPosition() - heroAt));
@@ -257,6 +269,7 @@ std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
     // a weapon offer pausing the fight).
     ReleaseStick(out);
     lastPositions_.clear();
+    framesToRefresh_ = 0;  // the fight may come back with other bodies
     TapAWindow(out);
     return out;
 }

@@ -22,11 +22,14 @@
 #include "platform/input/InputEvent.h"
 
 namespace eng {
+class Camera;
 class Rigidbody;
 class Transform;
 }  // namespace eng
 
 namespace brawl {
+
+class InteractableObject;
 
 class Autoplay {
 public:
@@ -43,6 +46,7 @@ public:
         float forgetAfter = 6.0f;      // seconds a given-up throwable is left alone
         float orbitRadius = 7.0f;      // units from the boss while nothing is worth running at
         float stickTravel = 50.0f;     // screen units the finger moves from the stick's base
+        int lookEvery = 5;             // frames between looks for new bodies and throwables
     };
 
     Autoplay() = default;
@@ -89,6 +93,13 @@ private:
     float orbitSense_ = 1.0f;                                    // +1 or -1: which way round the boss
     std::unordered_map<eng::OwnerId, double> givenUp_;           // throwable id -> bot time it is free again
     std::unordered_map<eng::OwnerId, glm::vec3> lastPositions_;  // body id -> position a frame ago
+    // What the scene holds, looked up every few frames only: walking the scene for it every frame
+    // would cost more than the frame itself. Between look-ups the bodies are followed every frame.
+    void Refresh();
+    int framesToRefresh_ = 0;
+    std::vector<eng::Ref<eng::Rigidbody>> bodies_;
+    std::vector<eng::Ref<InteractableObject>> throwables_;
+    eng::Ref<eng::Camera> camera_;  // the view the hero steers by
 };
 
 }  // namespace brawl
