@@ -55,8 +55,8 @@ public:
     eng::Ref<Game> gameState;
     eng::Ref<Tutorial> tutorial;
     eng::Ref<EndGame> endGameState;
-    // The node of the on-screen joystick. Seam: the joystick component is not built yet; every component
-    // on this node is enabled and disabled with the steering.
+    // The node of the on-screen joystick (OnScreenJoystick); every component on this node is enabled and
+    // disabled with the steering.
     eng::Ref<eng::GameObject> JoystickScript;
     // Seam: the revive popup (RevivePopup) is shown through FlowSeams::ShowRevivePopup.
     eng::Ref<eng::GameObject> RevivePopup;

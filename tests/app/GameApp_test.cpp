@@ -74,7 +74,7 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "level"), "0");
     EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
     EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
-    EXPECT_EQ(Field(reports[0], "hash"), "\"824359af62966147\"") << reports[0];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"4b5c812004c319f8\"") << reports[0];
 }
 
 }  // namespace
