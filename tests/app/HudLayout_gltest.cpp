@@ -71,7 +71,8 @@ protected:
         for (const glm::vec3 corner :
              {glm::vec3(-0.7f, 0, 0), glm::vec3(0.7f, 0, 0), glm::vec3(-0.7f, 2.4f, 0),
               glm::vec3(0.7f, 2.4f, 0), glm::vec3(0, 0, -0.5f), glm::vec3(0, 2.4f, 0.5f)}) {
-            const glm::vec3 s = eng::CameraMath::WorldToScreen(camera->GetPose(), camera->Lens(), size, at + corner);
+            const glm::vec3 s =
+                eng::CameraMath::WorldToScreen(camera->GetPose(), camera->Lens(), size, at + corner);
             box = {std::min(box.x, s.x), std::min(box.y, s.y), std::max(box.z, s.x), std::max(box.w, s.y)};
         }
         return box;
@@ -152,6 +153,28 @@ TEST_F(HudLayoutTest, StartWindowAndStickReadOnEveryArenaAndEveryShape) {
                 EXPECT_GE(Contrast(fill, edge), 3.0f) << what << ": letters against their outline";
             }
             EXPECT_GE(checked, 1) << "the start window's text was found";
+
+            // The swipe hint's text, as the tutorial shows it over the arena.
+            eng::GameObject* swipe = engine.ActiveScene()->Find("UI/Swipe");
+            ASSERT_NE(swipe, nullptr);
+            swipe->SetActive(true);
+            Frames(2);
+            {
+                const eng::PixelBuffer hintShot = renderer->ReadPixels();
+                const eng::GameObject* hint = engine.ActiveScene()->Find("UI/Swipe/Hint");
+                ASSERT_NE(hint, nullptr);
+                const glm::vec4 r = hint->GetComponent<eng::UIRect>()->ScreenRect();
+                EXPECT_GE(r.x, 0.0f) << Text(r);
+                EXPECT_LE(r.z, size.x) << Text(r);
+                const std::vector<float> inside = Sample(hintShot, r);
+                std::vector<float> around = Sample(hintShot, {r.x, r.y - 16.0f, r.z, r.y - 4.0f});
+                const std::vector<float> below = Sample(hintShot, {r.x, r.w + 4.0f, r.z, r.w + 16.0f});
+                around.insert(around.end(), below.begin(), below.end());
+                std::sort(around.begin(), around.end());
+                EXPECT_GE(Contrast(Percentile(inside, 0.03f), Percentile(around, 0.5f)), 3.0f)
+                    << "the swipe hint";
+            }
+            swipe->SetActive(false);
 
             // The stick, once a finger is down, against the ground around it.
             eng::InputEvent e;
