@@ -37,7 +37,6 @@ eng::InputEvent Touch(eng::InputEvent::Type type, std::int32_t finger, glm::vec2
     return e;
 }
 
-
 glm::vec3 Flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
 }
