@@ -3,8 +3,8 @@
 // Every random choice of the game and the engine draws from here, so a seed replays a run.
 //
 // Portable replays: the generator is std::mt19937_64, whose every output the C++ standard fixes for a
-// given seed, but the standard's distributions (uniform_int_distribution and its siblings) are not
-// specified bit for bit and differ between standard libraries, so a seed recorded on a desktop would
+// given seed, but the standard's distributions (uniform_int_distribution and its siblings) leave their
+// arithmetic to each standard library and differ between them, so a seed recorded on a desktop would
 // not replay on a phone. Every draw therefore goes through the small distributions below, which are
 // defined here in full and give the same numbers everywhere. Nothing in the game may draw through a
 // std distribution.
@@ -15,7 +15,7 @@
 namespace eng {
 
 // Distributions over any generator that returns 64 uniformly random bits per call (operator()).
-// Each is exactly specified, so a sequence of draws is the same on every platform and compiler.
+// Each is defined here in full, so a sequence of draws is the same on every platform and compiler.
 namespace Distribution {
 
 // Uniform in [0, 1): the top 53 bits of one draw, on an even grid of 2^-53; never 1.
