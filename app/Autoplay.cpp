@@ -1,53 +1,276 @@
 #include "Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "gameplay/GameRoot.h"
+#include "gameplay/LevelStart.h"
+#include "levelobjects/InteractableObject.h"
+#include "platform/camera/Camera.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UIRect.h"
+#include "player/Player.h"
 
 namespace brawl {
 namespace {
 
-eng::InputEvent Pointer(eng::InputEvent::Type type, glm::vec2 at) {
+// Touch ids: one finger steers, one flicks, one taps, so none of them cuts another short.
+constexpr std::int32_t kStickFinger = 1;
+constexpr std::int32_t kFlickFinger = 2;
+constexpr std::int32_t kTapFinger = 3;
+constexpr float kFlickLength = 120.0f;  // screen units
+constexpr double kFlickTime = 0.06;     // seconds from down to up: a quick flick
+
+eng::InputEvent Touch(eng::InputEvent::Type type, std::int32_t finger, glm::vec2 at, double time) {
     eng::InputEvent e;
     e.type = type;
-    e.pointerId = 0;
+    e.pointerId = finger;
+    e.isTouch = true;
     e.x = at.x;
     e.y = at.y;
+    e.timestamp = time;
     return e;
 }
 
-eng::InputEvent Key(eng::InputEvent::Type type, eng::Key key) {
-    eng::InputEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
+glm::vec3 Flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
 }
-
-constexpr int kTapFrame = 40;  // after the level is built and the start window is up
-constexpr int kSteerFrom = 60;
-constexpr int kLeapEvery = 150;       // frames between leaps
-constexpr float kCirclePeriod = 240;  // frames per full turn of the stick
 
 }  // namespace
 
-std::vector<eng::InputEvent> Autoplay::EventsFor(int frame, glm::vec2 screen) {
-    std::vector<eng::InputEvent> events;
-    const glm::vec2 centre = screen * 0.5f;
-    const glm::vec2 stickBase(screen.x * 0.5f, screen.y * 0.8f);
-    if (frame == kTapFrame || frame == kTapFrame + 300) {
-        events.push_back(Pointer(eng::InputEvent::Type::PointerDown, centre));
-        events.push_back(Pointer(eng::InputEvent::Type::PointerUp, centre));
-        return events;
+glm::vec2 Autoplay::ScreenDirectionFor(glm::vec3 world, float cameraYaw) {
+    // The hero turns a y-up screen direction (x, y) into the world heading atan2(x, y) + cameraYaw
+    // (degrees about +y, 0 = +z); this is the inverse.
+    const glm::vec3 flat = Flat(world);
+    if (glm::length(flat) < 1e-6f) return {0.0f, 0.0f};
+    const float heading = std::atan2(flat.x, flat.z) - glm::radians(cameraYaw);
+    return {std::sin(heading), std::cos(heading)};
+}
+
+void Autoplay::Tap(std::vector<eng::InputEvent>& out, glm::vec2 at) {
+    out.push_back(Touch(eng::InputEvent::Type::PointerDown, kTapFinger, at, clock_));
+    out.push_back(Touch(eng::InputEvent::Type::PointerUp, kTapFinger, at, clock_));
+    lastTap_ = clock_;
+}
+
+void Autoplay::Flick(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp) {
+    const float length = glm::length(directionYUp);
+    if (length < 1e-6f) return;
+    const glm::vec2 d = directionYUp / length;
+    // Flicked round the screen's upper middle, clear of the stick's finger and of the bottom HUD.
+    const glm::vec2 from =
+        glm::vec2(screen.x * 0.5f, screen.y * 0.4f) - glm::vec2(d.x, -d.y) * (kFlickLength * 0.5f);
+    const glm::vec2 to = from + glm::vec2(d.x, -d.y) * kFlickLength;
+    out.push_back(Touch(eng::InputEvent::Type::PointerDown, kFlickFinger, from, clock_));
+    out.push_back(Touch(eng::InputEvent::Type::PointerMove, kFlickFinger, (from + to) * 0.5f,
+                        clock_ + kFlickTime * 0.5));
+    out.push_back(Touch(eng::InputEvent::Type::PointerUp, kFlickFinger, to, clock_ + kFlickTime));
+    lastLeap_ = clock_;
+}
+
+void Autoplay::Steer(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp) {
+    if (!stickDown_) {
+        stickBase_ = {screen.x * 0.5f, screen.y * 0.8f};
+        out.push_back(Touch(eng::InputEvent::Type::PointerDown, kStickFinger, stickBase_, clock_));
+        stickDown_ = true;
     }
-    if (frame == kSteerFrom) events.push_back(Pointer(eng::InputEvent::Type::PointerDown, stickBase));
-    if (frame >= kSteerFrom) {
-        const float angle = static_cast<float>(frame - kSteerFrom) / kCirclePeriod * 6.2831853f;
-        const glm::vec2 offset(std::sin(angle) * 50.0f, -std::cos(angle) * 50.0f);
-        events.push_back(Pointer(eng::InputEvent::Type::PointerMove, stickBase + offset));
-        if ((frame - kSteerFrom) % kLeapEvery == kLeapEvery - 1) {
-            events.push_back(Key(eng::InputEvent::Type::KeyDown, eng::Key::Space));
-            events.push_back(Key(eng::InputEvent::Type::KeyUp, eng::Key::Space));
+    const float length = glm::length(directionYUp);
+    const glm::vec2 d = length > 1e-6f ? directionYUp / length : glm::vec2(0.0f);
+    out.push_back(Touch(eng::InputEvent::Type::PointerMove, kStickFinger,
+                        stickBase_ + glm::vec2(d.x, -d.y) * settings_.stickTravel, clock_));
+}
+
+void Autoplay::ReleaseStick(std::vector<eng::InputEvent>& out) {
+    if (!stickDown_) return;
+    out.push_back(Touch(eng::InputEvent::Type::PointerUp, kStickFinger, stickBase_, clock_));
+    stickDown_ = false;
+}
+
+bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
+    if (clock_ - lastTap_ < settings_.tapEvery) return false;
+    // The biggest button on screen is the window's own (a full-screen tap area, a popup's main
+    // button), never a small corner button.
+    const eng::Button* best = nullptr;
+    float bestArea = 0.0f;
+    glm::vec2 bestCentre{0.0f};
+    for (const eng::Button* button : eng::FindObjectsOfType<eng::Button>()) {
+        if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
+        const eng::UIRect* rect = button->GetComponent<eng::UIRect>();
+        if (rect == nullptr) continue;
+        const glm::vec4 r = rect->ScreenRect();
+        const float area = std::max(0.0f, r.z - r.x) * std::max(0.0f, r.w - r.y);
+        if (area > bestArea) {
+            bestArea = area;
+            best = button;
+            bestCentre = {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f};
         }
     }
-    return events;
+    if (best == nullptr) return false;
+    Tap(out, bestCentre);
+    return true;
+}
+
+std::optional<Autoplay::Threat> Autoplay::IncomingThreat(const eng::Transform& hero, float dt) {
+    std::optional<Threat> nearest;
+    float nearestTime = std::numeric_limits<float>::max();
+    std::unordered_map<eng::OwnerId, glm::vec3> seen;
+    const glm::vec3 at = hero.Position();
+    for (const eng::Ref<eng::Rigidbody>& ref : bodies_) {
+        const eng::Rigidbody* body = ref.Get();
+        if (body == nullptr || !body->IsActiveAndEnabled()) continue;
+        const glm::vec3 position = body->transform().Position();
+        seen[body->Id()] = position;
+        // What the hero carries moves with him and is no danger to him.
+        if (body->transform().IsChildOf(hero)) continue;
+        const auto last = lastPositions_.find(body->Id());
+        if (last == lastPositions_.end() || dt <= 0.0f) continue;
+        const glm::vec3 velocity = Flat(position - last->second) / dt;
+        const float speed = glm::length(velocity);
+        if (speed < settings_.threatSpeed) continue;
+        const glm::vec3 offset = Flat(position - at);
+        const float closing = -glm::dot(offset, velocity);
+        if (closing <= 0.0f) continue;  // moving away
+        const float timeToClosest = closing / (speed * speed);
+        if (timeToClosest > settings_.threatHorizon) continue;
+        const float miss = glm::length(offset + velocity * timeToClosest);
+        if (miss > settings_.threatMiss) continue;
+        if (timeToClosest < nearestTime) {
+            nearestTime = timeToClosest;
+            nearest = Threat{position, velocity};
+        }
+    }
+    lastPositions_ = std::move(seen);
+    return nearest;
+}
+
+void Autoplay::Refresh() {
+    if (--framesToRefresh_ > 0) return;
+    framesToRefresh_ = settings_.lookEvery;
+    bodies_.clear();
+    for (eng::Rigidbody* body : eng::FindObjectsOfType<eng::Rigidbody>()) bodies_.emplace_back(body);
+    camera_ = eng::Camera::Main();
+    throwables_.clear();
+    for (InteractableObject* object : eng::FindObjectsOfType<InteractableObject>())
+        throwables_.emplace_back(object);
+}
+
+void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt) {
+    Refresh();
+    GameRoot* root = GameRoot::TryInstance();
+    const PlayerSeam* hero = root != nullptr ? root->Player() : nullptr;
+    if (hero == nullptr) return;
+    const eng::Transform& heroNode = hero->transform();
+    const glm::vec3 heroAt = heroNode.Position();
+    const eng::Camera* camera = camera_.Get();
+    const float yaw = camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
+
+    // Dodge first: a leap sideways off the incoming path, away from where it would pass.
+    if (const std::optional<Threat> threat = IncomingThreat(heroNode, dt)) {
+        if (clock_ - lastLeap_ >= settings_.leapCooldown) {
+            const glm::vec3 v = glm::normalize(threat->velocity);
+            glm::vec3 side(-v.z, 0.0f, v.x);
+            const glm::vec3 fromPath = Flat(heroAt - threat->position);
+            if (glm::dot(side, fromPath - v * glm::dot(fromPath, v)) < 0.0f) side = -side;
+            const glm::vec2 d = ScreenDirectionFor(side, yaw);
+            Steer(out, screen, d);
+            Flick(out, screen, d);
+            return;
+        }
+    }
+
+    // No headway for a while (pressed against a prop or a wall): drop the target, turn the other way.
+    if (glm::length(Flat(heroAt - lastMovedAt_)) > 0.2f) {
+        lastMovedAt_ = heroAt;
+        lastMoved_ = clock_;
+    }
+    if (clock_ - lastMoved_ >= settings_.stuckAfter) {
+        if (target_) givenUp_[target_.Id()] = clock_ + settings_.forgetAfter;
+        target_ = nullptr;
+        orbitSense_ = -orbitSense_;
+        lastMoved_ = clock_;
+    }
+
+    std::erase_if(givenUp_, [this](const auto& entry) { return entry.second <= clock_; });
+    // The nearest active throwable that has not been given up on.
+    InteractableObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const eng::Ref<InteractableObject>& ref : throwables_) {
+        InteractableObject* object = ref.Get();
+        if (object == nullptr || !object->IsActiveAndEnabled()) continue;
+        if (!object->IsActive() || object->transform().IsChildOf(heroNode)) continue;
+        if (givenUp_.contains(object->Id())) continue;
+        const float distance = glm::length(Flat(object->BodyPosition() - heroAt));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = object;
+        }
+    }
+    if (best != nullptr) {
+        if (target_.Get() != best) {
+            target_ = best;
+            onTargetSince_ = -1.0;
+        }
+        if (bestDistance <= settings_.reachedDistance) {
+            if (onTargetSince_ < 0.0) onTargetSince_ = clock_;
+            // Standing on it without a grab (already thrown, nothing in reach of the hand): move on.
+            if (clock_ - onTargetSince_ >= settings_.giveUpAfter) {
+                givenUp_[best->Id()] = clock_ + settings_.forgetAfter;
+                target_ = nullptr;
+            }
+        } else {
+            onTargetSince_ = -1.0;
+        }
+        Steer(out, screen, ScreenDirectionFor(best->BodyPosition() - heroAt, yaw));
+        return;
+    }
+
+    // Nothing to throw: circle the boss at a fair distance, so the hero never stands still.
+    target_ = nullptr;
+    const BossSeam* boss = root->Boss();
+    const glm::vec3 centre = boss != nullptr ? boss->transform().Position() : glm::vec3(0.0f);
+    glm::vec3 out3 = Flat(heroAt - centre);
+    if (glm::length(out3) < 1e-3f) out3 = {0.0f, 0.0f, -1.0f};
+    const float distance = glm::length(out3);
+    out3 /= distance;
+    const glm::vec3 tangent = glm::vec3(-out3.z, 0.0f, out3.x) * orbitSense_;
+    const glm::vec3 heading =
+        tangent + out3 * std::clamp((settings_.orbitRadius - distance) * 0.5f, -1.0f, 1.0f);
+    Steer(out, screen, ScreenDirectionFor(heading, yaw));
+}
+
+std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
+    std::vector<eng::InputEvent> out;
+    clock_ += dt;
+    GameRoot* root = GameRoot::TryInstance();
+    if (root == nullptr) {
+        ReleaseStick(out);
+        TapAWindow(out);  // a window outside the fight (the map's, the boot's)
+        return out;
+    }
+    const GameRoot::States state = root->CurrentState();
+    const bool paused = eng::Time::TimeScale() <= 0.0f;
+    if (state == GameRoot::States::Tutorial) {
+        // The swipe tutorial waits for any flick.
+        ReleaseStick(out);
+        if (clock_ - lastLeap_ >= settings_.tapEvery) Flick(out, screen, {0.0f, 1.0f});
+        return out;
+    }
+    if (state == GameRoot::States::Game && !paused) {
+        Fight(out, screen, dt);
+        return out;
+    }
+    // Anything else is a window waiting for a tap (the start window, a revive offer, an end screen,
+    // a weapon offer pausing the fight).
+    ReleaseStick(out);
+    lastPositions_.clear();
+    framesToRefresh_ = 0;  // the fight may come back with other bodies
+    TapAWindow(out);
+    return out;
 }
 
 }  // namespace brawl

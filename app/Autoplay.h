@@ -1,20 +1,105 @@
 #pragma once
-// The bot of --autoplay: feeds the same events a person would (a tap to start, a finger steering in
-// slow circles, a leap now and then), decided by the frame number alone so a run with a seed is the
-// same run every time.
+// The bot of --autoplay: plays to win like a sensible player, through the same inputs a person makes
+// on a phone (a finger on the floating joystick, a second finger flicking to leap, taps on windows).
+// Each frame it looks at the gameplay scene and decides:
+//   - a window is up (the start window, an end or revive window, anything that pauses the game): tap
+//     its biggest button, or the start window itself;
+//   - the swipe tutorial waits: flick;
+//   - something fast is heading at the hero (a boss bullet, scenery flung at it): leap away, sideways
+//     to its path;
+//   - otherwise run at the nearest active throwable (touching one grabs and throws it); with none in
+//     reach keep moving on a circle round the boss, never standing still.
+// It reads only the scene (no random draws), so with one seed a bot-played run is the same run.
 
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/base/Object.h"
 #include "platform/input/InputEvent.h"
+
+namespace eng {
+class Camera;
+class Rigidbody;
+class Transform;
+}  // namespace eng
 
 namespace brawl {
 
+class InteractableObject;
+
 class Autoplay {
 public:
-    // The events of frame `frame` (0 = first) on a screen of `screen` units.
-    static std::vector<eng::InputEvent> EventsFor(int frame, glm::vec2 screen);
+    // Tuning, in seconds and scene units.
+    struct Settings {
+        float tapEvery = 0.5f;         // seconds between taps on the same window
+        float leapCooldown = 0.6f;     // seconds between two dodges
+        float threatSpeed = 5.0f;      // units/s: slower bodies are no danger
+        float threatHorizon = 0.8f;    // seconds ahead a body's path is followed
+        float threatMiss = 2.0f;       // units: a path passing closer than this is a hit
+        float reachedDistance = 1.5f;  // units: the hero is on top of the throwable
+        float giveUpAfter = 0.5f;      // seconds on top of a throwable that is not grabbed
+        float stuckAfter = 0.4f;       // seconds without headway that count as stuck (a wall, a prop)
+        float forgetAfter = 6.0f;      // seconds a given-up throwable is left alone
+        float orbitRadius = 7.0f;      // units from the boss while nothing is worth running at
+        float stickTravel = 50.0f;     // screen units the finger moves from the stick's base
+        int lookEvery = 5;             // frames between looks for new bodies and throwables
+    };
+
+    Autoplay() = default;
+    explicit Autoplay(Settings settings) : settings_(settings) {}
+
+    // The events for the coming frame on a screen of `screen` units, after looking at the scene as the
+    // last frame left it. `dt` is the frame's length in seconds (event timestamps advance by it).
+    std::vector<eng::InputEvent> Decide(glm::vec2 screen, float dt = 0.02f);
+
+    // A fast body heading at the hero: where it is and how it moves.
+    struct Threat {
+        glm::vec3 position{0.0f};
+        glm::vec3 velocity{0.0f};
+    };
+    // The body, if any, that will pass within `settings.threatMiss` of `hero` within the horizon.
+    // Velocities come from the bodies' own motion over the last frame, so kinematic and tweened bullets
+    // count as much as thrown ones.
+    std::optional<Threat> IncomingThreat(const eng::Transform& hero, float dt);
+
+    // The y-up screen direction (as the joystick and swipes give it) that moves the hero along the world
+    // direction `world`, for a camera turned `cameraYaw` degrees about the vertical axis.
+    static glm::vec2 ScreenDirectionFor(glm::vec3 world, float cameraYaw);
+
+private:
+    void Tap(std::vector<eng::InputEvent>& out, glm::vec2 at);
+    void Flick(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp);
+    void Steer(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp);
+    void ReleaseStick(std::vector<eng::InputEvent>& out);
+    bool TapAWindow(std::vector<eng::InputEvent>& out);
+    void Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt);
+
+    Settings settings_;
+    double clock_ = 0.0;  // seconds of bot time, for event timestamps and its own timers
+    double lastTap_ = -1e9;
+    double lastLeap_ = -1e9;
+    bool stickDown_ = false;
+    glm::vec2 stickBase_{0.0f};
+    // The throwable being run at and since when the hero has been on top of it.
+    eng::Ref<eng::Component> target_;
+    double onTargetSince_ = -1.0;
+    // Headway: where the hero was when last seen moving, and when.
+    glm::vec3 lastMovedAt_{0.0f};
+    double lastMoved_ = 0.0;
+    float orbitSense_ = 1.0f;                                    // +1 or -1: which way round the boss
+    std::unordered_map<eng::OwnerId, double> givenUp_;           // throwable id -> bot time it is free again
+    std::unordered_map<eng::OwnerId, glm::vec3> lastPositions_;  // body id -> position a frame ago
+    // What the scene holds, looked up every few frames only: walking the scene for it every frame
+    // would cost more than the frame itself. Between look-ups the bodies are followed every frame.
+    void Refresh();
+    int framesToRefresh_ = 0;
+    std::vector<eng::Ref<eng::Rigidbody>> bodies_;
+    std::vector<eng::Ref<InteractableObject>> throwables_;
+    eng::Ref<eng::Camera> camera_;  // the view the hero steers by
 };
 
 }  // namespace brawl

@@ -9,6 +9,8 @@
 #include "AssetCheck.h"
 #include "Autoplay.h"
 #include "GameTypes.h"
+#include "RunReport.h"
+#include "SimulationHash.h"
 #include "gameplay/ArenaAuthoring.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
@@ -16,6 +18,7 @@
 #include "platform/assets/DataErrors.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/RenderSystem.h"
@@ -37,6 +40,9 @@ namespace brawl {
 namespace {
 constexpr const char* kBootScene = "Boot";
 constexpr int kDefaultHeadlessFrames = 600;  // 12 s of game time when no --frames is given
+// A run that ends with its level (--autoplay headless, or --report) still stops after 10 minutes of
+// game time, as "unfinished", so a level that cannot end never holds a headless run for good.
+constexpr int kLevelRunFrameCap = 30000;
 }  // namespace
 
 std::filesystem::path GameApp::FindAssets(const std::string& flag, const std::string& argv0) {
@@ -158,21 +164,31 @@ int GameApp::RunHeadless(std::unique_ptr<eng::KeyValueStore> store) {
     StartRun(runtime);
     eng::Engine& engine = runtime.engine();
     if (!StartFirstScene(engine)) return 1;
-    const int frames = options_.frames ? *options_.frames : kDefaultHeadlessFrames;
-    for (int i = 0; i < frames; ++i) {
+    // Bot and report: a bot-played or reported headless run is one level and ends with it.
+    Autoplay bot;
+    RunReport report(options_.level, eng::Random::CurrentSeed());
+    const bool endsWithLevel = options_.autoplay || !options_.report.empty();
+    const int budget =
+        options_.frames ? *options_.frames : (endsWithLevel ? kLevelRunFrameCap : kDefaultHeadlessFrames);
+    int frames = 0;
+    while (frames < budget) {
         if (options_.autoplay) {
-            for (const eng::InputEvent& e : Autoplay::EventsFor(i, runtime.ScreenSize())) runtime.Feed(e);
+            for (const eng::InputEvent& e : bot.Decide(runtime.ScreenSize(), eng::Time::FixedDeltaTime))
+                runtime.Feed(e);
         }
         engine.Frame(eng::Time::FixedDeltaTime);
         // Bad data the game met: nobody is watching a headless run, so it stops and says why.
         if (eng::DataErrors::Count() > 0) {
             for (const std::string& e : eng::DataErrors::All())
                 std::fprintf(stderr, "brawl: bad game data: %s\n", e.c_str());
-            eng::Debug::LogError("stopped after " + std::to_string(i + 1) +
+            eng::Debug::LogError("stopped after " + std::to_string(frames + 1) +
                                  " frames headless: bad game data");
             return 1;
         }
+        report.Observe(++frames);
+        if (endsWithLevel && report.LevelOver()) break;
     }
+    if (!options_.report.empty() && !report.Write(options_.report, SimulationHash(engine))) return 1;
     eng::Debug::Log("ran " + std::to_string(frames) + " frames headless; scene '" +
                     (engine.ActiveScene() != nullptr ? engine.ActiveScene()->Name() : std::string("none")) +
                     "'");
@@ -232,6 +248,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     std::vector<float> frameMs;
     int playableFrame = -1;
     int longFrames = 0;
+    Autoplay bot;
+    RunReport report(options_.level, eng::Random::CurrentSeed());
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -244,7 +262,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
         }
         if (!open) break;
         if (options_.autoplay) {
-            for (const eng::InputEvent& e : Autoplay::EventsFor(frames, runtime.ScreenSize())) runtime.Feed(e);
+            for (const eng::InputEvent& e : bot.Decide(runtime.ScreenSize(), eng::Time::FixedDeltaTime))
+                runtime.Feed(e);
         }
         const auto now = Clock::now();
         float delta = std::chrono::duration<float>(now - last).count();
@@ -281,7 +300,9 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
             eng::Debug::Log("first frame presented " + std::to_string(ms) + " ms after start (" +
                             startupTimes + ")");
         }
-        ++frames;
+        report.Observe(++frames);
+        // A reported run is one level: it closes when the level is over.
+        if (!options_.report.empty() && report.LevelOver()) break;
         const int fps = eng::Time::TargetFrameRate();
         if (fps > 0 && !options_.frames) {
             const auto next =
@@ -312,6 +333,7 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
         if (!renderer->SaveScreenshotPng(options_.screenshot)) return 1;
         eng::Debug::Log("screenshot written to " + options_.screenshot);
     }
+    if (!options_.report.empty() && !report.Write(options_.report, SimulationHash(engine))) return 1;
     return 0;
 }
 

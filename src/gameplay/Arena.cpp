@@ -5,17 +5,21 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/render/Environment.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
 namespace brawl {
 
-Arena::SceneLook Arena::CurrentLook;
-
 void Arena::Awake() {
-    CurrentLook.skybox = skybox;
-    CurrentLook.fog = fog;
-    CurrentLook.fogColor = fogColor;
+    eng::Environment* environment = GetComponent<eng::Environment>();
+    if (environment == nullptr) environment = gameObject().AddComponent<eng::Environment>();
+    environment->fog.enabled = fog;
+    environment->fog.colour = glm::vec3(fogColor);
+    if (!skybox.empty()) {
+        eng::Debug::LogError("Arena '" + gameObject().Name() + "': skybox '" + skybox +
+                             "' is a sky material, which is not drawn; the gradient sky stays");
+    }
 }
 
 bool Arena::TryGetBossPoint(int pointId, glm::vec3& position) const {

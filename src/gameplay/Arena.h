@@ -1,6 +1,8 @@
 #pragma once
 // The component of an arena template: the ring of points the boss walks, and the scene look (sky and
-// fog) that comes with the arena.
+// fog) that comes with the arena. The look goes to the renderer through the scene's Environment: the
+// arena's own (an arena template carries one with its sky gradient, fog distances and sun), or one it
+// adds to itself. The arena's fog switch and colour win over the environment's.
 
 #include <string>
 #include <vector>
@@ -15,22 +17,15 @@ namespace brawl {
 // An arena: boss points and scene look.
 class Arena : public eng::Component {
 public:
-    // The look the arena asks of the scene. Seam: the renderer's sky and fog settings are not built
-    // yet; the arena writes here and the renderer reads it when it arrives.
-    struct SceneLook {
-        std::string skybox;  // sky material asset path, "" for the default sky
-        bool fog = false;
-        glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1.0f};
-    };
-    static SceneLook CurrentLook;
-
     float EllipseX = 10.0f;     // scene units: semi-axis of the point ellipse along X, default 10
     float EllipseY = 10.0f;     // scene units: semi-axis along forward (Z), default 10
     int targetPointsCount = 8;  // how many points Generate lays out, default 8
     std::vector<eng::Ref<eng::Transform>> Points;  // the boss points in order; stored in the template
-    std::string skybox;                            // sky material asset path; default "" (default sky)
-    bool fog = false;                              // default off
-    glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1.0f};    // RGBA 0..1, default mid grey
+    // Sky material asset path; default "" (the environment's gradient sky). Sky materials are not
+    // drawn by our renderer: any other value keeps the gradient sky and says so in the log.
+    std::string skybox;
+    bool fog = false;                            // default off
+    glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1.0f};  // RGBA 0..1, default mid grey
 
     void Awake() override;
 

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/DevKeys.h"
 #include "gameplay/LevelStats.h"
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
@@ -36,6 +37,12 @@ void GameRoot::FlowMachineDeleter::operator()(FlowMachine* machine) const {
 
 GameRoot::States GameRoot::CurrentState() const {
     return machine_ ? machine_->m.currentState() : States::Default;
+}
+
+std::vector<GameRoot::States> GameRoot::StatesVisited() const {
+    std::vector<States> visited = statesLeft_;
+    if (CurrentState() != States::Default) visited.push_back(CurrentState());
+    return visited;
 }
 
 void GameRoot::DeclareFields(eng::Fields<GameRoot>& f) {
@@ -85,6 +92,11 @@ void GameRoot::Start() {
     }
     eng::Time::SetTargetFrameRate(kTargetFrameRate);
     machine_.reset(new FlowMachine(States::Default));
+    // The machine reports a transition before it moves on, so the state being left is still current.
+    statesLeft_.clear();
+    machine_->m.OnTransitioned([this] {
+        if (CurrentState() != States::Default) statesLeft_.push_back(CurrentState());
+    });
     isWin_ = false;
     bossDiedKept_ = false;
     mainSceneData_.reset();
@@ -308,9 +320,9 @@ void GameRoot::Update() {
 }
 
 void GameRoot::PollDevKeys() {
-    if (DevInput->GetKeyDown(eng::Key::E)) Fire(Triggers::BossDied);
-    if (DevInput->GetKeyDown(eng::Key::W)) FlowSeams::ShowHatKeepWindow(window.Get(), skin);
-    if (DevInput->GetKeyDown(eng::Key::J)) {
+    if (DevInput->GetKeyDown(DevKeys::WinLevel)) Fire(Triggers::BossDied);
+    if (DevInput->GetKeyDown(DevKeys::HatKeepWindow)) FlowSeams::ShowHatKeepWindow(window.Get(), skin);
+    if (DevInput->GetKeyDown(DevKeys::Airstrike)) {
         if (PlayerSeam* p = Player()) p->ActivateRwKiller(PlayerSeam::RwKillerType::Airstrike);
     }
 }

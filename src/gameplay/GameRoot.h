@@ -39,8 +39,9 @@ public:
                       Restart, TutorialCompleted, ReviveCanceled, ReviveTaken, PlayerResurrected,
                       GDRPApplied);
 
-    // Developer keys (E wins the level, W shows the hat keep window, J gives the airstrike) react only
-    // in --dev runs: a shipped game must never hand out wins from a keyboard. Set by start-up.
+    // Developer keys (gameplay/DevKeys.h: E wins the level, H shows the hat keep window, J gives the
+    // airstrike) react only in --dev runs: a shipped game must never hand out wins from a keyboard.
+    // Set by start-up.
     static inline eng::PerRun<bool, struct DevKeysEnabledTag> DevKeysEnabled;
     // The input the developer keys are read from; the runner that feeds the frame's input sets it (null:
     // no keys are read).
@@ -54,8 +55,8 @@ public:
     eng::Ref<Game> gameState;
     eng::Ref<Tutorial> tutorial;
     eng::Ref<EndGame> endGameState;
-    // The node of the on-screen joystick. Seam: the joystick component is not built yet; every component
-    // on this node is enabled and disabled with the steering.
+    // The node of the on-screen joystick (OnScreenJoystick); every component on this node is enabled and
+    // disabled with the steering.
     eng::Ref<eng::GameObject> JoystickScript;
     // Seam: the revive popup (RevivePopup) is shown through FlowSeams::ShowRevivePopup.
     eng::Ref<eng::GameObject> RevivePopup;
@@ -90,6 +91,10 @@ public:
     int CurrentLevel() const;
     // Default before start-up.
     States CurrentState() const;
+    // Every state the level flow has entered since start-up, in order, ending with the current one
+    // (the run report lists them). Whether the level was won: meaningful once EndGame is entered.
+    std::vector<States> StatesVisited() const;
+    bool IsWin() const { return isWin_; }
 
     static void DeclareFields(eng::Fields<GameRoot>& f);
 
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<FlowMachine, FlowMachineDeleter> machine_;
     eng::Ref<PlayerSeam> player_;
     eng::Ref<BossSeam> boss_;
+    std::vector<States> statesLeft_;  // each state the flow left, in order
     int winReward_ = 0;
     bool isWin_ = false;
     bool bossDiedKept_ = false;  // a BossDied that arrived while the fight was paused

@@ -17,8 +17,7 @@ public:
 
     void OnEntered(EnterDataBase* data) override;
     std::shared_ptr<ExitDataBase> OnExited() override;
-    // The start window's tap. Seam: the button widget is not built yet; whatever presses the button
-    // calls this.
+    // The start window's tap: its full-screen Button calls this (the scene binds "LevelStart.RunGame").
     void RunGame();
 
     static void DeclareFields(eng::Fields<LevelStart>& f) {

@@ -1,31 +1,30 @@
 #include "gameplay/SwipeTutorial.h"
 
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/UITweens.h"
+#include "platform/ui/UIRect.h"
 
 namespace brawl {
 
 void SwipeTutorial::OnEnable() {
     eng::Transform* hand = Hand.Get();
     if (hand == nullptr) return;
+    eng::UIRect* rect = hand->gameObject().GetComponent<eng::UIRect>();
+    if (rect == nullptr) {
+        eng::Debug::LogError("SwipeTutorial '" + gameObject().Name() + "': Hand '" +
+                             hand->gameObject().Name() + "' has no UIRect; the hint's hand will not move");
+        return;
+    }
     // Hidden mid-stroke, the hand would otherwise start its next showing further to the right each time.
     if (!hasRest_) {
-        restX_ = hand->LocalPosition().x;
+        rest_ = rect->AnchoredPosition();
         hasRest_ = true;
     }
-    glm::vec3 start = hand->LocalPosition();
-    start.x = restX_;
-    hand->SetLocalPosition(start);
-    eng::Ref<eng::Transform> target(hand);
-    eng::Tweens::Value<float>(
-        *hand, [target] { return target ? target->LocalPosition().x : 0.0f; },
-        [target](const float& x) {
-            if (!target) return;
-            glm::vec3 p = target->LocalPosition();
-            p.x = x;
-            target->SetLocalPosition(p);
-        },
-        restX_ + kSlide, kDuration)
+    rect->SetAnchoredPosition(rest_);
+    eng::Tweens::AnchorPos(*rect, rest_ + glm::vec2(kSlide, 0.0f), kDuration)
         .SetLoops(-1, eng::Tween::LoopType::Restart)
         .SetUpdate(eng::Tween::UpdateType::Frame, true);
 }

@@ -1,5 +1,6 @@
 #include "hud/CameraControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/async/Wait.h"
@@ -94,7 +95,13 @@ void VertMinusCameraFOV::Update() {
     prevWidth = width;
     prevHeight = height;
     if (eng::Camera* cam = camera.Get()) {
-        cam->fieldOfView = VerticalFor(hFOVInRads, static_cast<float>(width), static_cast<float>(height));
+        float vertical = VerticalFor(hFOVInRads, static_cast<float>(width), static_cast<float>(height));
+        // A view laid out in portrait keeps its width on taller phones, but on a wider screen (a tablet,
+        // a phone turned to landscape) keeping the width would zoom deep into the middle of the picture
+        // and lose the hero at its bottom: there it keeps the design's vertical view and shows more at
+        // the sides instead. Landscape designs follow the plain rule.
+        if (designTimeWidth < designTimeHeight) vertical = std::max(vertical, designTimeVerticalFieldOfView);
+        cam->fieldOfView = vertical;
     }
 }
 

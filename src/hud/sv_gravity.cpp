@@ -1,5 +1,6 @@
 #include "hud/sv_gravity.h"
 
+#include "gameplay/DevKeys.h"
 #include "gameplay/GameRoot.h"
 #include "platform/base/MathUtil.h"
 #include "platform/input/InputState.h"
@@ -13,7 +14,7 @@ void sv_gravity::Awake() {
 void sv_gravity::Update() {
     // Developer keys never act in a normal run.
     if (!GameRoot::DevKeysEnabled || GameRoot::DevInput == nullptr) return;
-    if (!GameRoot::DevInput->GetKeyDown(eng::Key::A)) return;
+    if (!GameRoot::DevInput->GetKeyDown(DevKeys::GravityPush)) return;
     if (eng::Rigidbody* body = rigid.Get())
         body->AddForce(eng::Math::Forward * force, eng::Rigidbody::ForceMode::VelocityChange);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Developer test of a body's response: in --dev runs, the A key gives the body a kick along the world's
-// forward axis.
+// Developer test of a body's response: in --dev runs, the G key (DevKeys::GravityPush) gives the body a kick
+// along the world's forward axis.
 
 #include "platform/assets/FieldCodec.h"
 #include "platform/physics/Rigidbody.h"
@@ -8,7 +8,7 @@
 
 namespace brawl {
 
-// Kicks its body forward when A is pressed (developer runs only).
+// Kicks its body forward when G is pressed (developer runs only).
 class sv_gravity : public eng::Component {
 public:
     float force = 10.0f;              // velocity change per press, units/s, default 10

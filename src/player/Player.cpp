@@ -200,6 +200,12 @@ void Player::Start() {
     swipe.distanceUnit = eng::SwipeRecognizer::DistanceUnit::ScreenUnits;
     swipeGesture = std::make_unique<eng::SwipeRecognizer>(swipe);
     swipeGesture->onSwipe = [this](const eng::SwipeRecognizer::Swipe& s) { SwipeGestureCallback(s); };
+    // Space leaps the way the stick (or WASD) is held, as a flick that way would; straight ahead if
+    // nothing is held.
+    swipeGesture->keyboardDirection = [this] {
+        const eng::OnScreenJoystick* stick = joystickScript();
+        return stick != nullptr ? stick->Direction() : glm::vec2(0.0f);
+    };
     if (eng::InputSystem* input = eng::InputSystem::Current()) {
         input->AddListener(*this);
         listening_ = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -38,6 +39,42 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
     EXPECT_EQ(RunGame("--generate-arena ArenaMeadow --assets " + broken.string()), 2)
         << "authoring needs --dev";
     EXPECT_EQ(RunGame("--headless --frames 20 --level 3 --data-dir " + (dir / "data").string()), 0);
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Field(const std::string& json, const std::string& key) {
+    const std::string tag = "\"" + key + "\":";
+    const std::size_t at = json.find(tag);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + tag.size();
+    return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
+// A bot-played run is the same run every time: two runs with one seed end in the same simulation
+// state, and that state is the one written down here. When the game's behaviour changes on purpose
+// the hash below changes with it; a change nobody meant shows up here first.
+TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
+    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_replay_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string reports[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::filesystem::path report = dir / ("r" + std::to_string(i) + ".json");
+        ASSERT_EQ(RunGame("--headless --autoplay --level 0 --seed 11 --frames 600 --report " +
+                          report.string() + " --data-dir " + (dir / ("data" + std::to_string(i))).string()),
+                  0);
+        reports[i] = ReadFile(report);
+    }
+    EXPECT_EQ(Field(reports[0], "outcome"), "\"unfinished\"") << "the frame budget ran out mid-level";
+    EXPECT_EQ(Field(reports[0], "frames"), "600");
+    EXPECT_EQ(Field(reports[0], "level"), "0");
+    EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
+    EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"4b5c812004c319f8\"") << reports[0];
 }
 
 }  // namespace

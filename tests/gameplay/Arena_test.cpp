@@ -8,6 +8,8 @@
 #include "gameplay/ArenaAuthoring.h"
 #include "gameplay/GameplayFixture.h"
 #include "platform/assets/Template.h"
+#include "platform/render/Environment.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace gameplay_test {
 namespace {
@@ -32,6 +34,50 @@ TEST_F(ArenaTest, GenerateLaysTheRingFromTheForwardAxis) {
         EXPECT_EQ(arena->Points[n]->gameObject().Name(), "Point " + std::to_string(n));
         const glm::vec3 world = arena->GetBossPoint(n) - glm::vec3(100, 0, 0);
         EXPECT_NEAR(glm::distance(world, expected[n]), 0.0f, 1e-4f) << n;
+    }
+}
+
+// The arena's sky and fog reach the renderer through the scene's Environment, the one the renderer
+// draws with: its own environment when the template has one, else one it adds.
+TEST_F(ArenaTest, ItsFogReachesTheEnvironmentTheRendererDrawsWith) {
+    eng::ComponentRegistry::Register<eng::Environment>("Environment");
+    struct Case {
+        const char* components;
+        bool fog;
+        glm::vec3 colour;
+        float endDistance;  // the environment's own, kept
+    };
+    const Case cases[] = {
+        {R"({"type": "Arena", "fog": true, "fogColor": [0.2, 0.3, 0.4, 1]},
+            {"type": "Environment", "fog": {"enabled": false, "endDistance": 55}})",
+         true,
+         {0.2f, 0.3f, 0.4f},
+         55.0f},
+        {R"({"type": "Arena", "fog": false}, {"type": "Environment", "fog": {"enabled": true}})",
+         false,
+         {0.5f, 0.5f, 0.5f},
+         eng::FogSettings{}.endDistance},
+        {R"({"type": "Arena", "fog": true, "fogColor": [1, 0, 0, 1]})",
+         true,
+         {1.0f, 0.0f, 0.0f},
+         eng::FogSettings{}.endDistance},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Looks" + std::to_string(n++);
+        Write("templates/" + name + ".json",
+              std::string(R"({"name": "A", "components": [)") + c.components + "]}");
+        eng::Scene& scene = engine.CreateScene(name);
+        engine.SetActiveScene(scene);
+        auto arenaTemplate = db->Load<eng::Template>("templates/" + name);
+        ASSERT_NE(eng::Instantiate(*arenaTemplate), nullptr) << c.components;
+        const eng::Environment* look = eng::Environment::Current();
+        ASSERT_NE(look, nullptr) << c.components;
+        EXPECT_EQ(look->fog.enabled, c.fog) << c.components;
+        if (c.fog) {
+            EXPECT_EQ(look->fog.colour, c.colour) << c.components;
+        }
+        EXPECT_EQ(look->fog.endDistance, c.endDistance) << c.components;
     }
 }
 

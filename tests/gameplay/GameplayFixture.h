@@ -27,6 +27,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UIComponents.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 
@@ -115,7 +116,7 @@ inline const char* kMainScene = R"({"objects": [
   {"name": "TapWindow", "active": false},
   {"name": "HpBar"},
   {"name": "Swipe", "active": false, "components": [{"type": "SwipeTutorial", "Hand": "Swipe/Hand"}],
-   "children": [{"name": "Hand", "position": [10, 0, 0]}]},
+   "children": [{"name": "Hand", "components": [{"type": "UIRect", "anchoredPosition": [10, 0]}]}]},
   {"name": "Joystick", "components": [{"type": "TestJoystick"}]},
   {"name": "Pointers"}
 ]})";
@@ -126,6 +127,7 @@ protected:
         static bool registered = [] {
             RegisterGameplayTypes();
             eng::SceneFiles::RegisterAssetKinds();
+            eng::RegisterUIComponents();  // the swipe hint's hand is a UI rectangle
             eng::ComponentRegistry::Register<TestPlayer>("TestPlayer");
             eng::ComponentRegistry::Register<TestBoss>("TestBoss");
             eng::ComponentRegistry::Register<TestCrate>("TestCrate");

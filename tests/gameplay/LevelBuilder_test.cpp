@@ -4,6 +4,7 @@
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/Arena.h"
 #include "gameplay/GameplayFixture.h"
+#include "platform/render/Environment.h"
 
 namespace gameplay_test {
 namespace {
@@ -137,7 +138,9 @@ TEST_F(LevelBuilderTest, PutsEverythingWhereTheRecordSays) {
     EXPECT_TRUE(root.InteractableObjects[1]->IsTutorialPickup);
     EXPECT_NE(engine.ActiveScene()->Find("Coin"), nullptr);
     EXPECT_EQ(root.winReward(), 10);
-    EXPECT_TRUE(Arena::CurrentLook.fog) << "the arena set the scene look";
+    const eng::Environment* look = eng::Environment::Current();
+    ASSERT_NE(look, nullptr) << "the arena gives the scene its look";
+    EXPECT_TRUE(look->fog.enabled) << "with the arena's fog";
     EXPECT_EQ(root.Boss()->LookAt->gameObject().Name(), "Head");
 }
 

@@ -3,6 +3,7 @@
 #include "gameplay/Tutorial.h"
 #include "gameplay/GameplayFixture.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/UIRect.h"
 
 namespace gameplay_test {
 namespace {
@@ -66,10 +67,12 @@ TEST_F(TutorialTest, FirstAttackFreezesTheWorldButNotTheHandUntilTheSwipe) {
         eng::Tweens::MoveLocal(root.levelBuilder->transform(), {0, 50, 0}, 1.0f);  // stands for the world
     eng::Transform& hand = eng::Engine::Current().ActiveScene()->Find("Swipe/Hand")->transform();
     ASSERT_TRUE(hand.gameObject().ActiveInHierarchy());
+    // A UI node is placed by its rectangle: the hand moves on screen only if the rectangle moves.
+    const eng::UIRect& handRect = *hand.gameObject().GetComponent<eng::UIRect>();
     std::vector<float> xs;
     for (int i = 0; i < 40; ++i) {
         Frames(1);
-        xs.push_back(hand.LocalPosition().x);
+        xs.push_back(handRect.AnchoredPosition().x);
     }
     EXPECT_EQ(root.levelBuilder->transform().LocalPosition().y, 0.0f) << "scaled tweens stand still";
     const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
@@ -84,7 +87,7 @@ TEST_F(TutorialTest, FirstAttackFreezesTheWorldButNotTheHandUntilTheSwipe) {
     EXPECT_TRUE(Tutorial::IsTutorialCompleted());
     EXPECT_FALSE(hand.gameObject().ActiveInHierarchy());
     Frames(3);
-    EXPECT_EQ(hand.LocalPosition().x, xs.back()) << "the hand's tween ended with the hint";
+    EXPECT_EQ(handRect.AnchoredPosition().x, xs.back()) << "the hand's tween ended with the hint";
     EXPECT_GT(root.levelBuilder->transform().LocalPosition().y, 0.0f) << "the world moves again";
     scaled.Kill();
 

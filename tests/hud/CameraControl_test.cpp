@@ -44,6 +44,40 @@ TEST(VertMinusCameraFOVTest, LeavesTheDesignScreenAloneAndAdjustsOthers) {
     eng::Canvas::SetScreenSize({1080, 1920});
 }
 
+// Our portrait layout: taller phones get a wider vertical view to keep the width; wider screens never
+// zoom in past the design's vertical view (in landscape the hero at the bottom would drop out of it).
+TEST(VertMinusCameraFOVTest, APortraitDesignKeepsItsVerticalViewOnWiderScreens) {
+    eng::StandardSystems systems;
+    eng::Engine engine;
+    systems.JoinTo(engine);
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Test");
+    auto* camera = scene.CreateObject("Camera")->AddComponent<eng::Camera>();
+    camera->fieldOfView = 58.0f;
+    auto* fov = scene.CreateObject("Fov")->AddComponent<VertMinusCameraFOV>();
+    fov->camera = camera;
+    fov->designTimeVerticalFieldOfView = 58.0f;
+    fov->designTimeWidth = 540;
+    fov->designTimeHeight = 960;
+    const float h = VertMinusCameraFOV::HorizontalRadians(58.0f, 540.0f, 960.0f);
+    struct Case {
+        glm::vec2 screen;
+        float vertical;
+    };
+    const Case cases[] = {
+        {{540, 1260}, VertMinusCameraFOV::VerticalFor(h, 540, 1260)},  // 9:21: wider than 58
+        {{768, 1024}, 58.0f},                                          // a portrait tablet
+        {{960, 540}, 58.0f},                                           // landscape
+    };
+    for (const Case& c : cases) {
+        eng::Canvas::SetScreenSize(c.screen);
+        engine.Frame(0.02f);
+        EXPECT_NEAR(camera->fieldOfView, c.vertical, 0.01f) << c.screen.x << "x" << c.screen.y;
+    }
+    EXPECT_GT(VertMinusCameraFOV::VerticalFor(h, 540, 1260), 58.0f);
+    eng::Canvas::SetScreenSize({1080, 1920});
+}
+
 TEST(CinemaControllerTest, FramesHeroAndBossAndMirrorsTheHeroTowardTheBoss) {
     eng::Runtime runtime;
     eng::Engine& engine = runtime.engine();

@@ -18,13 +18,16 @@ protected:
     }
 };
 
-TEST_F(SvGravityTest, AKeyKicksTheBodyForwardOnlyInDeveloperRuns) {
+TEST_F(SvGravityTest, GKeyKicksTheBodyForwardOnlyInDeveloperRuns) {
     struct Case {
         bool dev;
         eng::Key key;
         float expectedForwardSpeed;
     };
-    const Case cases[] = {{true, eng::Key::A, 6.0f}, {false, eng::Key::A, 0.0f}, {true, eng::Key::D, 0.0f}};
+    const Case cases[] = {{true, eng::Key::G, 6.0f},
+                          {false, eng::Key::G, 0.0f},
+                          {true, eng::Key::D, 0.0f},
+                          {true, eng::Key::A, 0.0f}};  // A steers: it never kicks
     eng::InputState input;
     brawl::GameRoot::DevInput = &input;
     for (const Case& c : cases) {

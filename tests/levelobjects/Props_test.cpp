@@ -80,7 +80,9 @@ TEST_F(PropsTest, EveryTemplateIsRestingInteractableSceneryWithTwoDistinctLooks)
             const glm::vec4 inactive = part->inactiveMaterials[0].asset->settings.colour;
             EXPECT_GT(Saturation(active), 0.5f) << "a vivid active look";
             EXPECT_LT(Saturation(inactive), 0.1f) << "a grey inactive look";
-            EXPECT_LT(inactive.w, 0.8f) << "and see-through";
+            // Solid, not see-through: a see-through box shows its inner faces and reads as a glitch.
+            EXPECT_EQ(inactive.w, 1.0f) << "and opaque";
+            EXPECT_FALSE(part->inactiveMaterials[0].asset->settings.transparent) << "and opaque";
             all.push_back(part);
         }
     }

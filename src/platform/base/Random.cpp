@@ -44,20 +44,20 @@ std::mt19937_64& Random::Engine() {
 }
 
 double Random::Value() {
-    // 53 random bits give every double in [0, 1) on an even grid; never returns 1.
-    return static_cast<double>(Engine()() >> 11) * (1.0 / 9007199254740992.0);
+    return Distribution::Unit(Engine());
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
-    return dist(Engine());
+    return static_cast<int>(Distribution::UniformInt(Engine(), minInclusive, std::int64_t{maxExclusive} - 1));
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    if (maxInclusive <= minInclusive) return minInclusive;
-    double t = Value();
-    return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * t);
+    return Distribution::UniformFloat(Engine(), minInclusive, maxInclusive);
+}
+
+bool Random::Chance(double chance) {
+    return Distribution::Chance(Engine(), chance);
 }
 
 }  // namespace eng

@@ -146,10 +146,15 @@ void UIRenderer::DrawJoystick(const Joystick& stick) {
         renderer_.DrawUIQuad(q);
     };
     const float r = stick.Radius();
-    disc(stick.BaseCenter(), r * joystickLook.baseRadius, JoystickTexture("ring", ringTexture_),
-         joystickLook.baseColour);
-    disc(stick.HandleCenter(), r * joystickLook.handleRadius, JoystickTexture("circle", discTexture_),
-         joystickLook.handleColour);
+    const float edge = r * joystickLook.outlineWidth;
+    const TextureHandle ring = JoystickTexture("ring", ringTexture_);
+    const TextureHandle circle = JoystickTexture("circle", discTexture_);
+    // The ring's dark edge: the ring line drawn just outside and just inside the white one.
+    disc(stick.BaseCenter(), r * joystickLook.baseRadius + edge, ring, joystickLook.outlineColour);
+    disc(stick.BaseCenter(), r * joystickLook.baseRadius - edge, ring, joystickLook.outlineColour);
+    disc(stick.BaseCenter(), r * joystickLook.baseRadius, ring, joystickLook.baseColour);
+    disc(stick.HandleCenter(), r * joystickLook.handleRadius + edge, circle, joystickLook.outlineColour);
+    disc(stick.HandleCenter(), r * joystickLook.handleRadius, circle, joystickLook.handleColour);
 }
 
 void UIRenderer::Draw() {

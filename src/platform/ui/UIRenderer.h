@@ -28,10 +28,15 @@ class UIRenderer {
 public:
     // How the on-screen joystick looks.
     struct JoystickLook {
-        glm::vec4 baseColour{1.0f, 1.0f, 1.0f, 0.55f};   // the ring, RGBA, default white at 0.55
-        glm::vec4 handleColour{1.0f, 1.0f, 1.0f, 0.5f};  // RGBA, default white at 0.5
-        float handleRadius = 0.45f;                      // fraction of the stick's radius, default 0.45
-        float baseRadius = 1.1f;                         // fraction of the stick's radius, default 1.1
+        glm::vec4 baseColour{1.0f, 1.0f, 1.0f, 0.85f};    // the ring, RGBA, default white at 0.85
+        glm::vec4 handleColour{1.0f, 1.0f, 1.0f, 0.75f};  // RGBA, default white at 0.75
+        // A dark edge drawn under the ring and the handle, so the stick reads on white snow as well as
+        // on dark ground: RGBA, default near-black at 0.6, and its reach past them as a fraction of
+        // the stick's radius, default 0.06.
+        glm::vec4 outlineColour{0.04f, 0.05f, 0.12f, 0.6f};
+        float outlineWidth = 0.06f;
+        float handleRadius = 0.45f;  // fraction of the stick's radius, default 0.45
+        float baseRadius = 1.1f;     // fraction of the stick's radius, default 1.1
     };
 
     // Texture traffic since creation (what tests and the log read).

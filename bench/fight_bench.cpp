@@ -1,0 +1,216 @@
+// The fight, headless, on the shipped "Main" scene:
+//   BM_FightFrame      the cost of one frame of a busy fight (the hero, the boss, bodies in flight
+//                      across the arena, 40 pieces of scenery, favor mode on), against one step of a
+//                      bare Bullet world holding as many boxes on a ground, stepped between the fight's
+//                      frames in the same run (counter "vs_bare_bullet" is the ratio);
+//   BM_BotPlayedLevel  one whole level played by the bot from the start window to its end, as fast as
+//                      the machine goes: counter "x_realtime" is simulated seconds per wall second
+//                      (the goal is at least 1,000), "won" is 1 for a win, "frames" the level's length.
+// Boss bullets: until the boss's own bullets (Bullet) fly, the frame benchmark keeps pieces of scenery
+// flung across the arena, which cost the physics the same as bullets in flight.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "../app/Autoplay.h"
+#include "../app/GameTypes.h"
+#include "../app/RunReport.h"
+#include "gameplay/GameRoot.h"
+#include "levelobjects/InteractableObject.h"
+#include "persistence/CrossScene.h"
+#include "persistence/SceneData.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/assets/Template.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/BulletBaseline.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/StandardSystems.h"
+#include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIInput.h"
+#include "player/Player.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = eng::Time::FixedDeltaTime;
+const glm::vec2 kScreen{540.0f, 960.0f};
+
+// One headless game, built the way the headless runner builds it.
+struct Game {
+    std::unique_ptr<eng::AssetDatabase> db;
+    std::unique_ptr<eng::KeyValueStore> previousStore;
+    eng::StandardSystems systems;
+    eng::InputSystem input;
+    eng::UIInput ui;
+    eng::Engine engine;
+    brawl::Autoplay bot;
+
+    Game() {
+        brawl::RegisterGameTypes();
+        brawl::InstallFlowHooks();
+        eng::Debug::SetEchoToStderr(false);
+        eng::Random::Seed(1);
+        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
+        eng::AssetDatabase::SetCurrent(db.get());
+        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("bench"));
+        brawl::CrossScene::Instance().CurrentData = nullptr;
+        brawl::CrossScene::isLoadingNow = false;
+        systems.JoinTo(engine);
+        engine.AddSystem(ui);
+        engine.AddSystem(input);
+        engine.SetHeadless(true);
+        eng::SceneFiles::Connect(engine, *db);
+        eng::Canvas::SetScreenSize(kScreen);
+        input.MutableState().SetScreenSize(kScreen);
+    }
+    ~Game() {
+        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
+        eng::AssetDatabase::SetCurrent(nullptr);
+        eng::Debug::SetEchoToStderr(true);
+    }
+    bool StartLevel(int level) {
+        auto data = std::make_shared<brawl::MainSceneData>();
+        data->CurrentLevel = level;
+        data->ExitToMenuOnTheEnd = false;
+        brawl::CrossScene::Instance().CurrentData = data;
+        return engine.LoadScene("Main") != nullptr;
+    }
+    void BotFrame() {
+        for (const eng::InputEvent& e : bot.Decide(kScreen, kFrame)) {
+            ui.Feed(e);
+            input.Queue(e);
+        }
+        engine.Frame(kFrame);
+    }
+};
+
+// Scenery until the level holds 40 pieces, strewn over the arena.
+void FillScenery(Game& game, int wanted) {
+    auto crate = game.db->Load<eng::Template>("templates/props/Crate");
+    int have = static_cast<int>(eng::FindObjectsOfType<brawl::InteractableObject>().size());
+    for (int i = have; i < wanted && crate; ++i) {
+        const float angle = static_cast<float>(i) * 2.39996f;  // golden-angle spiral
+        const float radius = 1.5f + 0.9f * std::sqrt(static_cast<float>(i));
+        eng::Instantiate(*crate, {radius * std::sin(angle), 0.5f, radius * std::cos(angle)},
+                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+}
+
+// Keeps `count` pieces of scenery in flight across the arena, as the boss's bullets would be.
+void KeepBodiesFlying(int frame, int count) {
+    if (frame % 40 != 0) return;
+    int flung = 0;
+    for (brawl::InteractableObject* object : eng::FindObjectsOfType<brawl::InteractableObject>()) {
+        if (flung == count || !object->rigidbody) break;
+        const float side = (flung % 2 == 0) ? 1.0f : -1.0f;
+        object->rigidbody->SetPosition({8.0f * side, 2.0f, static_cast<float>(flung) * 2.0f - 3.0f});
+        object->rigidbody->SetVelocity({-14.0f * side, 3.0f, 0.0f});
+        ++flung;
+    }
+}
+
+void BM_FightFrame(benchmark::State& state) {
+    Game game;
+    if (!game.StartLevel(0)) {
+        state.SkipWithError("Main could not be loaded");
+        return;
+    }
+    for (int i = 0; i < 400 && brawl::GameRoot::Instance().CurrentState() != brawl::GameRoot::States::Game;
+         ++i)
+        game.BotFrame();
+    FillScenery(game, 40);
+    if (auto* hero = dynamic_cast<brawl::Player*>(brawl::GameRoot::Instance().Player()))
+        hero->ActivateFavor(1e6f);
+    // The bare probe: Bullet alone with as many loose boxes on a ground, a step per fight frame.
+    const int bodies = static_cast<int>(eng::FindObjectsOfType<eng::Rigidbody>().size());
+    eng::BulletBaseline bare;
+    eng::BodyDesc ground;
+    ground.type = eng::BodyDesc::Type::Static;
+    ground.position = {0.0f, -0.5f, 0.0f};
+    ground.shapes.push_back(eng::ShapeDesc{});
+    ground.shapes.back().halfExtents = {30.0f, 0.5f, 30.0f};
+    bare.AddBody(ground);
+    for (int i = 0; i < bodies; ++i) {
+        eng::BodyDesc box;
+        box.position = {static_cast<float>(i % 8) * 1.5f - 6.0f, 0.5f,
+                        static_cast<float>(i / 8) * 1.5f - 6.0f};
+        box.shapes.push_back(eng::ShapeDesc{});
+        bare.AddBody(box);
+    }
+
+    double fightSeconds = 0.0, bareSeconds = 0.0;
+    int frame = 0;
+    for (auto _ : state) {
+        KeepBodiesFlying(frame, 4);
+        if (frame % 40 == 0)
+            for (int k = 1; k <= 4 && k < bare.BodyCount(); ++k) bare.ApplyImpulse(k, {0.0f, 4.0f, 2.0f});
+        ++frame;
+        const auto a = Clock::now();
+        game.BotFrame();
+        const auto b = Clock::now();
+        bare.Step(kFrame);
+        const auto c = Clock::now();
+        const double fight = std::chrono::duration<double>(b - a).count();
+        fightSeconds += fight;
+        bareSeconds += std::chrono::duration<double>(c - b).count();
+        state.SetIterationTime(fight);
+    }
+    state.counters["bare_bullet_us"] = bareSeconds / static_cast<double>(frame) * 1e6;
+    state.counters["vs_bare_bullet"] = bareSeconds > 0.0 ? fightSeconds / bareSeconds : 0.0;
+    state.counters["bodies"] = static_cast<double>(eng::FindObjectsOfType<eng::Rigidbody>().size());
+}
+BENCHMARK(BM_FightFrame)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_BotPlayedLevel(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    constexpr int kCap = 30000;  // 10 minutes of game time, as the headless runner
+    double simulated = 0.0, wall = 0.0;
+    int frames = 0, wins = 0, runs = 0;
+    for (auto _ : state) {
+        Game game;
+        if (!game.StartLevel(level)) {
+            state.SkipWithError("Main could not be loaded");
+            return;
+        }
+        brawl::RunReport report(level, 1);
+        int n = 0;
+        const auto start = Clock::now();
+        while (n < kCap && !report.LevelOver()) {
+            game.BotFrame();
+            report.Observe(++n);
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        wall += seconds;
+        simulated += static_cast<double>(n) * kFrame;
+        frames += n;
+        wins += report.Outcome() == "win" ? 1 : 0;
+        ++runs;
+    }
+    state.counters["x_realtime"] = wall > 0.0 ? simulated / wall : 0.0;
+    state.counters["frames"] = static_cast<double>(frames) / runs;
+    state.counters["won"] = static_cast<double>(wins) / runs;
+}
+// Level_05 is a power-meter stop, not a fight.
+BENCHMARK(BM_BotPlayedLevel)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(9)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The bot on the shipped first level: it taps the start window, runs at the throwables, keeps moving,
+// and leaps out of the way of a body flung at the hero.
+
+#include "../../app/Autoplay.h"
+
+#include <limits>
+
+#include "AppScenarioFixture.h"
+#include "levelobjects/InteractableObject.h"
+#include "platform/camera/Camera.h"
+#include "player/Player.h"
+
+namespace {
+
+using namespace brawl;
+using brawl::testing::AppScenarioTest;
+
+class AutoplayTest : public AppScenarioTest {
+protected:
+    // One frame played by the bot.
+    void BotFrame() {
+        for (const eng::InputEvent& e : bot.Decide(screen, eng::Time::FixedDeltaTime)) Send(e);
+        Frames(1);
+    }
+    // Plays until the fight runs (at most `limit` frames); false if it never did.
+    bool PlayUntilTheFight(int limit = 200) {
+        for (int i = 0; i < limit; ++i) {
+            if (GameRoot::Instance().CurrentState() == GameRoot::States::Game) return true;
+            BotFrame();
+        }
+        return GameRoot::Instance().CurrentState() == GameRoot::States::Game;
+    }
+    Player* Hero() { return dynamic_cast<Player*>(GameRoot::Instance().Player()); }
+
+    Autoplay bot;
+};
+
+TEST(AutoplayDirections, TheScreenDirectionMovesTheHeroAlongTheWorldDirection) {
+    // The hero maps a y-up screen direction s to the world heading atan2(s.x, s.y) + camera yaw.
+    struct Case {
+        glm::vec3 world;
+        float yaw;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 0}, {{1, 0, 0}, 0}, {{0, 0, 1}, 90}, {{-1, 0, -1}, 30}, {{3, 5, -4}, -135}};
+    for (const Case& c : cases) {
+        const glm::vec2 s = Autoplay::ScreenDirectionFor(c.world, c.yaw);
+        const float heading = std::atan2(s.x, s.y) + glm::radians(c.yaw);
+        const glm::vec3 moved(std::sin(heading), 0.0f, std::cos(heading));
+        const glm::vec3 want = glm::normalize(glm::vec3(c.world.x, 0.0f, c.world.z));
+        EXPECT_NEAR(glm::dot(moved, want), 1.0f, 1e-4f) << c.world.x << "," << c.world.z << " yaw " << c.yaw;
+        EXPECT_NEAR(glm::length(s), 1.0f, 1e-4f);
+    }
+    EXPECT_EQ(Autoplay::ScreenDirectionFor({0, 1, 0}, 0), glm::vec2(0.0f)) << "straight up has no heading";
+}
+
+TEST_F(AutoplayTest, TapsTheStartWindowAndRunsAtTheThrowables) {
+    StartLevel(0);
+    ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::LevelStart);
+    ASSERT_TRUE(PlayUntilTheFight()) << "the bot's tap on the start window starts the fight";
+    Player* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+
+    auto nearestActive = [&] {
+        float nearest = std::numeric_limits<float>::max();
+        for (InteractableObject* o : eng::FindObjectsOfType<InteractableObject>()) {
+            if (!o->IsActive()) continue;
+            const glm::vec3 d = o->BodyPosition() - hero->transform().Position();
+            nearest = std::min(nearest, glm::length(glm::vec2(d.x, d.z)));
+        }
+        return nearest;
+    };
+    const float startDistance = nearestActive();
+    ASSERT_GT(startDistance, 2.5f) << "the level starts with a throwable some way off";
+    float closest = startDistance;
+    float travelled = 0.0f;
+    int stillFrames = 0, longestStill = 0;
+    glm::vec3 last = hero->transform().Position();
+    for (int i = 0; i < 500; ++i) {  // 10 s
+        BotFrame();
+        closest = std::min(closest, nearestActive());
+        const glm::vec3 now = hero->transform().Position();
+        const float step = glm::length(glm::vec2(now.x - last.x, now.z - last.z));
+        travelled += step;
+        stillFrames = step < 1e-3f ? stillFrames + 1 : 0;
+        longestStill = std::max(longestStill, stillFrames);
+        last = now;
+    }
+    EXPECT_LT(closest, 1.5f) << "the bot ran the hero onto an active throwable";
+    EXPECT_GT(travelled, 20.0f) << "and kept moving";
+    EXPECT_LT(longestStill, 30) << "pressed against a prop it turns away within a moment";
+}
+
+TEST_F(AutoplayTest, LeapsAwayFromABodyFlungAtTheHero) {
+    StartLevel(0);
+    ASSERT_TRUE(PlayUntilTheFight());
+    Player* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 20; ++i) BotFrame();  // running, stick down
+    // Fling a piece of the level's scenery at the hero from 9 units off, flat and fast.
+    InteractableObject* rock = nullptr;
+    for (InteractableObject* o : eng::FindObjectsOfType<InteractableObject>()) {
+        if (o->rigidbody) rock = o;
+    }
+    ASSERT_NE(rock, nullptr);
+    rock->SetIsActive(false);
+    const glm::vec3 heroAt = hero->transform().Position();
+    const glm::vec3 from = heroAt + glm::vec3(9.0f, 0.8f, 0.0f);
+    rock->rigidbody->SetUseGravity(false);
+    rock->rigidbody->SetPosition(from);
+    rock->rigidbody->SetVelocity({-15.0f, 0.0f, 0.0f});
+
+    bool leapt = false;
+    float closest = std::numeric_limits<float>::max();
+    for (int i = 0; i < 50; ++i) {
+        BotFrame();
+        if (hero->CurrentState() == Player::States::Jump) leapt = true;
+        const glm::vec3 d = rock->rigidbody->Position() - hero->transform().Position();
+        closest = std::min(closest, glm::length(glm::vec2(d.x, d.z)));
+    }
+    EXPECT_TRUE(leapt) << "the bot flicked a leap when the body came at the hero";
+    EXPECT_GT(closest, 2.0f) << "and the leap took the hero off its path";
+}
+
+}  // namespace
