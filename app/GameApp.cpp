@@ -13,6 +13,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
 #include "platform/window/Window.h"
+#include "services/Services.h"
 
 namespace brawl {
 
@@ -86,12 +88,15 @@ int GameApp::Run(const std::string& argv0) {
     // Developer keys and the designer's debug level exist only in developer runs.
     GameRoot::DevKeysEnabled = options_.dev;
     GameRoot::DebugSettingsApply = options_.dev;
+    // The event log and the local ad network for this run (the log is written out at the end).
+    StartServices(folder.ok() ? folder.path : std::string(), options_.dev, eng::Random::CurrentSeed());
     int code = 0;
     if (options_.headless) {
         code = RunHeadless();
     } else {
         code = RunWindowed();
     }
+    StopServices();
     eng::AssetDatabase::SetCurrent(nullptr);
     eng::KeyValueStore::InstallCurrent(nullptr);
     eng::Debug::CloseLogFile();

@@ -2,14 +2,13 @@
 // The calls the gameplay flow makes into parts of the game that are not built yet. Each is one narrow
 // hook with the least harmful default; the part that arrives installs its hook (or replaces the call),
 // and tests install stand-ins. Listed by the missing type:
-//   Ads                consent wait            default: accepted (no ads module, nothing to wait for)
+//   Ads                consent wait            installed by services (InstallServiceHooks); default: accepted
 //   RevivePopup        the revive offer        default: refused at once (as an offer with no ad ready)
-//   LvlEvents          level start / finish    default: the "SendEvent: ..." log line only
-//   ScoreCounter       coin total on the HUD   default: nothing
-//   CinemaController   camera framing          default: nothing
-//   TransformUI        marker over a node      default: nothing (the marker stays where it was made)
-//   HatKeepWindow      developer W key         default: a log line
-//   Boost              skin boosts             BoostSeam below
+//   LvlEvents          level start / finish    installed by services (InstallServiceHooks); default: a log
+//   line ScoreCounter       coin total on the HUD   default: nothing CinemaController   camera framing
+//   default: nothing TransformUI        marker over a node      default: nothing (the marker stays where it
+//   was made) HatKeepWindow      developer W key         default: a log line Boost              skin boosts
+//   BoostSeam below
 
 #include <functional>
 #include <string>
@@ -37,7 +36,12 @@ public:
 
     static inline std::function<bool()> isConsentAccepted;
     static inline std::function<void(Callback revive, Callback cancel)> showRevivePopup;
-    static inline std::function<void(const std::string& event, const std::string& parameters)> sendEvent;
+    static inline std::function<void(int levelNumber, int levelCount, int levelLoop,
+                                     const std::string& levelName)>
+        levelStart;
+    static inline std::function<void(bool isWin, int place, int levelNumber, int levelCount, int levelLoop,
+                                     const std::string& levelName)>
+        levelFinished;
     static inline std::function<void(int coins)> setScore;
     static inline std::function<void(eng::Transform* player, eng::Transform* lookAt)> followPlayer;
     static inline std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>
