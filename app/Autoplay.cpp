@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ads/ConsentDialog.h"
+
 namespace brawl {
 namespace {
 
@@ -21,6 +23,7 @@ eng::InputEvent Key(eng::InputEvent::Type type, eng::Key key) {
     return e;
 }
 
+constexpr int kConsentFinger = 7;
 constexpr int kTapFrame = 40;  // after the level is built and the start window is up
 constexpr int kSteerFrom = 60;
 constexpr int kLeapEvery = 150;       // frames between leaps
@@ -30,6 +33,15 @@ constexpr float kCirclePeriod = 240;  // frames per full turn of the stick
 
 std::vector<eng::InputEvent> Autoplay::EventsFor(int frame, glm::vec2 screen) {
     std::vector<eng::InputEvent> events;
+    // A person accepts the data-use dialog when it asks; a finger of its own, so a held stick is untouched.
+    if (const std::optional<glm::vec2> accept = eng::ConsentDialog::AcceptButtonScreenCentre()) {
+        eng::InputEvent down = Pointer(eng::InputEvent::Type::PointerDown, *accept);
+        eng::InputEvent up = Pointer(eng::InputEvent::Type::PointerUp, *accept);
+        down.pointerId = up.pointerId = kConsentFinger;
+        down.isTouch = up.isTouch = true;
+        events.push_back(down);
+        events.push_back(up);
+    }
     const glm::vec2 centre = screen * 0.5f;
     const glm::vec2 stickBase(screen.x * 0.5f, screen.y * 0.8f);
     if (frame == kTapFrame || frame == kTapFrame + 300) {

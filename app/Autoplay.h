@@ -1,7 +1,7 @@
 #pragma once
-// The bot of --autoplay: feeds the same events a person would (a tap to start, a finger steering in
-// slow circles, a leap now and then), decided by the frame number alone so a run with a seed is the
-// same run every time.
+// The bot of --autoplay: feeds the same events a person would (accepting the data-use dialog when it shows,
+// a tap to start, a finger steering in slow circles, a leap now and then), decided by the frame number and
+// what is on screen, so a run with a seed is the same run every time.
 
 #include <vector>
 

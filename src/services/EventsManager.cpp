@@ -24,7 +24,7 @@ EventsManager& EventsManager::Instance() {
 }
 
 std::string EventsManager::DebugLogEventsData(const Params& parameters) {
-    std::string line = "SendEvent:";
+    std::string line = "SendEvent: ";
     for (const auto& [key, value] : parameters) line += " " + key + eng::AnalyticsService::ValueText(value);
     return line;
 }

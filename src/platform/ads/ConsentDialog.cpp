@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UIRect.h"
 
 namespace eng {
 namespace {
@@ -15,6 +16,7 @@ constexpr int kDialogSortOrder = 900;  // above the game's canvases, below an ad
 
 struct DialogState {
     Ref<GameObject> root;
+    Ref<UIRect> accept;
     std::function<void()> onClosed;
 };
 
@@ -69,8 +71,16 @@ void ConsentDialog::Show(const Links& links, std::function<void()> onClosed) {
     Button* accept =
         AddButton(*Node(*card, "Accept", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}),
                   AcceptCaption, 64.0f, {0.2f, 0.7f, 0.3f, 1.0f});
+    state.accept = accept->GetComponent<UIRect>();
     accept->onClick.AddListener([] { ConsentDialog::Accept(); });
     Debug::Log("consent dialog shown");
+}
+
+std::optional<glm::vec2> ConsentDialog::AcceptButtonScreenCentre() {
+    UIRect* rect = State().accept.Get();
+    if (!State().root || rect == nullptr) return std::nullopt;
+    const glm::vec4 r = rect->ScreenRect();
+    return glm::vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
 }
 
 void ConsentDialog::Accept() {

@@ -5,7 +5,10 @@
 // load under it does not take it away; while it shows its backdrop takes every pointer.
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <glm/vec2.hpp>
 
 #include "platform/base/Object.h"
 
@@ -25,6 +28,8 @@ public:
     static bool IsShowing();
     // Presses the accept button (the bot and tests; a tap does the same).
     static void Accept();
+    // Where a tap presses the accept button (screen units), when the dialog is open.
+    static std::optional<glm::vec2> AcceptButtonScreenCentre();
     // The open window's root, or null.
     static GameObject* Window();
 
