@@ -98,8 +98,9 @@ protected:
         RegisterGameTypes();
         InstallFlowHooks();
         eng::Debug::SetEchoToStderr(false);
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("adsscenario_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            std::filesystem::path(::testing::TempDir()) /
+            ("adsscenario_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
@@ -156,7 +157,8 @@ TEST_F(AdsAndAnalyticsTest, AnOfflineFirstLaunchStillReachesTheStartWindow) {
     settings.offline = true;
     Launch launch(*db, settings);
     ASSERT_NE(launch.engine.LoadScene("Boot"), nullptr);
-    ASSERT_TRUE(launch.UntilDialog(Ads::ConsentFallbackSeconds + 1.0f)) << "asked even though never initialised";
+    ASSERT_TRUE(launch.UntilDialog(Ads::ConsentFallbackSeconds + 1.0f))
+        << "asked even though never initialised";
     launch.TapAccept();
     EXPECT_EQ(launch.Flow(), GameRoot::States::LevelStart);
 }

@@ -298,10 +298,10 @@ void LocalAdNetwork::OpenScreen(Kind kind, const std::string& unit) {
     GameObject* root = ScreenRoot(engine->PersistentScene(), "AdScreen", kAdSortOrder);
     screen_.root = root;
     // The backdrop takes every pointer: nothing under the ad can be pressed.
-    AddImage(*Fill(*root, "Backdrop"), "white_square", {0.02f, 0.02f, 0.05f, 0.92f});
+    AddImage(*Fill(*root, "Backdrop"), "white_square", {0.02f, 0.02f, 0.05f, 0.97f});
     GameObject* panel = Node(*root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 1400.0f});
     AddImage(*panel, "panel", card.color);
-    AddLabel(*Node(*panel, "Badge", {0.0f, 1.0f}, {0.0f, 1.0f}, {110.0f, -60.0f}, {160.0f, 70.0f}),
+    AddLabel(*Node(*panel, "Badge", {0.0f, 1.0f}, {0.0f, 1.0f}, {190.0f, -60.0f}, {320.0f, 70.0f}),
              kind == Kind::Interstitial ? "AD" : "REWARDED AD", 34.0f, {1.0f, 1.0f, 1.0f, 0.7f});
     AddLabel(*Node(*panel, "Title", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -210.0f}, {-120.0f, 180.0f}),
              card.title, 80.0f, {1.0f, 1.0f, 1.0f, 1.0f});
@@ -309,17 +309,17 @@ void LocalAdNetwork::OpenScreen(Kind kind, const std::string& unit) {
              card.picture.empty() ? "star" : card.picture, card.pictureColor)
         ->preserveAspect = true;
     Button* cta =
-        AddButton(*Node(*panel, "CallToAction", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 300.0f}, {600.0f, 150.0f}),
+        AddButton(*Node(*panel, "CallToAction", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 380.0f}, {600.0f, 150.0f}),
                   card.callToAction.empty() ? "PLAY" : card.callToAction, 64.0f, {0.2f, 0.75f, 0.3f, 1.0f});
     cta->onClick.AddListener([this] { ClickAd(); });
 
     GameObject* countdown =
-        Node(*panel, "Countdown", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 130.0f}, {-120.0f, 80.0f});
+        Node(*panel, "Countdown", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 230.0f}, {-120.0f, 80.0f});
     screen_.countdown = AddLabel(*countdown, "", 44.0f, {1.0f, 1.0f, 1.0f, 0.9f});
     if (kind == Kind::Rewarded) {
         GameObject* bar =
-            Node(*panel, "Progress", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 60.0f}, {-160.0f, 40.0f});
-        AddImage(*bar, "progress_frame", {0.1f, 0.1f, 0.15f, 1.0f});
+            Node(*panel, "Progress", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 130.0f}, {-160.0f, 60.0f});
+        AddImage(*bar, "progress_frame", {0.1f, 0.1f, 0.15f, 1.0f})->imageType = Image::Type::Sliced;
         Image* fill = AddImage(*Fill(*bar, "Fill"), "progress_fill", {1.0f, 0.8f, 0.2f, 1.0f});
         fill->imageType = Image::Type::Filled;
         fill->fillMethod = Image::FillMethod::Horizontal;
