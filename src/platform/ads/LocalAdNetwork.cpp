@@ -102,6 +102,7 @@ LocalAdNetwork::~LocalAdNetwork() {
     if (auto* clock = static_cast<LocalAdNetworkClock*>(clock_.Get())) clock->network = nullptr;
     if (screen_.active) {
         Time::SetTimeScale(screen_.timeScaleBefore);
+        PauseGame(false);
         if (GameObject* root = screen_.root.Get()) Destroy(root);
     }
 }
@@ -261,6 +262,11 @@ void LocalAdNetwork::Tick(float unscaledDelta) {
     if (screen_.active) UpdateScreen(unscaledDelta);
 }
 
+void LocalAdNetwork::PauseGame(bool paused) {
+    if (InputSystem* input = InputSystem::Current()) input->SetGameInputBlocked(paused);
+    if (pauseAudio) pauseAudio(paused);
+}
+
 void LocalAdNetwork::PollDevKeys() {
     InputSystem* input = InputSystem::Current();
     if (input == nullptr) return;
@@ -291,6 +297,7 @@ void LocalAdNetwork::OpenScreen(Kind kind, const std::string& unit) {
                                                 : std::max(0.0f, settings_.rewardedSeconds);
     screen_.timeScaleBefore = Time::TimeScale();
     Time::SetTimeScale(0.0f);
+    PauseGame(true);
     if (engine == nullptr) return;
 
     const HouseAdCard& card = settings_.cards[nextCard_++ % settings_.cards.size()];
@@ -391,6 +398,7 @@ void LocalAdNetwork::CloseScreen() {
     const std::string unit = screen_.unit;
     if (GameObject* root = screen_.root.Get()) Destroy(root);
     Time::SetTimeScale(screen_.timeScaleBefore);
+    PauseGame(false);
     screen_ = Screen{};
     if (kind == Kind::Interstitial) {
         interstitialHidden.Raise(unit);

@@ -7,8 +7,9 @@
 // An interstitial covers the screen with a countdown and then a close button. A rewarded ad shows a
 // progress bar over its length; closing it before the end dismisses it without a reward, once the bar is
 // full the reward is granted and closing it ends it. While an ad shows the game's time scale is 0 and its
-// canvas sits above every other one with a backdrop that takes every pointer, so input reaches only the
-// ad; the time scale the game had is given back when it closes.
+// canvas sits above every other one with a backdrop that takes every pointer, and the game's keys and
+// pointers are blocked, so input reaches only the ad; the time scale the game had is given back when it
+// closes.
 //
 // With developer keys on (--dev runs) F3 toggles offline, F4 no fill, F5 load failures and F6 display
 // failures, each logged; the keys steer nothing in the game.
@@ -96,6 +97,9 @@ public:
     bool forceLoadFailures = false;
     bool forceDisplayFailures = false;
     void SetDevKeysEnabled(bool on) { devKeys_ = on; }
+    // Called with true when an ad opens and false when it closes, to pause the game's sound. Seam: the
+    // engine has no audio device module yet (AudioDevice); until it has, nothing is connected here.
+    std::function<void(bool paused)> pauseAudio;
 
     const LocalAdNetworkSettings& Settings() const { return settings_; }
     bool IsShowingAd() const { return screen_.active; }
@@ -143,6 +147,7 @@ private:
     void UpdateScreen(float dt);
     void CloseScreen();
     void PollDevKeys();
+    void PauseGame(bool paused);
     double Roll();
     std::map<std::string, Unit>& Units(Kind kind) {
         return kind == Kind::Interstitial ? interstitials_ : rewarded_;

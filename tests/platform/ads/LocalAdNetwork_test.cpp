@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ads/ConsentDialog.h"
+#include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/StandardSystems.h"
@@ -27,6 +28,7 @@ protected:
         Canvas::SetScreenSize({540.0f, 960.0f});
         systems.JoinTo(engine);
         engine.AddSystem(ui);
+        engine.AddSystem(input);
         engine.SetHeadless(true);
         engine.CreateScene("Game");
         settings.initSeconds = 0.5f;
@@ -38,6 +40,7 @@ protected:
         net.reset();
         for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         engine.RemoveSystem(ui);
+        engine.RemoveSystem(input);
         Time::SetTimeScale(1.0f);
     }
     LocalAdNetwork& Make() {
@@ -82,6 +85,7 @@ protected:
 
     StandardSystems systems;
     UIInput ui;
+    InputSystem input;
     Engine engine;
     LocalAdNetworkSettings settings;
     std::unique_ptr<LocalAdNetwork> net;
@@ -164,6 +168,13 @@ TEST_F(LocalAdNetworkTest, AnInterstitialPausesTheGameTakesEveryPointerAndCloses
     GameObject* picked = UIInput::PickObject({20.0f, 900.0f});  // far from the card's controls
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(&picked->transform().Root(), &screen->transform()) << "the backdrop takes the press";
+    // Keys reach only the ad: the game sees no Space while it shows.
+    eng::InputEvent space;
+    space.type = InputEvent::Type::KeyDown;
+    space.key = Key::Space;
+    input.Queue(space);
+    Seconds(0.02f);
+    EXPECT_FALSE(input.State().GetKeyDown(Key::Space));
     EXPECT_FALSE(n.CanCloseAd());
     n.CloseAd();
     EXPECT_TRUE(n.IsShowingAd()) << "no close during the countdown";
@@ -173,6 +184,9 @@ TEST_F(LocalAdNetworkTest, AnInterstitialPausesTheGameTakesEveryPointerAndCloses
     EXPECT_FALSE(n.IsShowingAd());
     EXPECT_EQ(log.back(), "i hidden");
     EXPECT_EQ(Time::TimeScale(), 0.5f) << "the game's own time scale comes back";
+    input.Queue(space);
+    Seconds(0.02f);
+    EXPECT_TRUE(input.State().GetKeyDown(Key::Space)) << "and so do the keys";
 }
 
 TEST_F(LocalAdNetworkTest, ARewardedAdGrantsItsRewardOnlyAtTheEndOfItsBar) {
