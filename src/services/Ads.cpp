@@ -1,5 +1,6 @@
 #include "services/Ads.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "persistence/PlayerData.h"
@@ -33,6 +34,12 @@ float RetryDelay(int attempt) {
 }
 
 }  // namespace
+
+std::string AdPlacements::Weapon(std::string_view typeName) {
+    std::string name(typeName);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 Ads* Ads::Instance() {
     if (Ads* live = instance.Get()) return live;

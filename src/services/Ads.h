@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads/AdNetwork.h"
@@ -19,6 +20,22 @@
 #include "platform/scene/Component.h"
 
 namespace brawl {
+
+// Where in the game an ad is offered; only passed to analytics.
+struct AdPlacements {
+    static constexpr const char* Idle = "idle";                 // interstitial: idling on the map
+    static constexpr const char* AfterResult = "after_result";  // interstitial: result window continue
+    static constexpr const char* CloseSkins = "close_skins";    // interstitial: closing the skins popup
+    static constexpr const char* Skip = "skip";                 // rewarded: skipping a lost level
+    static constexpr const char* Revive = "revive";             // rewarded: revive popup
+    static constexpr const char* RandomSkinUnlock = "random_skin_unlock";  // rewarded: skins popup
+    static constexpr const char* SkinIngameUnlock = "skin_ingame_unlock";  // rewarded: skin unlock window
+    static constexpr const char* HatKeep = "hat_keep";                     // rewarded: hat keep window
+    // Rewarded: the power meter's stage `stage` ("powermeter_2").
+    static std::string PowerMeter(int stage) { return "powermeter_" + std::to_string(stage); }
+    // Rewarded: the weapon offer, by the weapon type's name in lower case ("RocketGun" -> "rocketgun").
+    static std::string Weapon(std::string_view typeName);
+};
 
 class Ads : public eng::Component {
 public:

@@ -25,6 +25,7 @@ void RegisterServicesTypes() {
     eng::ComponentRegistry::Register<LvlEvents>("LvlEvents");
     eng::ComponentRegistry::Register<eng::InstallAttribution>("InstallAttribution");
     AdsSettings::RegisterAssetKind();
+    eng::AssetDatabase::RegisterFolderCheck("ads", &eng::LocalAdNetworkSettings::Check);
 }
 
 void InstallServiceHooks() {

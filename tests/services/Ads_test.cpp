@@ -404,3 +404,27 @@ TEST_F(AdsTest, ASecondCarrierRemovesItselfWhole) {
 
 }  // namespace
 }  // namespace servicestest
+
+namespace servicestest {
+namespace {
+
+TEST(AdPlacementsTest, NamesAreTheOnesAnalyticsExpects) {
+    const std::pair<std::string, std::string> cases[] = {
+        {AdPlacements::Idle, "idle"},
+        {AdPlacements::AfterResult, "after_result"},
+        {AdPlacements::CloseSkins, "close_skins"},
+        {AdPlacements::Skip, "skip"},
+        {AdPlacements::Revive, "revive"},
+        {AdPlacements::RandomSkinUnlock, "random_skin_unlock"},
+        {AdPlacements::SkinIngameUnlock, "skin_ingame_unlock"},
+        {AdPlacements::HatKeep, "hat_keep"},
+        {AdPlacements::PowerMeter(2), "powermeter_2"},
+        {AdPlacements::Weapon("RocketGun"), "rocketgun"},
+        {AdPlacements::Weapon("Minigun"), "minigun"},
+        {AdPlacements::Weapon("Airstrike"), "airstrike"},
+    };
+    for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+}
+
+}  // namespace
+}  // namespace servicestest

@@ -69,6 +69,30 @@ AdNetwork::ConsentDialogState LocalAdNetworkSettings::ConsentState() const {
     return AdNetwork::ConsentDialogState::Unknown;
 }
 
+void LocalAdNetworkSettings::Check(AssetDatabase& db, const std::string& path) {
+    if (path != AssetPath) throw AssetError(path + ": the ads folder holds only " + AssetPath);
+    const auto settings = ReadRecordFile<LocalAdNetworkSettings>(db, path);
+    auto fraction = [&](const char* field, float v) {
+        if (!(v >= 0.0f && v <= 1.0f))
+            throw AssetError(path + ": " + field + ": expected a fraction from 0 to 1");
+    };
+    fraction("fillRate", settings->fillRate);
+    fraction("loadFailureRate", settings->loadFailureRate);
+    fraction("displayFailureRate", settings->displayFailureRate);
+    for (const char* field : {"initSeconds", "loadSeconds", "interstitialCountdown", "rewardedSeconds"}) {
+        const float v = field == std::string("initSeconds")             ? settings->initSeconds
+                        : field == std::string("loadSeconds")           ? settings->loadSeconds
+                        : field == std::string("interstitialCountdown") ? settings->interstitialCountdown
+                                                                        : settings->rewardedSeconds;
+        if (!(v >= 0.0f && v < 3600.0f))
+            throw AssetError(path + ": " + field + ": expected seconds from 0 to 3600");
+    }
+    const std::string& state = settings->consentDialogState;
+    if (state != "applies" && state != "does_not_apply" && state != "unknown")
+        throw AssetError(path + ": consentDialogState: expected applies, does_not_apply or unknown, not '" +
+                         state + "'");
+}
+
 LocalAdNetworkSettings LocalAdNetworkSettings::Load(AssetDatabase* db) {
     if (db == nullptr) {
         Debug::LogError(std::string(AssetPath) +
@@ -85,7 +109,11 @@ LocalAdNetworkSettings LocalAdNetworkSettings::Load(AssetDatabase* db) {
 
 LocalAdNetwork::LocalAdNetwork(LocalAdNetworkSettings settings, std::uint64_t seed)
     : settings_(std::move(settings)), random_(seed ^ 0x6164736e6574ULL) {
+    // Out-of-range designer values are taken to the nearest sound one (the assets check names them).
     auto clamp01 = [](float& v) { v = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); };
+    for (float* seconds : {&settings_.initSeconds, &settings_.loadSeconds, &settings_.interstitialCountdown,
+                           &settings_.rewardedSeconds})
+        *seconds = std::clamp(std::isfinite(*seconds) ? *seconds : 0.0f, 0.0f, 3600.0f);
     clamp01(settings_.fillRate);
     clamp01(settings_.loadFailureRate);
     clamp01(settings_.displayFailureRate);

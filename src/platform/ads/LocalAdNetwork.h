@@ -64,6 +64,8 @@ struct LocalAdNetworkSettings {
     static constexpr const char* AssetPath = "ads/AdNetwork.json";
     // The settings from the assets folder; a missing or bad file is logged and gives the defaults.
     static LocalAdNetworkSettings Load(AssetDatabase* db);
+    // Reads and checks the file for the assets check: throws AssetError naming the file and the field.
+    static void Check(AssetDatabase& db, const std::string& path);
 };
 
 class LocalAdNetwork final : public AdNetwork {

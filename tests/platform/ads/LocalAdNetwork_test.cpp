@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/ads/ConsentDialog.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/FieldReader.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -245,6 +249,40 @@ TEST(ConsentDialogTest, ShowsTheAddressesAndCallsItsHandlerOnceOnAccept) {
     EXPECT_FALSE(ConsentDialog::IsShowing());
     engine.Frame(0.02f);
     for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
+    const auto root = std::filesystem::path(::testing::TempDir()) / "adnetwork_check";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "ads");
+    AssetDatabase db(root);
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"fillRate": 1.5})", "fillRate"},
+        {R"({"loadSeconds": -1})", "loadSeconds"},
+        {R"({"consentDialogState": "yes"})", "consentDialogState"},
+        {R"({"cards": [{"title": 3}]})", "title"},
+    };
+    for (const auto& [json, field] : cases) {
+        std::ofstream(root / "ads/AdNetwork.json") << json;
+        try {
+            LocalAdNetworkSettings::Check(db, "ads/AdNetwork.json");
+            ADD_FAILURE() << json << " passed the check";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("ads/AdNetwork.json"), std::string::npos) << e.what();
+        }
+    }
+    std::ofstream(root / "ads/AdNetwork.json") << R"({"fillRate": 0.5, "consentDialogState": "unknown"})";
+    EXPECT_NO_THROW(LocalAdNetworkSettings::Check(db, "ads/AdNetwork.json"));
+    EXPECT_NO_THROW(LocalAdNetworkSettings::Check(*std::make_unique<AssetDatabase>(BRAWL_SOURCE_ASSETS),
+                                                  LocalAdNetworkSettings::AssetPath))
+        << "the shipped settings";
 }
 
 }  // namespace
