@@ -119,7 +119,7 @@ void Ads::OnDestroy() {
     if (network != nullptr && network == subscribedTo_) {
         for (auto& undo : unsubscribe_) undo();
         // The game is closing without consent: make sure the network does not assume it.
-        if (SavedAccepted() == 0) network->SetHasUserConsent(false);
+        if (SavedAccepted() == 0 && !acceptedThisRun_) network->SetHasUserConsent(false);
     }
     unsubscribe_.clear();
     if (instance.Get() == this) instance.Reset();
@@ -128,7 +128,7 @@ void Ads::OnDestroy() {
 bool Ads::IsAccepted() const {
     if (isIgnoreGDPR) return true;
     eng::AdNetwork* network = Network();
-    return network != nullptr && network->HasUserConsent() && SavedAccepted() != 0;
+    return network != nullptr && network->HasUserConsent() && (acceptedThisRun_ || SavedAccepted() != 0);
 }
 
 bool Ads::IsInternetOk() const {
@@ -191,7 +191,10 @@ void Ads::ShowConsentDialog() {
 }
 
 void Ads::TermsOfServiceDialogClosed() {
-    eng::KeyValueStore::Current().SetInt(_accepted, 1);
+    acceptedThisRun_ = true;
+    if (!eng::KeyValueStore::Current().SetInt(_accepted, 1))
+        eng::Debug::LogError(
+            "ads: the consent could not be saved; it holds for this run and is asked again next time");
     if (eng::AdNetwork* network = Network()) network->SetHasUserConsent(true);
 }
 

@@ -125,6 +125,7 @@ private:
     std::string reward_placement;
 
     bool initialisedArrived_ = false;
+    bool acceptedThisRun_ = false;  // the player accepted, even if the save could not keep it
     bool attributionStarted_ = false;
     bool adsSubscribed_ = false;
     eng::AdNetwork* subscribedTo_ = nullptr;

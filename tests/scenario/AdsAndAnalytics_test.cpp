@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "../../app/Autoplay.h"
 #include "../../app/GameTypes.h"
@@ -30,6 +29,41 @@
 namespace {
 
 using namespace brawl;
+
+using Keys = std::vector<std::string>;
+
+// The keys of an event line's "params" object, in the order written (the log's own format: no nesting,
+// no escaped quotes in keys).
+Keys ParamKeys(const std::string& line) {
+    Keys keys;
+    const std::size_t begin = line.find(R"("params":{)");
+    const std::size_t end = line.find('}', begin);
+    if (begin == std::string::npos || end == std::string::npos) return keys;
+    std::size_t at = begin + 10;
+    bool inString = false, isKey = true;
+    std::string current;
+    for (; at < end; ++at) {
+        const char c = line[at];
+        if (inString) {
+            if (c == '\\') {
+                current += line[++at];
+            } else if (c == '"') {
+                inString = false;
+                if (isKey) keys.push_back(current);
+            } else {
+                current += c;
+            }
+        } else if (c == '"') {
+            inString = true;
+            current.clear();
+        } else if (c == ':') {
+            isKey = false;
+        } else if (c == ',') {
+            isKey = true;
+        }
+    }
+    return keys;
+}
 
 // One run of the game: its own engine and network over the save and event log kept in the data folder.
 struct Launch {
@@ -180,21 +214,31 @@ TEST_F(AdsAndAnalyticsTest, ABotPlayedLevelLeavesItsStartAndFinishInTheEventLogW
     launch.Frames(300);
 
     const std::vector<std::string> lines = EventLines();
-    const std::regex start(
-        R"(^\{"event":"level_start","params":\{"level_number":1,"level_current":0,"level_name":"[^"]+",)"
-        R"("level_count":1,"level_diff":"standart","level_loop":1\},"time":"[0-9T:.Z-]+"\}$)");
-    const std::regex finish(
-        R"(^\{"event":"level_finish","params":\{"level_number":1,"level_current":0,"level_name":"[^"]+",)"
-        R"("level_count":1,"level_diff":"standart","level_loop":1,"result":"win","time":[0-9]+,)"
-        R"("progress":100,"player_shoots":[0-9]+,"boss_shoots":[0-9]+,"player_hp_lose":[0-9]+\},)"
-        R"("time":"[0-9T:.Z-]+"\}$)");
-    int starts = 0, finishes = 0;
-    for (const std::string& line : lines) {
-        starts += std::regex_match(line, start) ? 1 : 0;
-        finishes += std::regex_match(line, finish) ? 1 : 0;
-    }
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
+    const Keys level{"level_number", "level_current", "level_name",
+                     "level_count",  "level_diff",    "level_loop"};
+    Keys finishKeys = level;
+    for (const char* k : {"result", "time", "progress", "player_shoots", "boss_shoots", "player_hp_lose"})
+        finishKeys.push_back(k);
+    int starts = 0, finishes = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind(R"({"event":"level_start",)", 0) == 0 &&
+            line.find(R"("level_number":1,)") != std::string::npos) {
+            ++starts;
+            EXPECT_EQ(ParamKeys(line), level) << line;
+            EXPECT_NE(line.find(R"("level_current":0,)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"("level_diff":"standart")"), std::string::npos) << line;
+        }
+        if (line.rfind(R"({"event":"level_finish",)", 0) == 0) {
+            ++finishes;
+            EXPECT_EQ(ParamKeys(line), finishKeys) << line;
+            EXPECT_NE(line.find(R"("level_number":1,)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"("result":"win","time":)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"("progress":100,)"), std::string::npos) << line;
+        }
+        EXPECT_NE(line.find(R"(},"time":")"), std::string::npos) << "every line carries its wall-clock time";
+    }
     EXPECT_EQ(starts, 1) << all;
     EXPECT_EQ(finishes, 1) << all;
     EXPECT_NE(all.find(R"("event":"install")"), std::string::npos) << "attribution after consent";

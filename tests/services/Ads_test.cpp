@@ -69,6 +69,33 @@ TEST_F(AdsTest, ConsentHandlerFollowsTheDialogStateAndTheSavedAnswer) {
     }
 }
 
+// A save whose disk refuses writes (a full or read-only disk cannot be made here on demand).
+class RefusingStore final : public eng::KeyValueStore {
+public:
+    int GetInt(std::string_view, int d) override { return d; }
+    bool SetInt(std::string_view, int) override { return false; }
+    std::string GetString(std::string_view, std::string_view d) override { return std::string(d); }
+    bool SetString(std::string_view, std::string_view) override { return false; }
+    bool AppendString(std::string_view, std::string_view) override { return false; }
+    bool HasKey(std::string_view) override { return false; }
+    bool DeleteKey(std::string_view) override { return false; }
+    bool DeleteAll() override { return false; }
+    bool IsDurable() const override { return false; }
+    std::string Describe() const override { return "refusing"; }
+};
+
+TEST_F(AdsTest, ConsentThatCannotBeSavedStillLetsThisRunPlay) {
+    auto saved = eng::KeyValueStore::InstallCurrent(std::make_unique<RefusingStore>());
+    ScriptedAdNetwork& net = InstallScripted();
+    Ads& ads = MakeCarrier();
+    net.Initialised(State::Applies);
+    Frames(1);
+    ASSERT_TRUE(eng::ConsentDialog::IsShowing());
+    eng::ConsentDialog::Accept();
+    EXPECT_TRUE(ads.IsAccepted()) << "the level must not wait for ever";
+    eng::KeyValueStore::InstallCurrent(std::move(saved));
+}
+
 TEST_F(AdsTest, ConsentGivenInAnEarlierRunIsToldToTheNetworkAtStartUp) {
     eng::KeyValueStore::Current().SetInt("accepted", 1);
     ScriptedAdNetwork& net = InstallScripted();
