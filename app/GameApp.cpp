@@ -34,6 +34,7 @@
 #include "platform/ui/UIInput.h"
 #include "platform/ui/text/Font.h"
 #include "platform/window/Window.h"
+#include "services/Services.h"
 
 namespace brawl {
 
@@ -89,6 +90,7 @@ int GameApp::Run(const std::string& argv0) {
         if (folder.ok()) fontCaches.push_back(std::filesystem::path(folder.path) / "fontcache");
         eng::Font::SetCacheFolders(std::move(fontCaches));
     }
+    dataFolder_ = folder.ok() ? folder.path : std::string();
     auto store = [&folder] {
         return folder.ok() ? eng::SqliteKeyValueStore::Open(folder.path)
                            : eng::SqliteKeyValueStore::OpenInMemory(folder.error);
@@ -131,6 +133,16 @@ eng::Runtime::Options GameApp::RuntimeOptions(std::unique_ptr<eng::KeyValueStore
     return o;
 }
 
+// The event log and the local ad network of one run: installed once the run exists, and the buffered
+// events written out (and the network dropped, its screens belonging to the engine) before it ends.
+class GameApp::RunServices {
+public:
+    RunServices(const std::string& dataFolder, bool dev) { StartServices(dataFolder, dev, eng::Random::CurrentSeed()); }
+    ~RunServices() { StopServices(); }
+    RunServices(const RunServices&) = delete;
+    RunServices& operator=(const RunServices&) = delete;
+};
+
 void GameApp::StartRun(eng::Runtime& runtime) const {
     InstallFlowHooks();  // the hooks belong to the run
     // Developer keys and the designer's debug level exist only in developer runs.
@@ -162,6 +174,7 @@ bool GameApp::StartFirstScene(eng::Engine& engine) {
 int GameApp::RunHeadless(std::unique_ptr<eng::KeyValueStore> store) {
     eng::Runtime runtime(RuntimeOptions(std::move(store)));
     StartRun(runtime);
+    const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
     if (!StartFirstScene(engine)) return 1;
     // Bot and report: a bot-played or reported headless run is one level and ends with it.
@@ -230,6 +243,7 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     runOptions.screenSize = glm::vec2(window->Size());
     eng::Runtime runtime(std::move(runOptions));
     StartRun(runtime);
+    const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
     startupTimes += ", renderer " + sinceStart() + " ms";
     if (!StartFirstScene(engine)) return 1;

@@ -33,10 +33,12 @@ private:
     // Every run of the game is built the same way; only the window's part differs.
     eng::Runtime::Options RuntimeOptions(std::unique_ptr<eng::KeyValueStore> store) const;
     void StartRun(eng::Runtime& runtime) const;
+    class RunServices;
     int RunHeadless(std::unique_ptr<eng::KeyValueStore> store);
     int RunWindowed(std::unique_ptr<eng::KeyValueStore> store);
 
     Options options_;
+    std::string dataFolder_;  // "" when there is none (saves kept in memory)
     std::filesystem::path assets_;
     std::chrono::steady_clock::time_point started_;
 };

@@ -22,6 +22,8 @@
 #include "platform/engine/EngineTypes.h"
 #include "platform/ui/UIActions.h"
 #include "player/RegisterPlayerTypes.h"
+#include "services/AdsSettings.h"
+#include "services/Services.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
@@ -57,6 +59,7 @@ void RegisterGameTypes() {
     RegisterLevelObjectTypes();
     RegisterHudTypes();
     RegisterBossTypes();
+    RegisterServicesTypes();
     // Button calls the scenes bind by name.
     eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
     eng::ComponentRegistry::Register<CinemaController>("CinemaController");
@@ -72,6 +75,7 @@ void RegisterGameTypes() {
     AddSettings<UISettings>(settings);
     AddSettings<MenuSettings>(settings);
     AddSettings<DebugSettings>(settings);
+    AddSettings<AdsSettings>(settings);
     eng::AssetDatabase::RegisterFolderCheck("settings", [](eng::AssetDatabase& db, const std::string& path) {
         auto it = settings.find(path);
         if (it == settings.end()) throw eng::AssetError(path + ": no settings type of this name");
@@ -80,6 +84,7 @@ void RegisterGameTypes() {
 }
 
 void InstallFlowHooks() {
+    InstallServiceHooks();  // consent wait and level events
     FlowSeams::followPlayer = [](eng::Transform* player, eng::Transform* lookAt) {
         CinemaController* cinema = CinemaController::TryInstance();
         if (cinema != nullptr && player != nullptr && lookAt != nullptr)

@@ -1,26 +1,8 @@
 #include "gameplay/FlowSeams.h"
 
-#include "gameplay/LevelStats.h"
-#include "persistence/PlayerData.h"
 #include "platform/base/Log.h"
 
 namespace brawl {
-namespace {
-
-// Parameters in the order the analytics catalogue lists them.
-std::string LevelParameters(int levelNumber, int levelCount, int levelLoop, const std::string& levelName) {
-    return "level_number=" + std::to_string(levelNumber) +
-           ", level_current=" + std::to_string(PlayerData::Instance().CurrentLevel()) +
-           ", level_name=" + levelName + ", level_count=" + std::to_string(levelCount) +
-           ", level_diff=standart, level_loop=" + std::to_string(levelLoop);
-}
-
-void Send(const std::string& event, const std::string& parameters) {
-    eng::Debug::Log("SendEvent: " + event + " " + parameters);
-    if (FlowSeams::sendEvent) FlowSeams::sendEvent(event, parameters);
-}
-
-}  // namespace
 
 void FlowSeams::ShowRevivePopup(Callback revive, Callback cancel) {
     if (showRevivePopup) {
@@ -33,17 +15,20 @@ void FlowSeams::ShowRevivePopup(Callback revive, Callback cancel) {
 }
 
 void FlowSeams::LevelStart(int levelNumber, int levelCount, int levelLoop, const std::string& levelName) {
-    Send("level_start", LevelParameters(levelNumber, levelCount, levelLoop, levelName));
+    if (levelStart) {
+        levelStart(levelNumber, levelCount, levelLoop, levelName);
+        return;
+    }
+    eng::Debug::Log("no analytics in this run: level_start of " + levelName + " not sent");
 }
 
 void FlowSeams::LevelFinished(bool isWin, int place, int levelNumber, int levelCount, int levelLoop,
                               const std::string& levelName) {
-    Send("level_finish", LevelParameters(levelNumber, levelCount, levelLoop, levelName) +
-                             ", result=" + (isWin ? "win" : "lose") + ", place=" + std::to_string(place) +
-                             ", progress=" + (isWin ? "100" : "0") +
-                             ", player_shoots=" + std::to_string(LevelStats::PlayerShootCount) +
-                             ", boss_shoots=" + std::to_string(LevelStats::BossShootCount) +
-                             ", player_hp_lose=" + std::to_string(LevelStats::HpLoseCount));
+    if (levelFinished) {
+        levelFinished(isWin, place, levelNumber, levelCount, levelLoop, levelName);
+        return;
+    }
+    eng::Debug::Log("no analytics in this run: level_finish of " + levelName + " not sent");
 }
 
 void FlowSeams::ShowHatKeepWindow(eng::GameObject* window, int skin) {
@@ -57,7 +42,8 @@ void FlowSeams::ShowHatKeepWindow(eng::GameObject* window, int skin) {
 void FlowSeams::Reset() {
     isConsentAccepted = nullptr;
     showRevivePopup = nullptr;
-    sendEvent = nullptr;
+    levelStart = nullptr;
+    levelFinished = nullptr;
     setScore = nullptr;
     followPlayer = nullptr;
     attachMarker = nullptr;

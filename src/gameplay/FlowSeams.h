@@ -2,13 +2,13 @@
 // The calls the gameplay flow makes into parts of the game that are not built yet. Each is one narrow
 // hook with the least harmful default; the part that arrives installs its hook (or replaces the call),
 // and tests install stand-ins. Listed by the missing type:
-//   Ads                consent wait            default: accepted (no ads module, nothing to wait for)
+//   Ads                consent wait            installed by services (InstallServiceHooks); default: accepted
 //   RevivePopup        the revive offer        default: refused at once (as an offer with no ad ready)
-//   LvlEvents          level start / finish    default: the "SendEvent: ..." log line only
+//   LvlEvents          level start / finish    installed by services (InstallServiceHooks); default: a log line
 //   ScoreCounter       coin total on the HUD   installed by the HUD's ScoreCounter when it is made
 //   CinemaController   camera framing          default: nothing
 //   TransformUI        marker over a node      default: nothing (the marker stays where it was made)
-//   HatKeepWindow      developer W key         default: a log line
+//   HatKeepWindow      developer H key         default: a log line
 //   Boost              skin boosts             the player's Boost derives from BoostSeam below
 
 #include <functional>
@@ -39,12 +39,26 @@ public:
     using Callback = std::function<void()>;
 
     static inline eng::PerRun<std::function<bool()>, struct IsConsentAcceptedTag> isConsentAccepted;
-    static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>, struct ShowRevivePopupTag> showRevivePopup;
-    static inline eng::PerRun<std::function<void(const std::string& event, const std::string& parameters)>, struct SendEventTag> sendEvent;
+    static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>, struct ShowRevivePopupTag>
+        showRevivePopup;
+    static inline eng::PerRun<
+        std::function<void(int levelNumber, int levelCount, int levelLoop, const std::string& levelName)>,
+        struct LevelStartTag>
+        levelStart;
+    static inline eng::PerRun<std::function<void(bool isWin, int place, int levelNumber, int levelCount,
+                                                 int levelLoop, const std::string& levelName)>,
+                              struct LevelFinishedTag>
+        levelFinished;
     static inline eng::PerRun<std::function<void(int coins)>, struct SetScoreTag> setScore;
-    static inline eng::PerRun<std::function<void(eng::Transform* player, eng::Transform* lookAt)>, struct FollowPlayerTag> followPlayer;
-    static inline eng::PerRun<std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>, struct AttachMarkerTag> attachMarker;
-    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>, struct ShowHatKeepWindowTag> showHatKeepWindow;
+    static inline eng::PerRun<std::function<void(eng::Transform* player, eng::Transform* lookAt)>,
+                              struct FollowPlayerTag>
+        followPlayer;
+    static inline eng::PerRun<
+        std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>,
+        struct AttachMarkerTag>
+        attachMarker;
+    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>, struct ShowHatKeepWindowTag>
+        showHatKeepWindow;
 
     // Ads.Instance.IsAccepted.
     static bool IsConsentAccepted() { return isConsentAccepted ? isConsentAccepted() : true; }

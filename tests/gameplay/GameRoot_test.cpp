@@ -89,8 +89,19 @@ TEST_F(GameRootTest, DebugSettingsChooseTheLevelOnlyInDeveloperRuns) {
 }
 
 TEST_F(GameRootTest, EveryAttemptCountsAndTheReloadedSceneStartsAgain) {
-    std::vector<std::string> events;
-    FlowSeams::sendEvent = [&](const std::string& e, const std::string& p) { events.push_back(e + " " + p); };
+    struct LevelEvent {
+        std::string event;
+        int levelNumber, levelCount, levelLoop;
+        std::string levelName;
+        bool isWin;
+    };
+    std::vector<LevelEvent> events;
+    FlowSeams::levelStart = [&](int number, int count, int loop, const std::string& name) {
+        events.push_back({"level_start", number, count, loop, name, false});
+    };
+    FlowSeams::levelFinished = [&](bool win, int, int number, int count, int loop, const std::string& name) {
+        events.push_back({"level_finish", number, count, loop, name, win});
+    };
     StartMain(Data(4, false));
     EXPECT_EQ(PlayerData::Instance().LevelCount(), 1);
     FinishLevel(false, false);
@@ -99,14 +110,17 @@ TEST_F(GameRootTest, EveryAttemptCountsAndTheReloadedSceneStartsAgain) {
     EXPECT_EQ(GameRoot::Instance().CurrentState(), States::LevelStart) << "a new root runs the new cycle";
     EXPECT_EQ(PlayerData::Instance().LevelCount(), 2);
     ASSERT_EQ(events.size(), 3u);
-    // Level 4 of a 3-level list is entry 1 of loop 2.
-    EXPECT_NE(events[0].find("level_start level_number=1,"), std::string::npos) << events[0];
-    EXPECT_NE(events[0].find("level_name=L1, level_count=1, level_diff=standart, level_loop=2"),
-              std::string::npos)
-        << events[0];
-    EXPECT_NE(events[1].find("level_finish"), std::string::npos);
-    EXPECT_NE(events[1].find("result=lose"), std::string::npos);
-    EXPECT_NE(events[2].find("level_count=2"), std::string::npos);
+    // Level 4 of a 3-level list is entry 1 of loop 2 (0-based: the events add one).
+    EXPECT_EQ(events[0].event, "level_start");
+    EXPECT_EQ(events[0].levelNumber, 1);
+    EXPECT_EQ(events[0].levelName, "L1");
+    EXPECT_EQ(events[0].levelCount, 1);
+    EXPECT_EQ(events[0].levelLoop, 2);
+    EXPECT_EQ(events[1].event, "level_finish");
+    EXPECT_FALSE(events[1].isWin);
+    EXPECT_EQ(events[1].levelNumber, 1);
+    EXPECT_EQ(events[2].event, "level_start");
+    EXPECT_EQ(events[2].levelCount, 2);
 }
 
 TEST_F(GameRootTest, UnderAttackLeadsToTheTutorialOnlyUntilItIsCompleted) {

@@ -41,6 +41,12 @@ public:
     // This frame's events, for recognizers that want them raw (swipes, UI).
     const std::vector<InputEvent>& FrameEvents() const { return frame_; }
 
+    // While blocked the game sees no keys, pointers or text (a screen over the game, an ad, has them): what
+    // is held is released once, as on a focus loss, and new presses are dropped; window events still arrive.
+    // The UI router is fed on its own, so the covering screen's buttons keep working.
+    void SetGameInputBlocked(bool blocked);
+    bool GameInputBlocked() const { return blocked_; }
+
     // Listeners are called in the order added; removing one during the call is safe.
     void AddListener(InputListener& listener);
     void RemoveListener(InputListener& listener);
@@ -51,6 +57,8 @@ private:
     std::vector<InputEvent> frame_;
     std::vector<InputListener*> listeners_;
     RunContext::SlotBinding<InputSystem> binding_;
+    bool blocked_ = false;
+    bool releasePending_ = false;
 };
 
 }  // namespace eng

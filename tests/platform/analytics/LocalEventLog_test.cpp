@@ -1,0 +1,115 @@
+// The desktop event log: one JSON object per line, buffered until sent, written at close, rotated at its
+// size limit.
+
+#include "platform/analytics/LocalEventLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+class LocalEventLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("eventlog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    std::vector<std::string> Lines(const std::string& path) const {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static LocalEventLog::Clock FixedClock() {
+        return [] {
+            return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'798'146'354'123LL));
+        };
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(LocalEventLogTest, AnEventIsOneLineWithItsParametersInOrderAndTheUtcTime) {
+    const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'798'146'354'123LL));
+    EXPECT_EQ(
+        LocalEventLog::EventLine("level_start",
+                                 {{"level_number", 1},
+                                  {"level_name", std::string("Level_01")},
+                                  {"connection", std::string("true")}},
+                                 when),
+        R"({"event":"level_start","params":{"level_number":1,"level_name":"Level_01","connection":"true"},)"
+        R"("time":"2026-12-24T21:05:54.123Z"})");
+}
+
+TEST_F(LocalEventLogTest, EventsWaitInTheBufferUntilSentAndTheRestAreWrittenAtClose) {
+    {
+        LocalEventLog log(dir.string(), {}, FixedClock());
+        log.ReportEvent("a", {{"k", 1}});
+        log.ReportEvent("b", {});
+        EXPECT_FALSE(std::filesystem::exists(log.Path())) << "nothing on disk before a send";
+        log.SendBufferedEvents();
+        EXPECT_EQ(Lines(log.Path()).size(), 2u);
+        EXPECT_EQ(log.BufferedCount(), 0u);
+        log.ReportEvent("c", {{"text", std::string("line\nbreak")}});
+        EXPECT_EQ(Lines(log.Path()).size(), 2u);
+    }
+    const auto lines = Lines((dir / "events.jsonl").string());
+    ASSERT_EQ(lines.size(), 3u) << "the close wrote the last one";
+    EXPECT_NE(lines[0].find(R"("event":"a")"), std::string::npos);
+    EXPECT_NE(lines[2].find(R"("text":"line\nbreak")"), std::string::npos);
+}
+
+TEST_F(LocalEventLogTest, AFullBufferIsWrittenWithoutBeingAsked) {
+    LocalEventLog::Options options;
+    options.maxBufferedEvents = 3;
+    LocalEventLog log(dir.string(), options, FixedClock());
+    log.ReportEvent("1", {});
+    log.ReportEvent("2", {});
+    EXPECT_FALSE(std::filesystem::exists(log.Path()));
+    log.ReportEvent("3", {});
+    EXPECT_EQ(Lines(log.Path()).size(), 3u);
+}
+
+TEST_F(LocalEventLogTest, TheFileIsRotatedBeforeItWouldPassItsLimitSoTheLogStaysBounded) {
+    LocalEventLog::Options options;
+    options.maxFileBytes = 1000;
+    LocalEventLog log(dir.string(), options, FixedClock());
+    const std::string filler(100, 'x');
+    for (int i = 0; i < 60; ++i) {
+        log.ReportEvent("e" + std::to_string(i), {{"filler", filler}});
+        log.SendBufferedEvents();
+        EXPECT_LE(std::filesystem::file_size(log.Path()), options.maxFileBytes);
+        if (std::filesystem::exists(log.RotatedPath())) {
+            EXPECT_LE(std::filesystem::file_size(log.RotatedPath()), options.maxFileBytes);
+        }
+    }
+    ASSERT_TRUE(std::filesystem::exists(log.RotatedPath()));
+    const auto current = Lines(log.Path());
+    ASSERT_FALSE(current.empty());
+    EXPECT_NE(current.back().find(R"("event":"e59")"), std::string::npos) << "the newest event is kept";
+    // Nothing else grows beside the two files.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(LocalEventLogTest, AFolderThatCannotBeWrittenKeepsTheEventsBufferedWithinTheLimit) {
+    LocalEventLog::Options options;
+    options.maxBufferedEvents = 4;
+    LocalEventLog log((dir / "missing" / "deeper").string(), options, FixedClock());
+    for (int i = 0; i < 10; ++i) log.ReportEvent("e", {});
+    EXPECT_LE(log.BufferedCount(), 4u);
+    std::filesystem::create_directories(dir / "missing" / "deeper");
+    log.SendBufferedEvents();
+    EXPECT_EQ(log.BufferedCount(), 0u);
+    EXPECT_FALSE(Lines(log.Path()).empty()) << "kept events go out once the disk takes them";
+}
+
+}  // namespace
+}  // namespace eng

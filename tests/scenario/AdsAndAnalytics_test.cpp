@@ -1,0 +1,248 @@
+// The shipped scenes with the real local ad network and the real event log, headless: the consent dialog
+// on a first launch and never after, an offline first launch that still reaches the start window, and the
+// event log of a level the bot played.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../../app/Autoplay.h"
+#include "../../app/GameTypes.h"
+#include "gameplay/GameRoot.h"
+#include "persistence/CrossScene.h"
+#include "platform/ads/ConsentDialog.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/analytics/LocalEventLog.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/base/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/scene/StandardSystems.h"
+#include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIInput.h"
+#include "services/Ads.h"
+#include "services/EventsManager.h"
+
+namespace {
+
+using namespace brawl;
+
+using Keys = std::vector<std::string>;
+
+// The keys of an event line's "params" object, in the order written (the log's own format: no nesting,
+// no escaped quotes in keys).
+Keys ParamKeys(const std::string& line) {
+    Keys keys;
+    const std::size_t begin = line.find(R"("params":{)");
+    const std::size_t end = line.find('}', begin);
+    if (begin == std::string::npos || end == std::string::npos) return keys;
+    std::size_t at = begin + 10;
+    bool inString = false, isKey = true;
+    std::string current;
+    for (; at < end; ++at) {
+        const char c = line[at];
+        if (inString) {
+            if (c == '\\') {
+                current += line[++at];
+            } else if (c == '"') {
+                inString = false;
+                if (isKey) keys.push_back(current);
+            } else {
+                current += c;
+            }
+        } else if (c == '"') {
+            inString = true;
+            current.clear();
+        } else if (c == ':') {
+            isKey = false;
+        } else if (c == ',') {
+            isKey = true;
+        }
+    }
+    return keys;
+}
+
+// One run of the game: its own engine and network over the save and event log kept in the data folder.
+struct Launch {
+    explicit Launch(eng::AssetDatabase& db, const eng::LocalAdNetworkSettings& settings) {
+        Ads::ResetForTests();
+        EventsManager::Instance().ResetForTests();
+        CrossScene::Instance().CurrentData = nullptr;
+        CrossScene::isLoadingNow = false;
+        eng::Time::Reset();
+        eng::AdNetwork::InstallCurrent(std::make_unique<eng::LocalAdNetwork>(settings, 11));
+        systems.JoinTo(engine);
+        engine.AddSystem(ui);
+        engine.AddSystem(input);
+        engine.SetHeadless(true);
+        eng::SceneFiles::Connect(engine, db);
+        eng::Canvas::SetScreenSize(screen);
+        input.MutableState().SetScreenSize(screen);
+        GameRoot::DevInput = &input.State();
+    }
+    ~Launch() {
+        GameRoot::DevInput = nullptr;
+        GameRoot::DevKeysEnabled = false;
+        for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
+        eng::AdNetwork::InstallCurrent(nullptr);
+    }
+    void Send(const eng::InputEvent& e) {
+        ui.Feed(e);
+        input.Queue(e);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(eng::Time::FixedDeltaTime);
+    }
+    // Frames until the consent dialog is up (or `seconds` have passed); true when it is.
+    bool UntilDialog(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+            if (eng::ConsentDialog::IsShowing()) return true;
+            Frames(1);
+        }
+        return eng::ConsentDialog::IsShowing();
+    }
+    // Taps the accept button where a finger would.
+    void TapAccept() {
+        const auto at = eng::ConsentDialog::AcceptButtonScreenCentre();
+        ASSERT_TRUE(at.has_value());
+        eng::InputEvent e;
+        e.x = at->x;
+        e.y = at->y;
+        e.type = eng::InputEvent::Type::PointerDown;
+        Send(e);
+        e.type = eng::InputEvent::Type::PointerUp;
+        Send(e);
+        Frames(3);
+    }
+    GameRoot::States Flow() const { return GameRoot::Instance().CurrentState(); }
+
+    const glm::vec2 screen{540.0f, 960.0f};
+    eng::StandardSystems systems;
+    eng::InputSystem input;
+    eng::UIInput ui;
+    eng::Engine engine;
+};
+
+class AdsAndAnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGameTypes();
+        InstallFlowHooks();
+        eng::Debug::SetEchoToStderr(false);
+        folder =
+            std::filesystem::path(::testing::TempDir()) /
+            ("adsscenario_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
+        eng::AssetDatabase::SetCurrent(db.get());
+        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::Open(folder.string()));
+        previousAnalytics =
+            eng::AnalyticsService::InstallCurrent(std::make_unique<eng::LocalEventLog>(folder.string()));
+        settings = eng::LocalAdNetworkSettings::Load(db.get());
+    }
+    void TearDown() override {
+        eng::AnalyticsService::InstallCurrent(std::move(previousAnalytics));
+        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
+        eng::AssetDatabase::SetCurrent(nullptr);
+        Ads::ResetForTests();
+        eng::Debug::SetEchoToStderr(true);
+    }
+    std::vector<std::string> EventLines() {
+        eng::AnalyticsService::Current().SendBufferedEvents();
+        std::ifstream in(folder / "events.jsonl");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<eng::AssetDatabase> db;
+    std::unique_ptr<eng::KeyValueStore> previousStore;
+    std::unique_ptr<eng::AnalyticsService> previousAnalytics;
+    eng::LocalAdNetworkSettings settings;
+};
+
+TEST_F(AdsAndAnalyticsTest, AFirstLaunchAsksForConsentOnceAndTheNextLaunchDoesNot) {
+    ASSERT_EQ(settings.ConsentState(), eng::AdNetwork::ConsentDialogState::Applies) << "the shipped default";
+    {
+        Launch first(*db, settings);
+        ASSERT_NE(first.engine.LoadScene("Boot"), nullptr);
+        ASSERT_TRUE(first.UntilDialog(3.0f));
+        first.Frames(100);
+        ASSERT_EQ(first.engine.ActiveScene()->Name(), "Main");
+        EXPECT_EQ(first.Flow(), GameRoot::States::WaitForGDPR) << "the level waits for the answer";
+        first.TapAccept();
+        EXPECT_FALSE(eng::ConsentDialog::IsShowing());
+        EXPECT_EQ(first.Flow(), GameRoot::States::LevelStart) << "the start window is up";
+    }
+    {
+        Launch second(*db, settings);  // a new network that remembers nothing
+        ASSERT_NE(second.engine.LoadScene("Boot"), nullptr);
+        EXPECT_FALSE(second.UntilDialog(8.0f)) << "consent is saved";
+        EXPECT_EQ(second.Flow(), GameRoot::States::LevelStart);
+    }
+}
+
+TEST_F(AdsAndAnalyticsTest, AnOfflineFirstLaunchStillReachesTheStartWindow) {
+    settings.offline = true;
+    Launch launch(*db, settings);
+    ASSERT_NE(launch.engine.LoadScene("Boot"), nullptr);
+    ASSERT_TRUE(launch.UntilDialog(Ads::ConsentFallbackSeconds + 1.0f))
+        << "asked even though never initialised";
+    launch.TapAccept();
+    EXPECT_EQ(launch.Flow(), GameRoot::States::LevelStart);
+}
+
+TEST_F(AdsAndAnalyticsTest, ABotPlayedLevelLeavesItsStartAndFinishInTheEventLogWithTheKeysInOrder) {
+    Launch launch(*db, settings);
+    GameRoot::DevKeysEnabled = true;  // E ends the fight: the stand-in boss cannot be beaten yet
+    ASSERT_NE(launch.engine.LoadScene("Boot"), nullptr);
+    int frame = 0;
+    for (; frame < 600; ++frame) {
+        for (const eng::InputEvent& e : Autoplay::EventsFor(frame, launch.screen)) launch.Send(e);
+        launch.Frames(1);
+    }
+    ASSERT_EQ(launch.Flow(), GameRoot::States::Game) << "the bot accepted consent and started the fight";
+    eng::InputEvent win;
+    win.type = eng::InputEvent::Type::KeyDown;
+    win.key = eng::Key::E;
+    launch.Send(win);
+    launch.Frames(300);
+
+    const std::vector<std::string> lines = EventLines();
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    const Keys level{"level_number", "level_current", "level_name",
+                     "level_count",  "level_diff",    "level_loop"};
+    Keys finishKeys = level;
+    for (const char* k : {"result", "time", "progress", "player_shoots", "boss_shoots", "player_hp_lose"})
+        finishKeys.push_back(k);
+    int starts = 0, finishes = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind(R"({"event":"level_start",)", 0) == 0 &&
+            line.find(R"("level_number":1,)") != std::string::npos) {
+            ++starts;
+            EXPECT_EQ(ParamKeys(line), level) << line;
+            EXPECT_NE(line.find(R"("level_current":0,)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"("level_diff":"standart")"), std::string::npos) << line;
+        }
+        if (line.rfind(R"({"event":"level_finish",)", 0) == 0) {
+            ++finishes;
+            EXPECT_EQ(ParamKeys(line), finishKeys) << line;
+            EXPECT_NE(line.find(R"("level_number":1,)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"("result":"win","time":)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"("progress":100,)"), std::string::npos) << line;
+        }
+        EXPECT_NE(line.find(R"(},"time":")"), std::string::npos) << "every line carries its wall-clock time";
+    }
+    EXPECT_EQ(starts, 1) << all;
+    EXPECT_EQ(finishes, 1) << all;
+    EXPECT_NE(all.find(R"("event":"install")"), std::string::npos) << "attribution after consent";
+    EXPECT_EQ(all.find(R"("place")"), std::string::npos);
+}
+
+}  // namespace
