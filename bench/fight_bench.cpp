@@ -29,7 +29,7 @@
 #include "platform/physics/BulletBaseline.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
@@ -46,10 +46,10 @@ const glm::vec2 kScreen{540.0f, 960.0f};
 struct Game {
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::StandardSystems systems;
-    eng::InputSystem input;
-    eng::UIInput ui;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::InputSystem& input = *runtime.input();
+    eng::UIInput& ui = *runtime.uiInput();
+    eng::Engine& engine = runtime.engine();
     brawl::Autoplay bot;
 
     Game() {
@@ -62,7 +62,6 @@ struct Game {
         previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("bench"));
         brawl::CrossScene::Instance().CurrentData = nullptr;
         brawl::CrossScene::isLoadingNow = false;
-        systems.JoinTo(engine);
         engine.AddSystem(ui);
         engine.AddSystem(input);
         engine.SetHeadless(true);

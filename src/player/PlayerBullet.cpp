@@ -18,7 +18,7 @@
 namespace brawl {
 namespace {
 
-constexpr glm::quat kUnrotated{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr glm::quat kThrowUnrotated{1.0f, 0.0f, 0.0f, 0.0f};
 // Without a marked hit point the throw aims this high above the boss's feet (units).
 constexpr float kBossChestHeight = 2.0f;
 
@@ -32,7 +32,7 @@ eng::Transform* FindHitPoint(eng::Transform& root) {
 }
 
 void Spawn(const eng::TemplateRef<>& effect, glm::vec3 at) {
-    if (effect) eng::Instantiate(*effect.asset, at, kUnrotated);
+    if (effect) eng::Instantiate(*effect.asset, at, kThrowUnrotated);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void PlayerBullet::Awake() {
     }
     const eng::TemplateRef<>& trailTemplate = settings().Trail;
     if (UseTrail && !trail && trailTemplate) {
-        trail = eng::Instantiate(*trailTemplate.asset, transform().Position(), kUnrotated, &transform());
+        trail = eng::Instantiate(*trailTemplate.asset, transform().Position(), kThrowUnrotated, &transform());
     }
 }
 

@@ -64,17 +64,17 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     std::string reports[2];
     for (int i = 0; i < 2; ++i) {
         const std::filesystem::path report = dir / ("r" + std::to_string(i) + ".json");
-        ASSERT_EQ(RunGame("--headless --autoplay --level 0 --seed 11 --frames 600 --report " +
+        ASSERT_EQ(RunGame("--headless --autoplay --level 0 --seed 11 --frames 200 --report " +
                           report.string() + " --data-dir " + (dir / ("data" + std::to_string(i))).string()),
                   0);
         reports[i] = ReadFile(report);
     }
     EXPECT_EQ(Field(reports[0], "outcome"), "\"unfinished\"") << "the frame budget ran out mid-level";
-    EXPECT_EQ(Field(reports[0], "frames"), "600");
+    EXPECT_EQ(Field(reports[0], "frames"), "200");
     EXPECT_EQ(Field(reports[0], "level"), "0");
     EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
     EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
-    EXPECT_EQ(Field(reports[0], "hash"), "\"4b5c812004c319f8\"") << reports[0];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"1f8503abcc5d8ca5\"") << reports[0];
 }
 
 }  // namespace

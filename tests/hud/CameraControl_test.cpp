@@ -47,9 +47,8 @@ TEST(VertMinusCameraFOVTest, LeavesTheDesignScreenAloneAndAdjustsOthers) {
 // Our portrait layout: taller phones get a wider vertical view to keep the width; wider screens never
 // zoom in past the design's vertical view (in landscape the hero at the bottom would drop out of it).
 TEST(VertMinusCameraFOVTest, APortraitDesignKeepsItsVerticalViewOnWiderScreens) {
-    eng::StandardSystems systems;
-    eng::Engine engine;
-    systems.JoinTo(engine);
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     engine.SetHeadless(true);
     eng::Scene& scene = engine.CreateScene("Test");
     auto* camera = scene.CreateObject("Camera")->AddComponent<eng::Camera>();

@@ -12,9 +12,9 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
-#include "platform/scene/EngineTypes.h"
+#include "platform/engine/EngineTypes.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
@@ -47,7 +47,6 @@ protected:
         db = std::make_unique<eng::AssetDatabase>(root);
         eng::AssetDatabase::SetCurrent(db.get());
         eng::Canvas::SetScreenSize(kScreen);
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         scene = &engine.CreateScene("Main");
         eng::GameObject* cam = scene->CreateObject("Camera");
@@ -80,8 +79,8 @@ protected:
 
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
     eng::GameObject* canvas = nullptr;
 };

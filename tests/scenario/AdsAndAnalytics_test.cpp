@@ -18,7 +18,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
@@ -67,18 +67,19 @@ Keys ParamKeys(const std::string& line) {
 
 // One run of the game: its own engine and network over the save and event log kept in the data folder.
 struct Launch {
-    explicit Launch(eng::AssetDatabase& db, const eng::LocalAdNetworkSettings& settings) {
+    Launch(const std::filesystem::path& folder, const eng::LocalAdNetworkSettings& settings)
+        : runtime(RunOptions(folder)) {
+        InstallFlowHooks();  // the hooks belong to the run
+        eng::AnalyticsService::InstallCurrent(std::make_unique<eng::LocalEventLog>(folder.string()));
         Ads::ResetForTests();
         EventsManager::Instance().ResetForTests();
         CrossScene::Instance().CurrentData = nullptr;
         CrossScene::isLoadingNow = false;
         eng::Time::Reset();
         eng::AdNetwork::InstallCurrent(std::make_unique<eng::LocalAdNetwork>(settings, 11));
-        systems.JoinTo(engine);
         engine.AddSystem(ui);
         engine.AddSystem(input);
         engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, db);
         eng::Canvas::SetScreenSize(screen);
         input.MutableState().SetScreenSize(screen);
         GameRoot::DevInput = &input.State();
@@ -88,6 +89,14 @@ struct Launch {
         GameRoot::DevKeysEnabled = false;
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         eng::AdNetwork::InstallCurrent(nullptr);
+        eng::AnalyticsService::Current().SendBufferedEvents();
+    }
+    // A launch of the game over the save kept in the data folder.
+    static eng::Runtime::Options RunOptions(const std::filesystem::path& folder) {
+        eng::Runtime::Options o;
+        o.assets = BRAWL_SOURCE_ASSETS;
+        o.store = eng::SqliteKeyValueStore::Open(folder.string());
+        return o;
     }
     void Send(const eng::InputEvent& e) {
         ui.Feed(e);
@@ -120,10 +129,10 @@ struct Launch {
     GameRoot::States Flow() const { return GameRoot::Instance().CurrentState(); }
 
     const glm::vec2 screen{540.0f, 960.0f};
-    eng::StandardSystems systems;
-    eng::InputSystem input;
-    eng::UIInput ui;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::InputSystem& input = *runtime.input();
+    eng::UIInput& ui = *runtime.uiInput();
+    eng::Engine& engine = runtime.engine();
 };
 
 class AdsAndAnalyticsTest : public ::testing::Test {
@@ -138,16 +147,9 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::Open(folder.string()));
-        previousAnalytics =
-            eng::AnalyticsService::InstallCurrent(std::make_unique<eng::LocalEventLog>(folder.string()));
         settings = eng::LocalAdNetworkSettings::Load(db.get());
     }
     void TearDown() override {
-        eng::AnalyticsService::InstallCurrent(std::move(previousAnalytics));
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
         Ads::ResetForTests();
         eng::Debug::SetEchoToStderr(true);
     }
@@ -169,7 +171,7 @@ protected:
 TEST_F(AdsAndAnalyticsTest, AFirstLaunchAsksForConsentOnceAndTheNextLaunchDoesNot) {
     ASSERT_EQ(settings.ConsentState(), eng::AdNetwork::ConsentDialogState::Applies) << "the shipped default";
     {
-        Launch first(*db, settings);
+        Launch first(folder, settings);
         ASSERT_NE(first.engine.LoadScene("Boot"), nullptr);
         ASSERT_TRUE(first.UntilDialog(3.0f));
         first.Frames(100);
@@ -180,7 +182,7 @@ TEST_F(AdsAndAnalyticsTest, AFirstLaunchAsksForConsentOnceAndTheNextLaunchDoesNo
         EXPECT_EQ(first.Flow(), GameRoot::States::LevelStart) << "the start window is up";
     }
     {
-        Launch second(*db, settings);  // a new network that remembers nothing
+        Launch second(folder, settings);  // a new network that remembers nothing
         ASSERT_NE(second.engine.LoadScene("Boot"), nullptr);
         EXPECT_FALSE(second.UntilDialog(8.0f)) << "consent is saved";
         EXPECT_EQ(second.Flow(), GameRoot::States::LevelStart);
@@ -189,7 +191,7 @@ TEST_F(AdsAndAnalyticsTest, AFirstLaunchAsksForConsentOnceAndTheNextLaunchDoesNo
 
 TEST_F(AdsAndAnalyticsTest, AnOfflineFirstLaunchStillReachesTheStartWindow) {
     settings.offline = true;
-    Launch launch(*db, settings);
+    Launch launch(folder, settings);
     ASSERT_NE(launch.engine.LoadScene("Boot"), nullptr);
     ASSERT_TRUE(launch.UntilDialog(Ads::ConsentFallbackSeconds + 1.0f))
         << "asked even though never initialised";
@@ -198,12 +200,13 @@ TEST_F(AdsAndAnalyticsTest, AnOfflineFirstLaunchStillReachesTheStartWindow) {
 }
 
 TEST_F(AdsAndAnalyticsTest, ABotPlayedLevelLeavesItsStartAndFinishInTheEventLogWithTheKeysInOrder) {
-    Launch launch(*db, settings);
-    GameRoot::DevKeysEnabled = true;  // E ends the fight: the stand-in boss cannot be beaten yet
+    Launch launch(folder, settings);
+    GameRoot::DevKeysEnabled = true;  // E ends the fight at once: this test is about the log, not the fight
     ASSERT_NE(launch.engine.LoadScene("Boot"), nullptr);
-    int frame = 0;
-    for (; frame < 600; ++frame) {
-        for (const eng::InputEvent& e : Autoplay::EventsFor(frame, launch.screen)) launch.Send(e);
+    Autoplay bot;
+    auto inFight = [] { return GameRoot::TryInstance() != nullptr && GameRoot::Instance().CurrentState() == GameRoot::States::Game; };
+    for (int frame = 0; frame < 600 && !inFight(); ++frame) {
+        for (const eng::InputEvent& e : bot.Decide(launch.screen)) launch.Send(e);
         launch.Frames(1);
     }
     ASSERT_EQ(launch.Flow(), GameRoot::States::Game) << "the bot accepted consent and started the fight";

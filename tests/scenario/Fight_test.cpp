@@ -17,7 +17,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
@@ -40,7 +40,6 @@ protected:
         previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("fight"));
         CrossScene::Instance().CurrentData = nullptr;
         CrossScene::isLoadingNow = false;
-        systems.JoinTo(engine);
         engine.AddSystem(ui);
         engine.AddSystem(input);
         engine.SetHeadless(true);
@@ -84,10 +83,10 @@ protected:
     const glm::vec2 screen{540.0f, 960.0f};
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::StandardSystems systems;
-    eng::InputSystem input;
-    eng::UIInput ui;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::InputSystem& input = *runtime.input();
+    eng::UIInput& ui = *runtime.uiInput();
+    eng::Engine& engine = runtime.engine();
 };
 
 TEST_F(FightTest, TheHudShowsTheLevelTheCoinsAndAHeartPerHitPointOverTheHero) {

@@ -20,7 +20,7 @@
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Transform.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
@@ -140,7 +140,6 @@ protected:
         auto recording = std::make_unique<RecordingAnalytics>();
         analytics = recording.get();
         previousAnalytics = eng::AnalyticsService::InstallCurrent(std::move(recording));
-        systems.JoinTo(engine);
         engine.SetHeadless(true);
         Ads::ResetForTests();
         EventsManager::Instance().ResetForTests();
@@ -215,8 +214,8 @@ protected:
     std::unique_ptr<eng::KeyValueStore> previousStore;
     std::unique_ptr<eng::AnalyticsService> previousAnalytics;
     RecordingAnalytics* analytics = nullptr;
-    eng::StandardSystems systems;
-    eng::Engine engine;
+    eng::Runtime runtime;
+    eng::Engine& engine = runtime.engine();
     eng::Ref<eng::GameObject> attributionObject;
 };
 

@@ -10,7 +10,7 @@ struct CurrentNetwork {
     std::unique_ptr<AdNetwork> network;
 };
 
-std::unique_ptr<AdNetwork>* CurrentSlot() {
+std::unique_ptr<AdNetwork>* NetworkSlot() {
     RunContext* run = RunContext::Current();
     return run != nullptr ? &run->State<CurrentNetwork>().network : nullptr;
 }
@@ -18,12 +18,12 @@ std::unique_ptr<AdNetwork>* CurrentSlot() {
 }  // namespace
 
 AdNetwork* AdNetwork::Current() {
-    std::unique_ptr<AdNetwork>* slot = CurrentSlot();
+    std::unique_ptr<AdNetwork>* slot = NetworkSlot();
     return slot != nullptr ? slot->get() : nullptr;
 }
 
 std::unique_ptr<AdNetwork> AdNetwork::InstallCurrent(std::unique_ptr<AdNetwork> network) {
-    std::unique_ptr<AdNetwork>* slot = CurrentSlot();
+    std::unique_ptr<AdNetwork>* slot = NetworkSlot();
     if (slot == nullptr) return network;  // no run to install into: handed back unused
     std::unique_ptr<AdNetwork> previous = std::move(*slot);
     *slot = std::move(network);

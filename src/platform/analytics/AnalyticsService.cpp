@@ -26,7 +26,7 @@ struct CurrentService {
     std::unique_ptr<AnalyticsService> service;
 };
 
-std::unique_ptr<AnalyticsService>* CurrentSlot() {
+std::unique_ptr<AnalyticsService>* ServiceSlot() {
     RunContext* run = RunContext::Current();
     return run != nullptr ? &run->State<CurrentService>().service : nullptr;
 }
@@ -39,7 +39,7 @@ std::string AnalyticsService::ValueText(const AnalyticsValue& value) {
 }
 
 AnalyticsService& AnalyticsService::Current() {
-    std::unique_ptr<AnalyticsService>* slot = CurrentSlot();
+    std::unique_ptr<AnalyticsService>* slot = ServiceSlot();
     if (slot == nullptr) {
         // No run at all (a tool between runs): events have nowhere to go.
         static DroppingService outsideAnyRun;
@@ -51,7 +51,7 @@ AnalyticsService& AnalyticsService::Current() {
 
 std::unique_ptr<AnalyticsService> AnalyticsService::InstallCurrent(
     std::unique_ptr<AnalyticsService> service) {
-    std::unique_ptr<AnalyticsService>* slot = CurrentSlot();
+    std::unique_ptr<AnalyticsService>* slot = ServiceSlot();
     if (slot == nullptr) return service;  // no run to install into: handed back unused
     std::unique_ptr<AnalyticsService> previous = std::move(*slot);
     *slot = std::move(service);

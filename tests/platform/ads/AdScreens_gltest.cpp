@@ -19,7 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
@@ -84,12 +84,11 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
     ASSERT_NE(renderer, nullptr);
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
     {
-        eng::StandardSystems systems;
-        eng::InputSystem input;
-        eng::UIInput ui;
+        eng::Runtime runtime;
+        eng::InputSystem& input = *runtime.input();
+        eng::UIInput& ui = *runtime.uiInput();
         eng::RenderSystem render(*renderer);
-        eng::Engine engine;
-        systems.JoinTo(engine);
+        eng::Engine& engine = runtime.engine();
         engine.AddSystem(ui);
         engine.AddSystem(input);
         engine.AddSystem(render);

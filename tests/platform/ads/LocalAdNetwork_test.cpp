@@ -16,7 +16,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/StandardSystems.h"
+#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
@@ -30,7 +30,6 @@ protected:
         Time::Reset();
         Time::SetTimeScale(1.0f);
         Canvas::SetScreenSize({540.0f, 960.0f});
-        systems.JoinTo(engine);
         engine.AddSystem(ui);
         engine.AddSystem(input);
         engine.SetHeadless(true);
@@ -87,10 +86,10 @@ protected:
         return n;
     }
 
-    StandardSystems systems;
-    UIInput ui;
-    InputSystem input;
-    Engine engine;
+    Runtime runtime;
+    UIInput& ui = *runtime.uiInput();
+    InputSystem& input = *runtime.input();
+    Engine& engine = runtime.engine();
     LocalAdNetworkSettings settings;
     std::unique_ptr<LocalAdNetwork> net;
     std::vector<std::string> log;
@@ -231,9 +230,8 @@ TEST_F(LocalAdNetworkTest, ShowingWithoutAnAdOrWithDisplayFailuresFailsLaterAndL
 }
 
 TEST(ConsentDialogTest, ShowsTheAddressesAndCallsItsHandlerOnceOnAccept) {
-    StandardSystems systems;
-    Engine engine;
-    systems.JoinTo(engine);
+    Runtime runtime;
+    Engine& engine = runtime.engine();
     engine.SetHeadless(true);
     engine.CreateScene("Game");
     int closed = 0;

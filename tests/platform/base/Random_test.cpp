@@ -91,6 +91,7 @@ TEST(Distribution, UniformIntIsFairOverItsValues) {
 // them again. These were drawn once and written down; they hold on every standard library because no
 // std distribution is involved.
 TEST(Random, ASeedDrawsTheSameNumbersOnEveryPlatform) {
+    Runtime runtime{Runtime::Options::Bare()};
     Random::Seed(12345);
     std::vector<int> ints;
     for (int i = 0; i < 8; ++i) ints.push_back(Random::Range(0, 100));
