@@ -335,12 +335,18 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
         std::vector<float> level;
         if (playableFrame >= 0 && playableFrame + 2 < static_cast<int>(frameMs.size()))
             level.assign(frameMs.begin() + playableFrame + 2, frameMs.end());
-        char line[256];
+        // The first frame's time also counts in "first frame presented"; the longest after it is the
+        // worst hitch a player sees once something is on screen.
+        const float afterFirst =
+            frameMs.size() > 1 ? *std::max_element(frameMs.begin() + 1, frameMs.end()) : 0.0f;
+        char line[320];
         std::snprintf(
             line, sizeof line,
-            "frame times: %zu frames, median %.2f ms, longest %.1f ms at frame %d, level median %.2f ms",
+            "frame times: %zu frames, median %.2f ms, longest %.1f ms at frame %d, longest after the "
+            "first %.1f ms, level median %.2f ms",
             frameMs.size(), static_cast<double>(medianOf(frameMs)), static_cast<double>(*longest),
-            static_cast<int>(longest - frameMs.begin()), static_cast<double>(medianOf(level)));
+            static_cast<int>(longest - frameMs.begin()), static_cast<double>(afterFirst),
+            static_cast<double>(medianOf(level)));
         eng::Debug::Log(line);
     }
     if (!options_.screenshot.empty()) {

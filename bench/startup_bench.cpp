@@ -126,7 +126,8 @@ void BM_StartupTable(benchmark::State& state) {
         return args;
     };
 
-    std::vector<double> probeFirst, gameFirst, playable, longest, median, floorFrame, probeMb, gameMb;
+    std::vector<double> probeFirst, gameFirst, playable, longest, afterFirst, median, floorFrame, probeMb,
+        gameMb;
     for (auto _ : state) {
         for (int r = 0; r < rounds; ++r) {
             const RunResult p = Run({probe});
@@ -155,6 +156,7 @@ void BM_StartupTable(benchmark::State& state) {
             }
             playable.push_back(*onScreen);
             longest.push_back(Number(*summary, "longest "));
+            afterFirst.push_back(Number(*summary, "longest after the first "));
             median.push_back(Number(*summary, "level median "));
             gameMb.push_back(play.peakMb);
             const std::string samples = samplesEnv ? samplesEnv : "4";
@@ -177,6 +179,7 @@ void BM_StartupTable(benchmark::State& state) {
     c["playable_ms"] = Median(playable);
     c["playable_ratio"] = Median(playable) / bare;
     c["longest_frame_ms"] = Median(longest);
+    c["longest_after_first_ms"] = Median(afterFirst);
     c["level_frame_median_ms"] = Median(median);
     c["floor_frame_ms"] = Median(floorFrame);
     c["frame_ratio"] = Median(median) / Median(floorFrame);
@@ -187,12 +190,13 @@ void BM_StartupTable(benchmark::State& state) {
         "\n%d interleaved rounds (medians)\n"
         "  first presented frame   %7.1f ms   bare window %7.1f ms   %.2fx  (goal <= 1.5x)\n"
         "  level 0 playable        %7.1f ms                           %.2fx  (goal <= 2x)\n"
-        "  longest frame, 10 s     %7.1f ms                                  (goal <= 50 ms)\n"
+        "  longest frame, 10 s     %7.1f ms   after the first %7.1f ms   (goal <= 50 ms)\n"
         "  level 0 frame median    %7.2f ms   floor %7.2f ms         %.2fx  (goal <= 2.5x)\n"
         "  peak memory             %7.1f MB   bare window %7.1f MB   %.2fx  (goal <= 1.5x)\n",
         rounds, Median(gameFirst), bare, Median(gameFirst) / bare, Median(playable), Median(playable) / bare,
-        Median(longest), Median(median), Median(floorFrame), Median(median) / Median(floorFrame),
-        Median(gameMb), Median(probeMb), Median(gameMb) / Median(probeMb));
+        Median(longest), Median(afterFirst), Median(median), Median(floorFrame),
+        Median(median) / Median(floorFrame), Median(gameMb), Median(probeMb),
+        Median(gameMb) / Median(probeMb));
 }
 BENCHMARK(BM_StartupTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 

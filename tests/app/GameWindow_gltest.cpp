@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <stb/stb_image.h>  // implementation compiled once in the window tests (Renderer_gltest.cpp)
 
@@ -48,6 +49,40 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     }
     EXPECT_GT(sky, width / 3);
     EXPECT_GT(grass, width * 4 / 5);
+    stbi_image_free(pixels);
+}
+
+TEST(GameWindowTest, TheFirstFrameShowsTheBootScreenWithTheTitle) {
+    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gamewindow_boot_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "boot.png").string();
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRAWL_GAME_BINARY) +
+                            " --frames 1 --seed 3 --data-dir " + (dir / "data").string() + " --screenshot " +
+                            shot + " >" + (dir / "run.log").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](int x, int y) { return pixels + (static_cast<std::size_t>(y) * width + x) * 4; };
+    // A dark blue backdrop at the corners (not the level's sky), and the yellow title across the upper
+    // middle: rows around 38% of the height hold gold pixels (red and green high, blue low).
+    for (const auto& [x, y] : {std::pair{3, 3}, std::pair{width - 4, height - 4}}) {
+        const unsigned char* p = at(x, y);
+        EXPECT_LT(p[0], 80);
+        EXPECT_GT(p[2], p[0]);
+    }
+    int gold = 0;
+    for (int y = height * 33 / 100; y < height * 43 / 100; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = at(x, y);
+            gold += p[0] > 200 && p[1] > 160 && p[2] < 120 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(gold, 2000) << "the title is on the first frame";
     stbi_image_free(pixels);
 }
 

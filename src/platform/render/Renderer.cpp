@@ -622,8 +622,10 @@ bool Renderer::SaveScreenshotPng(const std::string& path) const {
 bool Renderer::WarmUpStep() {
     Impl& m = *impl_;
     if (m.inFrame) return true;  // not inside a frame: try again between frames
-    // Render targets (model icons) are left out: they are drawn in menus, where a slow first frame is not
-    // seen in play, and their warm-up cost a whole frame.
+    // One state combination a frame, so no frame takes more than one build: transparent meshes, then
+    // alpha and additive billboards. What the first frame of a level draws anyway (opaque meshes, the sky,
+    // blob shadows, UI images and text) needs no warming, and render targets (model icons) are drawn in
+    // menus, where a slow first frame is not seen in play.
     constexpr int kPasses = 3;
     if (m.warmUpPass >= kPasses) return false;
     const int pass = m.warmUpPass++;
@@ -633,18 +635,15 @@ bool Renderer::WarmUpStep() {
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 50.0f);
     SceneLook look;
 
-    // Pictures like the game's: mipmapped colour (sprite atlas, particles) and one-channel (text).
+    // A mipmapped colour picture, as particles and the sprite atlas are.
     std::uint8_t rgba[16 * 16 * 4];
     std::fill(std::begin(rgba), std::end(rgba), std::uint8_t{200});
-    std::uint8_t alpha[16 * 16];
-    std::fill(std::begin(alpha), std::end(alpha), std::uint8_t{160});
     TextureOptions mips;
     mips.mipmaps = true;
     const TextureHandle colour = CreateTexture(16, 16, rgba, TextureFormat::Rgba8, mips);
-    const TextureHandle coverage = CreateTexture(16, 16, alpha, TextureFormat::Alpha8);
     const MeshHandle box = CreateMesh(MeshBuilder::Box({1, 1, 1}));
 
-    if (pass < 3) {
+    {
         // Into a tiny frame of the window's format and samples, shown in the window's corner (the next
         // frame covers it).
         rendering::Framebuffers small;
@@ -656,64 +655,26 @@ bool Renderer::WarmUpStep() {
         if (pass == 0) {
             MaterialDesc d;
             d.blend = MaterialDesc::Blend::Transparent;
-            d.doubleSided = true;
             d.texture = colour;
             const MaterialHandle glass = CreateMaterial(d);
-            d.blend = MaterialDesc::Blend::Opaque;
-            d.doubleSided = false;
-            const MaterialHandle painted = CreateMaterial(d);
-            DrawMesh(box, painted, glm::mat4(1.0f));
-            DrawMesh(box, glass, glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0, 0)));
-            DrawBlobShadow(glm::vec3(0), 0.5f);
+            DrawMesh(box, glass, glm::mat4(1.0f));
             EndFrame();
             DestroyMaterial(glass);
-            DestroyMaterial(painted);
-        } else if (pass == 1) {
+        } else {
             std::vector<Billboard> sprites(2);
             sprites[0].position = glm::vec3(0, 0.5f, 0);
             sprites[0].size = 1.0f;
             sprites[1] = sprites[0];
             sprites[1].stretch = glm::vec3(0.5f, 0, 0);
-            DrawBillboards(sprites, colour, SpriteBlend::Alpha);
-            DrawBillboards(sprites, colour, SpriteBlend::Additive);
-            DrawBillboards(sprites, {}, SpriteBlend::Alpha);
-            EndFrame();
-        } else {
-            UIQuad q;
-            q.rect = {0, 0, 8, 8};
-            DrawUIQuad(q);
-            q.texture = colour;
-            q.clip = UIRect{1, 1, 6, 6};
-            DrawUIQuad(q);
-            UIQuadCorners text;
-            text.position[1] = {8, 0};
-            text.position[2] = {8, 8};
-            text.position[3] = {0, 8};
-            text.uv[1] = {1, 0};
-            text.uv[2] = {1, 1};
-            text.uv[3] = {0, 1};
-            text.texture = coverage;
-            text.mode = UIQuadMode::Text;
-            DrawUIQuad(text);
+            DrawBillboards(sprites, colour, pass == 1 ? SpriteBlend::Alpha : SpriteBlend::Additive);
             EndFrame();
         }
         std::swap(m.main, small);
         m.DeleteFramebuffers(small);
         m.screen = screen;
-    } else {
-        // A render target's path: its own format, resolve and flipped copy (model icons).
-        const RenderTargetHandle target = CreateRenderTarget(tiny);
-        BeginFrame(view, projection, glm::vec3(0, 1, -4), look, target);
-        MaterialDesc d;
-        const MaterialHandle plain = CreateMaterial(d);
-        DrawMesh(box, plain, glm::mat4(1.0f));
-        EndFrame();
-        DestroyMaterial(plain);
-        DestroyRenderTarget(target);
     }
     DestroyMesh(box);
     DestroyTexture(colour);
-    DestroyTexture(coverage);
     m.lastStats = keptStats;
     return m.warmUpPass < kPasses;
 }

@@ -183,9 +183,10 @@ public:
     bool SaveScreenshotPng(const std::string& path) const;
 
     // The software driver builds a shader variant the first time a program meets a new state (blending,
-    // texture format, mip filter, target format), costing a frame in play. Each call draws the next
-    // group of those combinations once into a tiny picture of the window's format (and one render target)
-    // and returns whether more remain; call it once a frame, between frames, until it says no.
+    // texture format, mip filter, target format), costing a frame in play. Each call draws the next of
+    // those combinations a level meets only later (transparent meshes, alpha and additive billboards) once
+    // into a tiny picture of the window's format, and returns whether more remain; call it once a frame,
+    // between frames, until it says no.
     bool WarmUpStep();
     FrameStats LastFrameStats() const;
     // Waits until the GPU has finished everything submitted (benchmarks time whole frames with it).
