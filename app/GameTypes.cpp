@@ -21,10 +21,12 @@
 #include "platform/scene/EngineTypes.h"
 #include "platform/ui/UIActions.h"
 #include "player/RegisterPlayerTypes.h"
+#include "popups/RegisterPopupTypes.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
 #include "settings/UISettings.h"
+#include "skins/SkinsData.h"
 
 namespace brawl {
 namespace {
@@ -50,6 +52,7 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterLevelObjectTypes();
     RegisterHudTypes();
+    RegisterPopupTypes();
     // Button calls the scenes bind by name.
     eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
     eng::ComponentRegistry::Register<BossStandIn>("BossStandIn");
@@ -65,6 +68,7 @@ void RegisterGameTypes() {
     AddSettings<UISettings>(settings);
     AddSettings<MenuSettings>(settings);
     AddSettings<DebugSettings>(settings);
+    AddSettings<SkinsData>(settings);
     eng::AssetDatabase::RegisterFolderCheck("settings", [](eng::AssetDatabase& db, const std::string& path) {
         auto it = settings.find(path);
         if (it == settings.end()) throw eng::AssetError(path + ": no settings type of this name");

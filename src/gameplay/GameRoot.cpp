@@ -5,6 +5,7 @@
 #include "gameplay/LevelStats.h"
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
+#include "popups/RevivePopup.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
@@ -220,13 +221,21 @@ void GameRoot::SetSteering(bool enabled) {
 void GameRoot::ReviveScreenEntered() {
     if (BossSeam* b = Boss()) b->Fire(BossSeam::BossTrigger::WaitRequest);
     eng::Ref<GameRoot> self(this);
-    FlowSeams::ShowRevivePopup(
-        [self] {
-            if (self) self->Fire(Triggers::ReviveTaken);
-        },
-        [self] {
-            if (self) self->Fire(Triggers::ReviveCanceled);
-        });
+    auto revive = [self] {
+        if (self) self->Fire(Triggers::ReviveTaken);
+    };
+    auto cancel = [self] {
+        if (self) self->Fire(Triggers::ReviveCanceled);
+    };
+    if (auto* popup = RevivePopup ? RevivePopup->GetComponent<::brawl::RevivePopup>() : nullptr) {
+        auto content = std::make_shared<RevivePopupContent>();
+        content->ReviveCallback = revive;
+        content->CanceledCallback = cancel;
+        popup->Show(content);
+        return;
+    }
+    // A scene without the popup (a bare test scene) answers through the flow's hook.
+    FlowSeams::ShowRevivePopup(revive, cancel);
 }
 
 void GameRoot::PlayerResurrectEntered() {
@@ -280,9 +289,18 @@ void GameRoot::RestartEntered() {
     const MainSceneData* current = data();
     if (current != nullptr && current->ExitToMenuOnTheEnd && isWin_) {
         CrossScene::Instance().LoadScene("Menu", nullptr, true);
+    } else if (NextIsPowerMeter()) {
+        // A fight scene cannot play a bonus stop: the map routes it to its own scene.
+        CrossScene::Instance().LoadScene("Menu", nullptr, true);
     } else {
         CrossScene::Instance().LoadScene("Main", mainSceneData_, true);
     }
+}
+
+bool GameRoot::NextIsPowerMeter() const {
+    if (!mainSceneData_) return false;
+    const LevelData* next = LevelBuilder::GetLevelData(mainSceneData_->CurrentLevel);
+    return next != nullptr && next->IsPowerMeter;
 }
 
 void GameRoot::Update() {

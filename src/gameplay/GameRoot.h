@@ -57,7 +57,7 @@ public:
     // The node of the on-screen joystick. Seam: the joystick component is not built yet; every component
     // on this node is enabled and disabled with the steering.
     eng::Ref<eng::GameObject> JoystickScript;
-    // Seam: the revive popup (RevivePopup) is shown through FlowSeams::ShowRevivePopup.
+    // The revive popup's node (its RevivePopup is shown on death).
     eng::Ref<eng::GameObject> RevivePopup;
     eng::Ref<eng::Transform> PickupTutorial;    // parent of the pointers over tutorial pickups
     eng::TemplateRef<> PickupTutorialTemplate;  // the pointer (a screen marker)
@@ -105,6 +105,8 @@ private:
     std::shared_ptr<EnterDataBase> EndGameData(Triggers trigger);
     void EndGameExit(ExitDataBase* exit);
     void RestartEntered();
+    // The level record the reload would play is a power-meter stop.
+    bool NextIsPowerMeter() const;
     void PollDevKeys();
 
     // The machine, defined where its enumerations are complete.

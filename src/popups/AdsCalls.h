@@ -1,0 +1,24 @@
+#pragma once
+// What the windows ask of the ads wrapper: one narrow seam while the wrapper (Ads) is being built; the
+// wrapper closes it. Until then no ad is ever ready, which every window treats as a refusal, and the
+// network counts as reachable.
+
+#include <functional>
+#include <string>
+
+namespace brawl::AdsCalls {
+
+using Action = std::function<void()>;
+
+// Ads.ShowRewardAd: false when no rewarded ad could be shown (then no action runs); otherwise exactly one
+// of the actions runs later.
+bool ShowRewardAd(Action onSuccess, Action onDismiss, const std::string& placement, Action onError);
+// Ads.IsRewardReady.
+bool IsRewardReady();
+// Shows an interstitial for `placement` when one may be shown, and runs `onOver` once it is over (at once
+// when none is shown).
+void ShowInterstitial(const std::string& placement, Action onOver);
+// The platform's network reachability.
+bool IsNetworkReachable();
+
+}  // namespace brawl::AdsCalls

@@ -1,0 +1,25 @@
+#pragma once
+// What the win screen asks of the coin counter on the HUD: one narrow seam while the counter
+// (ScoreCounter) is being built; the counter closes it. Until then there is no counter to show, hide or
+// fill, and no bonus.
+
+#include <glm/glm.hpp>
+
+namespace eng {
+class Transform;
+}
+
+namespace brawl::ScoreCounterCalls {
+
+// ScoreCounter.BonusPercent (0..1 share added to a win's reward) and BonusScore (bonus coins already
+// collected in the level).
+float BonusPercent();
+int BonusScore();
+// The counter's node (for its sibling order); null when the scene has no counter.
+eng::Transform* CounterNode();
+void SetVisible(bool visible);
+void SetScore(int total);
+// Adds `amount` coins flying from `from` (an anchored UI position when `isAnchoredPosition`).
+void AddScore(int amount, glm::vec2 from, bool isAnchoredPosition);
+
+}  // namespace brawl::ScoreCounterCalls
