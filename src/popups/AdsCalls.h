@@ -1,7 +1,7 @@
 #pragma once
 // What the windows ask of the ads wrapper: one narrow seam while the wrapper (Ads) is being built; the
 // wrapper closes it. Until then no ad is ever ready, which every window treats as a refusal, and the
-// network counts as reachable.
+// network counts as reachable. Tests install a scripted network through `hooks`.
 
 #include <functional>
 #include <string>
@@ -20,5 +20,14 @@ bool IsRewardReady();
 void ShowInterstitial(const std::string& placement, Action onOver);
 // The platform's network reachability.
 bool IsNetworkReachable();
+
+// The network behind the calls above; empty members keep the defaults.
+struct Hooks {
+    std::function<bool(Action, Action, const std::string&, Action)> showRewardAd;
+    std::function<bool()> isRewardReady;
+    std::function<void(const std::string&, Action)> showInterstitial;
+    std::function<bool()> isNetworkReachable;
+};
+inline Hooks hooks;
 
 }  // namespace brawl::AdsCalls
