@@ -79,7 +79,8 @@ void EndGame::ShowWin() {
     GameRoot* root = GameRoot::TryInstance();
     const int level = root != nullptr ? root->CurrentLevel() : save.CurrentLevel();
     // A level number counts once: replaying a won level (a looped level) does not advance the set.
-    if (PlayerData::LastSkinIncrLevel.Get() < level) save.SetUnlockingSkinProgress(save.UnlockingSkinProgress() + 1);
+    if (PlayerData::LastSkinIncrLevel.Get() < level)
+        save.SetUnlockingSkinProgress(save.UnlockingSkinProgress() + 1);
     PlayerData::LastSkinIncrLevel.Set(level);
     const bool reached = save.UnlockingSkinProgress() >= set.LevelsToUnlock;
 
@@ -134,7 +135,8 @@ int EndGame::GetNextUnlockSkinId() {
     int index = PlayerData::Instance().UnlockingSkin();
     for (int step = 0; step < count; ++step) {
         index = (index == kAllUnlocked || index + 1 >= count || index < 0) ? 0 : index + 1;
-        const SkinsData::SkinData* skin = data.SkinAt(data.unlockSetsData[static_cast<std::size_t>(index)].SkinId);
+        const SkinsData::SkinData* skin =
+            data.SkinAt(data.unlockSetsData[static_cast<std::size_t>(index)].SkinId);
         if (skin != nullptr && !SkinOwnership::IsSkinPurchased(skin->Name())) return index;
     }
     return kAllUnlocked;

@@ -8,7 +8,9 @@ bool ShowRewardAd(Action onSuccess, Action onDismiss, const std::string& placeme
         return hooks.showRewardAd(std::move(onSuccess), std::move(onDismiss), placement, std::move(onError));
     return false;
 }
-bool IsRewardReady() { return hooks.isRewardReady ? hooks.isRewardReady() : false; }
+bool IsRewardReady() {
+    return hooks.isRewardReady ? hooks.isRewardReady() : false;
+}
 void ShowInterstitial(const std::string& placement, Action onOver) {
     if (hooks.showInterstitial) {
         hooks.showInterstitial(placement, std::move(onOver));
@@ -16,6 +18,8 @@ void ShowInterstitial(const std::string& placement, Action onOver) {
     }
     if (onOver) onOver();
 }
-bool IsNetworkReachable() { return hooks.isNetworkReachable ? hooks.isNetworkReachable() : true; }
+bool IsNetworkReachable() {
+    return hooks.isNetworkReachable ? hooks.isNetworkReachable() : true;
+}
 
 }  // namespace brawl::AdsCalls

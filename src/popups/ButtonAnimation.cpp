@@ -51,7 +51,8 @@ void ButtonAnimation::OnPress() {
         holdAt = span > 0.0f ? (keys[1].time - keys.front().time) / span : 1.0f;
     }
     eng::Ref<ButtonAnimation> self(this);
-    _tween = eng::Tweens::Scale(*_target, _defaultScale, duration).SetUpdate(eng::Tween::UpdateType::Frame, true);
+    _tween =
+        eng::Tweens::Scale(*_target, _defaultScale, duration).SetUpdate(eng::Tween::UpdateType::Frame, true);
     if (PressCurve) _tween.SetEase(PressCurve.asset->Curve());
     _tween.OnUpdate([self, holdAt] {
         if (!self || self->_isRelease) return;

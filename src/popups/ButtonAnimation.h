@@ -19,7 +19,7 @@ namespace brawl {
 class ButtonAnimation : public eng::Component {
 public:
     std::vector<eng::Ref<AnimationObjectBase>> competitors;  // stopped when the button is pressed
-    CurveAssetRef PressCurve;  // curve and duration of the press
+    CurveAssetRef PressCurve;                                // curve and duration of the press
 
     void Awake() override;
     void OnDestroy() override;

@@ -24,7 +24,8 @@ eng::Co ButtonAppearAnimation::Appear() {
     co_await eng::Wait::While(inactive);
     const ButtonAppearSettings& s = UISettings::Instance().ButtonAppearSettings;
     eng::Ref<ButtonAppearAnimation> self(this);
-    eng::Tween t = eng::Tweens::Scale(transform(), 1.0f, s.Time).SetUpdate(eng::Tween::UpdateType::Frame, true);
+    eng::Tween t =
+        eng::Tweens::Scale(transform(), 1.0f, s.Time).SetUpdate(eng::Tween::UpdateType::Frame, true);
     if (!s.ScaleCurve.Keys().empty()) t.SetEase(s.ScaleCurve);
     t.OnComplete([self] {
         if (self) self->EndAnimation();

@@ -33,7 +33,8 @@ void ClickbaitButton::Beat(const AnimationCurveAsset* curve, bool thenIdle) {
                 .SetEase(curve->Curve())
                 .SetUpdate(eng::Tween::UpdateType::Frame, true)
                 .OnComplete([self, thenIdle] {
-                    if (self && (thenIdle || self->IsPlaying())) self->Beat(self->IdleCurve.asset.get(), false);
+                    if (self && (thenIdle || self->IsPlaying()))
+                        self->Beat(self->IdleCurve.asset.get(), false);
                 });
 }
 

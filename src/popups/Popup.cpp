@@ -30,7 +30,9 @@ void Popup::Close() {
     });
 }
 
-bool Popup::IsShown() const { return gameObject().ActiveInHierarchy(); }
+bool Popup::IsShown() const {
+    return gameObject().ActiveInHierarchy();
+}
 
 Popup* Popup::Top() {
     Popup* top = nullptr;

@@ -11,8 +11,8 @@ namespace brawl {
 
 // UISettings.PopupBgSettings: the dimming backdrop behind a window.
 struct PopupBgSettings {
-    float FadeTime = 0.3f;                          // seconds, default 0.3
-    glm::vec4 Color{0.0f, 0.0f, 0.0f, 0.3f};        // RGBA at full fade-in, default (0, 0, 0, 0.3)
+    float FadeTime = 0.3f;                    // seconds, default 0.3
+    glm::vec4 Color{0.0f, 0.0f, 0.0f, 0.3f};  // RGBA at full fade-in, default (0, 0, 0, 0.3)
 
     static void DeclareFields(eng::Fields<PopupBgSettings>& f) {
         f.Add("FadeTime", &PopupBgSettings::FadeTime).Add("Color", &PopupBgSettings::Color);
@@ -21,7 +21,7 @@ struct PopupBgSettings {
 
 // UISettings.ButtonAppearSettings: a button popping in from nothing.
 struct ButtonAppearSettings {
-    float Time = 0.3f;             // seconds, default 0.3
+    float Time = 0.3f;               // seconds, default 0.3
     eng::AnimationCurve ScaleCurve;  // ease of the scale 0 -> 1; default linear
 
     static void DeclareFields(eng::Fields<ButtonAppearSettings>& f) {

@@ -21,8 +21,8 @@ namespace {
 
 int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -62,7 +62,8 @@ void ResultWindow::ShowBefore() {
 }
 
 bool ResultWindow::CloseBefore() {
-    if (eng::Transform* counter = ScoreCounterCalls::CounterNode()) counter->SetSiblingIndex(scoreCounterSiblingIndex);
+    if (eng::Transform* counter = ScoreCounterCalls::CounterNode())
+        counter->SetSiblingIndex(scoreCounterSiblingIndex);
     if (UI) UI->SetActive(true);
     return true;
 }
@@ -85,7 +86,8 @@ void ResultWindow::Show(int score, std::function<void()> onClick) {
     PlayerData& save = PlayerData::Instance();
     const int totalCoins = save.Coins();
     // Nearest, halves to even, as every share of coins in the game.
-    const int bonus = static_cast<int>(std::nearbyint(ScoreCounterCalls::BonusPercent() * static_cast<float>(score)));
+    const int bonus =
+        static_cast<int>(std::nearbyint(ScoreCounterCalls::BonusPercent() * static_cast<float>(score)));
     save.SetCoins(SaturatingAdd(SaturatingAdd(totalCoins, bonus), score));
 
     const int shownBonus = SaturatingAdd(bonus, ScoreCounterCalls::BonusScore());
@@ -111,8 +113,8 @@ void ResultWindow::Show(int score, std::function<void()> onClick) {
                     [self, shown](const float& v) {
                         *shown = v;
                         if (self && self->scoreLabel)
-                            self->scoreLabel->SetFormatted(self->scoreFormat,
-                                                           {std::to_string(static_cast<int>(std::lround(v)))});
+                            self->scoreLabel->SetFormatted(
+                                self->scoreFormat, {std::to_string(static_cast<int>(std::lround(v)))});
                     },
                     static_cast<float>(score), s.ScoreCountTime)
                 .SetEase(eng::Tween::Ease::Linear);
@@ -147,7 +149,8 @@ void ResultWindow::OnSequenceComplete(int score, int totalCoins) {
     ScoreCounterCalls::AddScore(score, from, true);
 }
 
-void ResultWindow::ShowSkinProgress(int currentProgress, int targetProgress, const SkinsData::SkinData& skin) {
+void ResultWindow::ShowSkinProgress(int currentProgress, int targetProgress,
+                                    const SkinsData::SkinData& skin) {
     StartRoutine(SkinProgress(currentProgress, targetProgress, skin));
 }
 
@@ -270,7 +273,9 @@ void ResultWindow::OnBack() {
     OnClick();
 }
 
-void ResultWindow::SwitchRetryButton(bool isActive) { SwitchGroup(retryButton.Get(), isActive); }
+void ResultWindow::SwitchRetryButton(bool isActive) {
+    SwitchGroup(retryButton.Get(), isActive);
+}
 
 void ResultWindow::SwitchGroup(eng::CanvasGroup* group, bool isActive) {
     if (group == nullptr) return;

@@ -21,7 +21,7 @@ namespace brawl {
 class ResultWindowContent : public PopupContentBase {
 public:
     bool IsWin = false;
-    int Score = 0;                      // coin reward of the level (win)
+    int Score = 0;                       // coin reward of the level (win)
     std::function<void()> SkipCallback;  // empty: no skip offered (loss)
     std::function<void()> NextCallback;  // continue / retry
     SkinsData::SkinData UnlockSkin;      // the set being earned by play (win)
@@ -38,16 +38,16 @@ public:
     eng::Ref<eng::CanvasGroup> scoreGroup;       // the coin reward display; coins fly from it
     eng::Ref<eng::CanvasGroup> nextButtonGroup;  // the continue button
     eng::Ref<eng::Label> headerLabel;
-    eng::Ref<eng::Label> scoreLabel;             // its designer text holds one "{0}"
-    eng::Ref<eng::GameObject> win;               // the win layout
-    eng::Ref<eng::GameObject> lose;              // the loss layout
+    eng::Ref<eng::Label> scoreLabel;  // its designer text holds one "{0}"
+    eng::Ref<eng::GameObject> win;    // the win layout
+    eng::Ref<eng::GameObject> lose;   // the loss layout
     eng::Ref<eng::GameObject> skipButton;
     eng::Ref<eng::CanvasGroup> retryButton;
-    eng::Ref<eng::GameObject> UI;                // the level's HUD, hidden while the window is open
-    eng::Ref<eng::UIRect> skinProgress;          // the fill of the set progress bar
+    eng::Ref<eng::GameObject> UI;        // the level's HUD, hidden while the window is open
+    eng::Ref<eng::UIRect> skinProgress;  // the fill of the set progress bar
     eng::Ref<eng::Label> skinProgressLabel;
-    eng::Ref<Popup> skinUnlockWindow;            // the skin unlock window
-    eng::Ref<eng::Label> bonusScoreLabel;        // its designer text holds one "{0}"
+    eng::Ref<Popup> skinUnlockWindow;      // the skin unlock window
+    eng::Ref<eng::Label> bonusScoreLabel;  // its designer text holds one "{0}"
     eng::Ref<eng::GameObject> bonusScoreContainer;
 
     using Popup::Show;

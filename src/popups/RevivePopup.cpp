@@ -49,7 +49,9 @@ void RevivePopup::OnReviveClick() {
     if (!shown) OnSkipClick();
 }
 
-void RevivePopup::OnSkipClick() { Finish(false); }
+void RevivePopup::OnSkipClick() {
+    Finish(false);
+}
 
 void RevivePopup::OnBack() {
     // While the ad for the revive is up the ad has the screen; the window only answers before that.

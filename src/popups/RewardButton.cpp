@@ -11,9 +11,13 @@
 
 namespace brawl {
 
-void RewardButton::OnEnable() { poll_ = StartRoutine(Poll()); }
+void RewardButton::OnEnable() {
+    poll_ = StartRoutine(Poll());
+}
 
-void RewardButton::OnDisable() { StopRoutine(poll_); }
+void RewardButton::OnDisable() {
+    StopRoutine(poll_);
+}
 
 void RewardButton::ShowNormal() {
     if (Icon) {

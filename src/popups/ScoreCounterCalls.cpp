@@ -3,9 +3,15 @@
 namespace brawl::ScoreCounterCalls {
 
 // Seam: ScoreCounter (the HUD coin counter) is not built yet.
-float BonusPercent() { return 0.0f; }
-int BonusScore() { return 0; }
-eng::Transform* CounterNode() { return nullptr; }
+float BonusPercent() {
+    return 0.0f;
+}
+int BonusScore() {
+    return 0;
+}
+eng::Transform* CounterNode() {
+    return nullptr;
+}
 void SetVisible(bool) {}
 void SetScore(int) {}
 void AddScore(int, glm::vec2, bool) {}

@@ -10,18 +10,25 @@ namespace {
 
 const char* TypeName(UnlockType type) {
     switch (type) {
-        case UnlockType::coins: return "coins";
-        case UnlockType::ads: return "ads";
-        case UnlockType::ingame: return "ingame";
-        case UnlockType::hat_keep: return "hat_keep";
-        case UnlockType::powermeter: return "powermeter";
+        case UnlockType::coins:
+            return "coins";
+        case UnlockType::ads:
+            return "ads";
+        case UnlockType::ingame:
+            return "ingame";
+        case UnlockType::hat_keep:
+            return "hat_keep";
+        case UnlockType::powermeter:
+            return "powermeter";
     }
     return "ingame";
 }
 
 }  // namespace
 
-std::vector<std::string> GetPurchasedSkins() { return PlayerData::Instance().GetPurchasedSkins(); }
+std::vector<std::string> GetPurchasedSkins() {
+    return PlayerData::Instance().GetPurchasedSkins();
+}
 
 bool IsSkinPurchased(std::string_view name) {
     if (name.empty()) return false;

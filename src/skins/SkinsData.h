@@ -23,13 +23,13 @@ public:
 
     struct SkinData {
         SkinSlot Slot = SkinSlot::Head;
-        eng::TemplateRef<> Model;           // the model; its name is the cosmetic's identity
-        glm::vec3 OffsetPosition{0.0f};     // local position in its slot, applied when not zero
-        glm::vec3 CenterOffset{0.0f};       // position when shown alone in a window
-        std::string ShopIcon;               // sprite name on the shop button, "" keeps the default
-        int CoinsPrice = 0;                 // shop sort key and new-badge threshold
-        bool CanBuyForAds = false;          // an ad cosmetic
-        bool OnlyPowerMeter = false;        // only from the power meter
+        eng::TemplateRef<> Model;        // the model; its name is the cosmetic's identity
+        glm::vec3 OffsetPosition{0.0f};  // local position in its slot, applied when not zero
+        glm::vec3 CenterOffset{0.0f};    // position when shown alone in a window
+        std::string ShopIcon;            // sprite name on the shop button, "" keeps the default
+        int CoinsPrice = 0;              // shop sort key and new-badge threshold
+        bool CanBuyForAds = false;       // an ad cosmetic
+        bool OnlyPowerMeter = false;     // only from the power meter
 
         // The template name, "" when the record names no model.
         std::string Name() const { return Model ? Model.asset->Name() : std::string(); }
@@ -47,7 +47,9 @@ public:
     };
     struct UnlockSkinData {
         int SkinId = 0;  // index into Skins
-        static void DeclareFields(eng::Fields<UnlockSkinData>& f) { f.Add("SkinId", &UnlockSkinData::SkinId); }
+        static void DeclareFields(eng::Fields<UnlockSkinData>& f) {
+            f.Add("SkinId", &UnlockSkinData::SkinId);
+        }
     };
     struct UnlockSetData {
         int SkinId = 0;          // index into Skins
@@ -64,7 +66,8 @@ public:
 
     // Skins[id], or null when the id is outside the catalogue.
     const SkinData* SkinAt(int id) const {
-        return id >= 0 && id < static_cast<int>(Skins.size()) ? &Skins[static_cast<std::size_t>(id)] : nullptr;
+        return id >= 0 && id < static_cast<int>(Skins.size()) ? &Skins[static_cast<std::size_t>(id)]
+                                                              : nullptr;
     }
 
     static void DeclareFields(eng::Fields<SkinsData>& f) {

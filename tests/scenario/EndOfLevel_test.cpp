@@ -97,7 +97,7 @@ protected:
     // Waits for the tap window of a freshly loaded "Main" and taps it.
     GameRoot& Fight() {
         for (int i = 0; i < 200 && !(GameRoot::TryInstance() != nullptr &&
-                                      GameRoot::Instance().CurrentState() == States::LevelStart);
+                                     GameRoot::Instance().CurrentState() == States::LevelStart);
              ++i)
             Frames(1);
         GameRoot& root = GameRoot::Instance();
@@ -109,12 +109,11 @@ protected:
     }
     // Waits until the scene reloads (the old root gone, a new one running).
     void WaitForReload(const GameRoot* old) {
-        for (int i = 0; i < 400 && (GameRoot::TryInstance() == nullptr || GameRoot::TryInstance() == old); ++i)
+        for (int i = 0; i < 400 && (GameRoot::TryInstance() == nullptr || GameRoot::TryInstance() == old);
+             ++i)
             Frames(1);
     }
-    static RevivePopup& Revive() {
-        return *GameRoot::Instance().RevivePopup->GetComponent<RevivePopup>();
-    }
+    static RevivePopup& Revive() { return *GameRoot::Instance().RevivePopup->GetComponent<RevivePopup>(); }
     static ResultWindow& Result() { return *GameRoot::Instance().endGameState->resultWindow; }
     // Dies, refuses the revive and waits for the loss screen.
     void Lose(GameRoot& root) {
