@@ -22,6 +22,7 @@
 #include "platform/ui/UIActions.h"
 #include "player/RegisterPlayerTypes.h"
 #include "popups/RegisterPopupTypes.h"
+#include "powermeter/RegisterPowerMeterTypes.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
@@ -53,6 +54,7 @@ void RegisterGameTypes() {
     RegisterLevelObjectTypes();
     RegisterHudTypes();
     RegisterPopupTypes();
+    RegisterPowerMeterTypes();
     // Button calls the scenes bind by name.
     eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
     eng::ComponentRegistry::Register<BossStandIn>("BossStandIn");

@@ -84,6 +84,7 @@ void GameRoot::Start() {
         }
         CrossScene::Instance().CurrentData = fresh;
     }
+    if (RouteBonusStop()) return;
     eng::Time::SetTargetFrameRate(kTargetFrameRate);
     machine_.reset(new FlowMachine(States::Default));
     isWin_ = false;
@@ -295,6 +296,21 @@ void GameRoot::RestartEntered() {
     } else {
         CrossScene::Instance().LoadScene("Main", mainSceneData_, true);
     }
+}
+
+bool GameRoot::RouteBonusStop() {
+    const int level = CurrentLevel();
+    const LevelsSettings* levels = GameSettings::Instance().LevelSettings.Current.get();
+    if (levels == nullptr || levels->Count() == 0) return false;
+    const auto& record = levels->Levels[static_cast<std::size_t>(LevelBuilder::GetNormalizedLevelId(level))];
+    if (record == nullptr || !record->IsPowerMeter) return false;
+    // A direct start on a bonus stop (a chosen level, the designer's debug level): a fight scene cannot
+    // play it, its own scene does.
+    eng::Debug::Log("GameRoot: level " + std::to_string(level) + " is a power-meter stop; opening its scene");
+    auto bonus = std::make_shared<PowerMeterData>();
+    bonus->LevelData = record;
+    CrossScene::Instance().LoadScene("PowerMeter", bonus, false);
+    return true;
 }
 
 bool GameRoot::NextIsPowerMeter() const {

@@ -105,6 +105,8 @@ private:
     std::shared_ptr<EnterDataBase> EndGameData(Triggers trigger);
     void EndGameExit(ExitDataBase* exit);
     void RestartEntered();
+    // Sends a start on a power-meter record to the power-meter scene; true when it did.
+    bool RouteBonusStop();
     // The level record the reload would play is a power-meter stop.
     bool NextIsPowerMeter() const;
     void PollDevKeys();

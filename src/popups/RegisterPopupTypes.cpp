@@ -5,11 +5,14 @@
 #include "popups/BackKey.h"
 #include "popups/ButtonAnimation.h"
 #include "popups/ButtonAppearAnimation.h"
+#include "popups/CanvasScalerSquad.h"
 #include "popups/ClickbaitButton.h"
 #include "popups/DefaultPopupAnimation.h"
 #include "popups/PopupBgAnimation.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
+#include "popups/RewardItemRotate.h"
+#include "popups/RewardItemScreenAnimation.h"
 #include "popups/RewardButton.h"
 
 namespace brawl {
@@ -28,6 +31,9 @@ void RegisterPopupTypes() {
     eng::ComponentRegistry::Register<ResultWindow>("ResultWindow");
     eng::ComponentRegistry::Register<RevivePopup>("RevivePopup");
     eng::ComponentRegistry::Register<BackKey>("BackKey");
+    eng::ComponentRegistry::Register<RewardItemScreenAnimation>("RewardItemScreenAnimation");
+    eng::ComponentRegistry::Register<RewardItemRotate>("RewardItemRotate");
+    eng::ComponentRegistry::Register<CanvasScalerSquad>("CanvasScalerSquad");
 
     eng::UIActions::Register<ResultWindow>("ResultWindow.OnClick", &ResultWindow::OnClick);
     eng::UIActions::Register<ResultWindow>("ResultWindow.SkipClick", &ResultWindow::SkipClick);

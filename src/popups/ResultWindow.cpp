@@ -14,7 +14,7 @@
 #include "popups/ScoreCounterCalls.h"
 #include "settings/UISettings.h"
 #include "skins/SkinOwnership.h"
-#include "skins/SkinUnlockWindowContent.h"
+#include "popups/SkinUnlockWindowContent.h"
 
 namespace brawl {
 namespace {

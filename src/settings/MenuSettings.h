@@ -3,13 +3,18 @@
 // with the code that reads it.
 
 #include "core/SingletonAsset.h"
+#include "powermeter/PowerMeterSettings.h"
 
 namespace brawl {
 
 class MenuSettings : public SingletonAsset<MenuSettings> {
 public:
     static constexpr const char* AssetName = "MenuSettings";
-    static void DeclareFields(eng::Fields<MenuSettings>&) {}
+    ::brawl::PowerMeterSettings PowerMeterSettings;  // the strength tester
+
+    static void DeclareFields(eng::Fields<MenuSettings>& f) {
+        f.Add("PowerMeterSettings", &MenuSettings::PowerMeterSettings);
+    }
 };
 
 }  // namespace brawl
