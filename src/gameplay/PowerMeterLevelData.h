@@ -27,7 +27,9 @@ struct PowerMeterLevelData {
     // may be shorter or empty.
     std::vector<PowerMeterStepData> Steps;
 
-    static void DeclareFields(eng::Fields<PowerMeterLevelData>& f) { f.Add("Steps", &PowerMeterLevelData::Steps); }
+    static void DeclareFields(eng::Fields<PowerMeterLevelData>& f) {
+        f.Add("Steps", &PowerMeterLevelData::Steps);
+    }
 };
 
 }  // namespace brawl

@@ -18,7 +18,9 @@ public:
     // The match for a screen of this width / height.
     float MatchFor(float aspect) const;
 
-    static void DeclareFields(eng::Fields<CanvasScalerSquad>& f) { f.Add("minMax", &CanvasScalerSquad::minMax); }
+    static void DeclareFields(eng::Fields<CanvasScalerSquad>& f) {
+        f.Add("minMax", &CanvasScalerSquad::minMax);
+    }
 };
 
 }  // namespace brawl

@@ -11,9 +11,9 @@
 #include "popups/PopupBgAnimation.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
+#include "popups/RewardButton.h"
 #include "popups/RewardItemRotate.h"
 #include "popups/RewardItemScreenAnimation.h"
-#include "popups/RewardButton.h"
 
 namespace brawl {
 

@@ -12,9 +12,9 @@
 #include "platform/tween/TweenSystem.h"
 #include "popups/AdsCalls.h"
 #include "popups/ScoreCounterCalls.h"
+#include "popups/SkinUnlockWindowContent.h"
 #include "settings/UISettings.h"
 #include "skins/SkinOwnership.h"
-#include "popups/SkinUnlockWindowContent.h"
 
 namespace brawl {
 namespace {
@@ -142,9 +142,10 @@ void ResultWindow::OnSequenceComplete(int score, int totalCoins) {
         counter->SetAsLastSibling();
     }
     ScoreCounterCalls::SetVisible(true);
-    glm::vec2 from{0.0f};
+    glm::vec3 from{0.0f};
     if (scoreGroup) {
-        if (const auto* rect = scoreGroup->GetComponent<eng::UIRect>()) from = rect->AnchoredPosition();
+        if (const auto* rect = scoreGroup->GetComponent<eng::UIRect>())
+            from = glm::vec3(rect->AnchoredPosition(), 0.0f);
     }
     ScoreCounterCalls::AddScore(score, from, true);
 }

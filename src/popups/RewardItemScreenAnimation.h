@@ -13,9 +13,9 @@ namespace brawl {
 class RewardItemScreenAnimation : public PopupAnimation {
 public:
     struct RewardItemScreenSettings {
-        float RocketScaleTime = 0.3f;    // seconds, default 0.3
+        float RocketScaleTime = 0.3f;          // seconds, default 0.3
         eng::AnimationCurve RocketScaleCurve;  // default linear
-        float ButtonAppearTime = 0.5f;   // seconds of real time, default 0.5
+        float ButtonAppearTime = 0.5f;         // seconds of real time, default 0.5
         static void DeclareFields(eng::Fields<RewardItemScreenSettings>& f) {
             f.Add("RocketScaleTime", &RewardItemScreenSettings::RocketScaleTime)
                 .Add("RocketScaleCurve", &RewardItemScreenSettings::RocketScaleCurve)

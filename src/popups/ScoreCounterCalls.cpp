@@ -14,6 +14,8 @@ eng::Transform* CounterNode() {
 }
 void SetVisible(bool) {}
 void SetScore(int) {}
-void AddScore(int, glm::vec2, bool) {}
+void AddScore(int amount, glm::vec3 from, bool isAnchoredPosition) {
+    if (hooks.addScore) hooks.addScore(amount, from, isAnchoredPosition);
+}
 
 }  // namespace brawl::ScoreCounterCalls

@@ -1,7 +1,9 @@
 #pragma once
 // What the win screen asks of the coin counter on the HUD: one narrow seam while the counter
 // (ScoreCounter) is being built; the counter closes it. Until then there is no counter to show, hide or
-// fill, and no bonus.
+// fill, and no bonus. Tests watch the flights through `hooks`.
+
+#include <functional>
 
 #include <glm/glm.hpp>
 
@@ -19,7 +21,14 @@ int BonusScore();
 eng::Transform* CounterNode();
 void SetVisible(bool visible);
 void SetScore(int total);
-// Adds `amount` coins flying from `from` (an anchored UI position when `isAnchoredPosition`).
-void AddScore(int amount, glm::vec2 from, bool isAnchoredPosition);
+// Adds `amount` coins flying from `from` (an anchored UI position when `isAnchoredPosition`, else a world
+// position).
+void AddScore(int amount, glm::vec3 from, bool isAnchoredPosition);
+
+// What tests watch in place of a counter; empty members keep the defaults.
+struct Hooks {
+    std::function<void(int, glm::vec3, bool)> addScore;
+};
+inline Hooks hooks;
 
 }  // namespace brawl::ScoreCounterCalls

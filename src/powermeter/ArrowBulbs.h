@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/async/Co.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/assets/FieldCodec.h"
 #include "platform/scene/Component.h"
 
 namespace brawl {
@@ -15,10 +15,10 @@ namespace brawl {
 class ArrowBulbs : public eng::Component {
 public:
     std::vector<eng::Ref<eng::ParticleSystem>> bulbs;
-    float delayStep = 0.08f;         // seconds between two lamps of a lap, default 0.08
-    int blinksCount = 3;             // default 3
-    float blinkDelay = 0.25f;        // seconds, default 0.25
-    float delayBetweenLaps = 0.6f;   // seconds, default 0.6
+    float delayStep = 0.08f;        // seconds between two lamps of a lap, default 0.08
+    int blinksCount = 3;            // default 3
+    float blinkDelay = 0.25f;       // seconds, default 0.25
+    float delayBetweenLaps = 0.6f;  // seconds, default 0.6
 
     void Start() override { StartRoutine(Chase()); }
 

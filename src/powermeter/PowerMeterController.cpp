@@ -19,8 +19,8 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/UITweens.h"
 #include "popups/AdsCalls.h"
-#include "powermeter/RewardItemPopup.h"
 #include "popups/ScoreCounterCalls.h"
+#include "powermeter/RewardItemPopup.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
 #include "skins/SkinOwnership.h"
@@ -56,7 +56,8 @@ const PowerMeterSettings& PowerMeterController::settings() const {
 void PowerMeterController::Start() {
     // The record to play: the scene data's, else the first power-meter record of the list (a direct start).
     std::shared_ptr<const LevelData> record;
-    if (auto* bonus = dynamic_cast<PowerMeterData*>(CrossScene::Instance().CurrentData.get())) record = bonus->LevelData;
+    if (auto* bonus = dynamic_cast<PowerMeterData*>(CrossScene::Instance().CurrentData.get()))
+        record = bonus->LevelData;
     if (record == nullptr) {
         if (const LevelsSettings* levels = GameSettings::Instance().LevelSettings.Current.get()) {
             for (const auto& level : levels->Levels) {
@@ -144,15 +145,16 @@ eng::Co PowerMeterController::DoPush(int idx) {
     if (tweens != nullptr) {
         eng::Tween push = tweens->Sequence(gameObject().Id());
         if (ButtonMesh) {
-            push.Append(eng::Tweens::BlendShapeWeight(*ButtonMesh, 0, eng::BlendShapeMesh::MaxWeight, s.ButtonPressTime)
+            push.Append(eng::Tweens::BlendShapeWeight(*ButtonMesh, 0, eng::BlendShapeMesh::MaxWeight,
+                                                      s.ButtonPressTime)
                             .SetLoops(2, eng::Tween::LoopType::Yoyo));
         }
         if (BoardMesh) {
             eng::Ref<::brawl::PowerMeterRewardItem> item;
             if (idx - 1 < static_cast<int>(PowerMeterRewardItem.size()))
                 item = PowerMeterRewardItem[static_cast<std::size_t>(idx - 1)];
-            push.Insert(0.0f, eng::Tweens::BlendShapeWeight(*BoardMesh, boardShape, eng::BlendShapeMesh::MaxWeight,
-                                                            s.BoardFillTime)
+            push.Insert(0.0f, eng::Tweens::BlendShapeWeight(*BoardMesh, boardShape,
+                                                            eng::BlendShapeMesh::MaxWeight, s.BoardFillTime)
                                   .SetEase(eng::Tween::Ease::Linear)
                                   .OnComplete([item, time = s.RewardContainerScaleTime] {
                                       if (!item) return;
@@ -160,9 +162,10 @@ eng::Co PowerMeterController::DoPush(int idx) {
                                           .SetEase(eng::Tween::Ease::Linear)
                                           .SetLoops(2, eng::Tween::LoopType::Yoyo);
                                   }));
-            eng::Tween pop = eng::Tweens::BlendShapeWeight(*BoardMesh, containerShape, eng::BlendShapeMesh::MaxWeight,
-                                                           s.RewardContainerScaleTime)
-                                 .SetLoops(2, eng::Tween::LoopType::Yoyo);
+            eng::Tween pop =
+                eng::Tweens::BlendShapeWeight(*BoardMesh, containerShape, eng::BlendShapeMesh::MaxWeight,
+                                              s.RewardContainerScaleTime)
+                    .SetLoops(2, eng::Tween::LoopType::Yoyo);
             if (!s.RewardContainerCurve.Keys().empty()) pop.SetEase(s.RewardContainerCurve);
             push.Insert(s.RewardContainerStartScaleTime, pop);
         }
@@ -175,8 +178,9 @@ eng::Co PowerMeterController::DoPush(int idx) {
     const float start = idx == 1 || idx - 2 >= static_cast<int>(bulbPositionsY.size())
                             ? 0.0f
                             : bulbPositionsY[static_cast<std::size_t>(idx - 2)];
-    const float end = idx - 1 < static_cast<int>(bulbPositionsY.size()) ? bulbPositionsY[static_cast<std::size_t>(idx - 1)]
-                                                                        : start;
+    const float end = idx - 1 < static_cast<int>(bulbPositionsY.size())
+                          ? bulbPositionsY[static_cast<std::size_t>(idx - 1)]
+                          : start;
     StartRoutine(DoBulbs(start, end, s.BoardFillTime));
 
     // Seam: EventsManager.PowerMeter (the "powermeter" analytics event) is not built yet: its log line.
@@ -186,9 +190,8 @@ eng::Co PowerMeterController::DoPush(int idx) {
             rewards += ", reward" + std::to_string(i) + "=" + PowerMeterRewardItem[i]->ToString();
     }
     const int level = PlayerData::Instance().CurrentLevel();
-    eng::Debug::Log("SendEvent: powermeter level_number=" + std::to_string(level) +
-                    ", level_name=" + LevelBuilder::GetLevelName(level) + ", stage=" + std::to_string(StageIndex) +
-                    rewards);
+    eng::Debug::Log("SendEvent: powermeter level_number=" + std::to_string(level) + ", level_name=" +
+                    LevelBuilder::GetLevelName(level) + ", stage=" + std::to_string(StageIndex) + rewards);
 
     SwitchButtons(StageIndex, 1.0f);
 
@@ -199,7 +202,8 @@ eng::Co PowerMeterController::DoPush(int idx) {
             if (ArrowExplosionTemplate) eng::Instantiate(ArrowExplosionTemplate, from, glm::quat(1, 0, 0, 0));
             eng::Tween fly = eng::Tweens::Move(*ArrowObject, glm::vec3(-10.0f, 15.0f, 0.0f), s.ExplosionTime);
             if (!s.ExplosionMoveCurve.Keys().empty()) fly.SetEase(s.ExplosionMoveCurve);
-            eng::Tweens::RotateLocalEuler(*ArrowObject, glm::vec3(0.0f, 0.0f, 180.0f), s.ExplosionRotateHalfSpeed)
+            eng::Tweens::RotateLocalEuler(*ArrowObject, glm::vec3(0.0f, 0.0f, 180.0f),
+                                          s.ExplosionRotateHalfSpeed)
                 .SetSpeedBased()
                 .SetRelative()
                 .SetEase(eng::Tween::Ease::Linear)
@@ -240,14 +244,16 @@ void PowerMeterController::PlayHitEffect(int stageIdx) {
         if (step) step->SetActive(false);
     }
     for (int i = 0; i < stageIdx && i < static_cast<int>(hitEffectSteps.size()); ++i) {
-        if (hitEffectSteps[static_cast<std::size_t>(i)]) hitEffectSteps[static_cast<std::size_t>(i)]->SetActive(true);
+        if (hitEffectSteps[static_cast<std::size_t>(i)])
+            hitEffectSteps[static_cast<std::size_t>(i)]->SetActive(true);
     }
     if (HitEffect_1) HitEffect_1->Play();
 }
 
 void PowerMeterController::EnableHummerTrail(int stageIdx) {
     for (int k = 0; k < 3 && k < static_cast<int>(HummerTrail.size()); ++k) {
-        if (HummerTrail[static_cast<std::size_t>(k)]) HummerTrail[static_cast<std::size_t>(k)]->SetActive(k == stageIdx - 1);
+        if (HummerTrail[static_cast<std::size_t>(k)])
+            HummerTrail[static_cast<std::size_t>(k)]->SetActive(k == stageIdx - 1);
     }
 }
 
@@ -265,9 +271,11 @@ void PowerMeterController::HitArrow(float forceMultiplier) {
     eng::Tween down = eng::Tweens::RotateLocalEuler(*ArrowObject, hit, s.HitDownTime);
     eng::Tween up = eng::Tweens::RotateLocalEuler(*ArrowObject, rest, s.HitUpTime);
     if (!s.HitUpCurve.Keys().empty()) up.SetEase(s.HitUpCurve);
-    eng::Tween body = eng::Tweens::RotateLocalEuler(transform(), s.BodyHitPower * forceMultiplier, s.BodyHitTime);
+    eng::Tween body =
+        eng::Tweens::RotateLocalEuler(transform(), s.BodyHitPower * forceMultiplier, s.BodyHitTime);
     if (!s.BodyHitCurve.Keys().empty()) body.SetEase(s.BodyHitCurve);
-    arrowHitSequence = tweens->Sequence(gameObject().Id()).Append(down).Insert(s.HitDownTime, up).Insert(0.0f, body);
+    arrowHitSequence =
+        tweens->Sequence(gameObject().Id()).Append(down).Insert(s.HitDownTime, up).Insert(0.0f, body);
 }
 
 void PowerMeterController::Shake() {
@@ -276,8 +284,8 @@ void PowerMeterController::Shake() {
     const int i = std::clamp(StageIndex - 1, 0, 2);
     CameraSettings c;
     if (i < static_cast<int>(cameraSettings.size())) c = cameraSettings[static_cast<std::size_t>(i)];
-    shakeTween = eng::Tweens::ShakeRotation(*Camera, c.ShakeDuration, glm::vec3(c.ShakeStrength), c.ShakeVibrato, 90.0f,
-                                            true)
+    shakeTween = eng::Tweens::ShakeRotation(*Camera, c.ShakeDuration, glm::vec3(c.ShakeStrength),
+                                            c.ShakeVibrato, 90.0f, true)
                      .SetUpdate(eng::Tween::UpdateType::Frame, true);
 }
 
@@ -311,7 +319,8 @@ eng::Co PowerMeterController::SwitchButtonsRoutine(int current, float delay) {
     }
     SetGroupVisible(ContinueButton.Get(), false);
     co_await eng::Wait::Milliseconds(static_cast<int>(delay * 1000.0f), true);
-    if (current < static_cast<int>(HitButtons.size())) SetGroupVisible(HitButtons[static_cast<std::size_t>(current)].Get(), true);
+    if (current < static_cast<int>(HitButtons.size()))
+        SetGroupVisible(HitButtons[static_cast<std::size_t>(current)].Get(), true);
     if (current > 0 && ContinueButton) {
         SetGroupVisible(ContinueButton.Get(), true);
         ContinueButton->SetAlpha(0.0f);
@@ -324,8 +333,9 @@ void PowerMeterController::ExitPowerMeter() {
     exiting_ = true;
     canClick = false;
     const int level = openedLevel_;
-    FlowSeams::LevelFinished(true, 1, LevelBuilder::GetNormalizedLevelId(level), PlayerData::Instance().LevelCount(),
-                             LevelBuilder::GetLevelLoop(level), LevelBuilder::GetLevelName(level));
+    FlowSeams::LevelFinished(true, 1, LevelBuilder::GetNormalizedLevelId(level),
+                             PlayerData::Instance().LevelCount(), LevelBuilder::GetLevelLoop(level),
+                             LevelBuilder::GetLevelName(level));
     CrossScene::Instance().LoadScene("Menu", nullptr, true);
 }
 
@@ -379,11 +389,13 @@ std::optional<PowerMeterStepData> PowerMeterController::GetRandomReward(int slot
         return top ? PowerMeterStepData{PowerMeterRewardType::Heart, 1}
                    : PowerMeterStepData{PowerMeterRewardType::Coins, s.CoinsAmount_r2};
     }
-    const std::string& name = candidates[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+    const std::string& name =
+        candidates[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
     const auto& skins = SkinsData::Instance().Skins;
     for (std::size_t i = 0; i < skins.size(); ++i) {
         if (skins[i].Name() == name)
-            return PowerMeterStepData{top ? PowerMeterRewardType::Skin : PowerMeterRewardType::Hat, static_cast<int>(i)};
+            return PowerMeterStepData{top ? PowerMeterRewardType::Skin : PowerMeterRewardType::Hat,
+                                      static_cast<int>(i)};
     }
     eng::Debug::LogError("PowerMeter: " + name + " is not in the skins catalogue; coins instead");
     return fallback;
@@ -398,7 +410,8 @@ void PowerMeterController::SetRewardData() {
             candidate = GetRewardFromStack(slot);
             if (!candidate) candidate = GetRandomReward(slot);
         }
-        if (auto* item = PowerMeterRewardItem[static_cast<std::size_t>(slot)].Get()) ShowReward(*item, *candidate);
+        if (auto* item = PowerMeterRewardItem[static_cast<std::size_t>(slot)].Get())
+            ShowReward(*item, *candidate);
     }
 }
 
@@ -425,13 +438,18 @@ void PowerMeterController::ShowReward(::brawl::PowerMeterRewardItem& item, const
             item.SkinData = *skin;
             return;
         }
-        case PowerMeterRewardType::Heart: item.Set(item.HeartSprite, 0, PowerMeterRewardType::Heart); return;
-        case PowerMeterRewardType::Coins: item.Set(item.CoinSprite, reward.Value, PowerMeterRewardType::Coins); return;
+        case PowerMeterRewardType::Heart:
+            item.Set(item.HeartSprite, 0, PowerMeterRewardType::Heart);
+            return;
+        case PowerMeterRewardType::Coins:
+            item.Set(item.CoinSprite, reward.Value, PowerMeterRewardType::Coins);
+            return;
     }
 }
 
 void PowerMeterController::GetCurrentReward(int idx) {
-    if (idx < 0 || idx >= static_cast<int>(PowerMeterRewardItem.size()) || !PowerMeterRewardItem[static_cast<std::size_t>(idx)])
+    if (idx < 0 || idx >= static_cast<int>(PowerMeterRewardItem.size()) ||
+        !PowerMeterRewardItem[static_cast<std::size_t>(idx)])
         return;
     ::brawl::PowerMeterRewardItem& item = *PowerMeterRewardItem[static_cast<std::size_t>(idx)];
     PlayerData& save = PlayerData::Instance();
@@ -449,7 +467,9 @@ void PowerMeterController::GetCurrentReward(int idx) {
             return;
         }
         case PowerMeterRewardType::Hat:
-        case PowerMeterRewardType::Skin: StartRoutine(GrantItem(idx)); return;
+        case PowerMeterRewardType::Skin:
+            StartRoutine(GrantItem(idx));
+            return;
         case PowerMeterRewardType::Heart:
             save.SetBonusHealth(save.BonusHealth() < INT32_MAX ? save.BonusHealth() + 1 : save.BonusHealth());
             return;

@@ -41,10 +41,10 @@ public:
     std::vector<eng::Ref<eng::GameObject>> hitEffectSteps;
     eng::Ref<eng::ParticleSystem> HitEffect_1;
     std::vector<eng::Ref<::brawl::PowerMeterRewardItem>> PowerMeterRewardItem;  // 0 bottom .. 2 top
-    std::vector<eng::Ref<eng::CanvasGroup>> HitButtons;                // [k]: the push of stage k + 1
+    std::vector<eng::Ref<eng::CanvasGroup>> HitButtons;  // [k]: the push of stage k + 1
     eng::Ref<eng::CanvasGroup> ContinueButton;
-    std::vector<eng::Ref<eng::GameObject>> bulbs;  // lamps along the board, lit as it fills
-    std::vector<float> bulbPositionsY;             // local heights of the fill at stages 1, 2, 3
+    std::vector<eng::Ref<eng::GameObject>> bulbs;        // lamps along the board, lit as it fills
+    std::vector<float> bulbPositionsY;                   // local heights of the fill at stages 1, 2, 3
     std::vector<eng::Ref<eng::GameObject>> HummerTrail;  // the hammer's trail per stage
     eng::Ref<eng::Transform> Camera;
     eng::Ref<eng::CanvasGroup> ButtonsGroup;

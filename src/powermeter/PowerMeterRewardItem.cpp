@@ -36,10 +36,14 @@ void PowerMeterRewardItem::Set(const std::string& sprite, int coinsAmount, Rewar
 
 std::string PowerMeterRewardItem::ToString() const {
     switch (ItemType) {
-        case RewardType::Hat: return "Hat" + ModelName;
-        case RewardType::Skin: return "Skin" + ModelName;
-        case RewardType::Heart: return "Heart";
-        case RewardType::Coins: return "Coins" + std::to_string(CoinsAmount);
+        case RewardType::Hat:
+            return "Hat" + ModelName;
+        case RewardType::Skin:
+            return "Skin" + ModelName;
+        case RewardType::Heart:
+            return "Heart";
+        case RewardType::Coins:
+            return "Coins" + std::to_string(CoinsAmount);
     }
     return "";
 }

@@ -24,8 +24,8 @@ public:
     eng::Ref<eng::GameObject> CoinsBackground;  // may be none
     std::string CoinSprite = "coin";            // sprite names
     std::string HeartSprite = "heart";
-    eng::Ref<eng::GameObject> HeartIcon;        // may be none
-    eng::Ref<eng::Transform> WorldAnchor;       // the item's place in the world (coin flights start there)
+    eng::Ref<eng::GameObject> HeartIcon;   // may be none
+    eng::Ref<eng::Transform> WorldAnchor;  // the item's place in the world (coin flights start there)
 
     // Set at run time.
     std::string ModelName;
@@ -35,7 +35,8 @@ public:
     eng::TemplateRef<> Model;
 
     // Shows a reward: `sprite` "" hides the icon; a coin amount of 0 hides the label.
-    void Set(const std::string& sprite, int coinsAmount, RewardType type, const eng::TemplateRef<>& model = {});
+    void Set(const std::string& sprite, int coinsAmount, RewardType type,
+             const eng::TemplateRef<>& model = {});
     // The reward's text for analytics: "Coins150", "HatHatTop", "Heart".
     std::string ToString() const;
     // Where the item is in the world.

@@ -19,7 +19,8 @@ void RegisterPowerMeterTypes() {
     eng::ComponentRegistry::Register<ArrowBulbs>("ArrowBulbs");
     eng::ComponentRegistry::Register<RewardItemPopup>("RewardItemPopup");
     eng::ComponentRegistry::Register<ItemRenderer>("ItemRenderer");
-    eng::UIActions::Register<PowerMeterController>("PowerMeterController.TryShowAds", &PowerMeterController::TryShowAds);
+    eng::UIActions::Register<PowerMeterController>("PowerMeterController.TryShowAds",
+                                                   &PowerMeterController::TryShowAds);
     eng::UIActions::Register<PowerMeterController>("PowerMeterController.ExitPowerMeter",
                                                    &PowerMeterController::ExitPowerMeter);
     eng::UIActions::Register<RewardItemPopup>("RewardItemPopup.Cancel", &RewardItemPopup::Cancel);

@@ -16,12 +16,13 @@ void ItemRenderer::Show(const eng::TemplateRef<>& model, glm::vec3 offset) {
         }
     }
     if (rotator) {
-        rotateTween = eng::Tweens::RotateLocalEuler(*rotator, glm::vec3(0.0f, 180.0f, 0.0f), rotationHalfSpeed)
-                          .SetSpeedBased()
-                          .SetRelative()
-                          .SetEase(eng::Tween::Ease::Linear)
-                          .SetLoops(-1, eng::Tween::LoopType::Incremental)
-                          .SetUpdate(eng::Tween::UpdateType::Frame, true);
+        rotateTween =
+            eng::Tweens::RotateLocalEuler(*rotator, glm::vec3(0.0f, 180.0f, 0.0f), rotationHalfSpeed)
+                .SetSpeedBased()
+                .SetRelative()
+                .SetEase(eng::Tween::Ease::Linear)
+                .SetLoops(-1, eng::Tween::LoopType::Incremental)
+                .SetUpdate(eng::Tween::UpdateType::Frame, true);
     }
 }
 
@@ -31,6 +32,8 @@ void ItemRenderer::Clear() {
     shown_ = {};
 }
 
-void ItemRenderer::OnDisable() { rotateTween.Kill(); }
+void ItemRenderer::OnDisable() {
+    rotateTween.Kill();
+}
 
 }  // namespace brawl

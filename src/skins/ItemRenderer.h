@@ -2,8 +2,8 @@
 // Shows one cosmetic alone, spinning (a won hat or set in a window): the model is built under
 // `container` and `rotator` turns about the up axis.
 
-#include "platform/assets/Template.h"
 #include "platform/assets/FieldCodec.h"
+#include "platform/assets/Template.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
 
