@@ -24,10 +24,13 @@
 #include "player/RegisterPlayerTypes.h"
 #include "services/AdsSettings.h"
 #include "services/Services.h"
+#include "popups/RegisterPopupTypes.h"
+#include "powermeter/RegisterPowerMeterTypes.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
 #include "settings/UISettings.h"
+#include "skins/SkinsData.h"
 
 namespace brawl {
 namespace {
@@ -60,6 +63,8 @@ void RegisterGameTypes() {
     RegisterHudTypes();
     RegisterBossTypes();
     RegisterServicesTypes();
+    RegisterPopupTypes();
+    RegisterPowerMeterTypes();
     // Button calls the scenes bind by name.
     eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
     eng::ComponentRegistry::Register<CinemaController>("CinemaController");
@@ -76,6 +81,7 @@ void RegisterGameTypes() {
     AddSettings<MenuSettings>(settings);
     AddSettings<DebugSettings>(settings);
     AddSettings<AdsSettings>(settings);
+    AddSettings<SkinsData>(settings);
     eng::AssetDatabase::RegisterFolderCheck("settings", [](eng::AssetDatabase& db, const std::string& path) {
         auto it = settings.find(path);
         if (it == settings.end()) throw eng::AssetError(path + ": no settings type of this name");

@@ -12,6 +12,7 @@
 #include "platform/input/InputState.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "popups/RevivePopup.h"
 #include "settings/DebugSettings.h"
 #include "settings/GameSettings.h"
 
@@ -90,6 +91,7 @@ void GameRoot::Start() {
         }
         CrossScene::Instance().CurrentData = fresh;
     }
+    if (RouteBonusStop()) return;
     eng::Time::SetTargetFrameRate(kTargetFrameRate);
     machine_.reset(new FlowMachine(States::Default));
     // The machine reports a transition before it moves on, so the state being left is still current.
@@ -250,13 +252,21 @@ void GameRoot::SetSteering(bool enabled) {
 void GameRoot::ReviveScreenEntered() {
     if (BossSeam* b = Boss()) b->Fire(BossSeam::BossTrigger::WaitRequest);
     eng::Ref<GameRoot> self(this);
-    FlowSeams::ShowRevivePopup(
-        [self] {
-            if (self) self->Fire(Triggers::ReviveTaken);
-        },
-        [self] {
-            if (self) self->Fire(Triggers::ReviveCanceled);
-        });
+    auto revive = [self] {
+        if (self) self->Fire(Triggers::ReviveTaken);
+    };
+    auto cancel = [self] {
+        if (self) self->Fire(Triggers::ReviveCanceled);
+    };
+    if (auto* popup = RevivePopup ? RevivePopup->GetComponent<::brawl::RevivePopup>() : nullptr) {
+        auto content = std::make_shared<RevivePopupContent>();
+        content->ReviveCallback = revive;
+        content->CanceledCallback = cancel;
+        popup->Show(content);
+        return;
+    }
+    // A scene without the popup (a bare test scene) answers through the flow's hook.
+    FlowSeams::ShowRevivePopup(revive, cancel);
 }
 
 void GameRoot::PlayerResurrectEntered() {
@@ -310,9 +320,33 @@ void GameRoot::RestartEntered() {
     const MainSceneData* current = data();
     if (current != nullptr && current->ExitToMenuOnTheEnd && isWin_) {
         CrossScene::Instance().LoadScene("Menu", nullptr, true);
+    } else if (NextIsPowerMeter()) {
+        // A fight scene cannot play a bonus stop: the map routes it to its own scene.
+        CrossScene::Instance().LoadScene("Menu", nullptr, true);
     } else {
         CrossScene::Instance().LoadScene("Main", mainSceneData_, true);
     }
+}
+
+bool GameRoot::RouteBonusStop() {
+    const int level = CurrentLevel();
+    const LevelsSettings* levels = GameSettings::Instance().LevelSettings.Current.get();
+    if (levels == nullptr || levels->Count() == 0) return false;
+    const auto& record = levels->Levels[static_cast<std::size_t>(LevelBuilder::GetNormalizedLevelId(level))];
+    if (record == nullptr || !record->IsPowerMeter) return false;
+    // A direct start on a bonus stop (a chosen level, the designer's debug level): a fight scene cannot
+    // play it, its own scene does.
+    eng::Debug::Log("GameRoot: level " + std::to_string(level) + " is a power-meter stop; opening its scene");
+    auto bonus = std::make_shared<PowerMeterData>();
+    bonus->LevelData = record;
+    CrossScene::Instance().LoadScene("PowerMeter", bonus, false);
+    return true;
+}
+
+bool GameRoot::NextIsPowerMeter() const {
+    if (!mainSceneData_) return false;
+    const LevelData* next = LevelBuilder::GetLevelData(mainSceneData_->CurrentLevel);
+    return next != nullptr && next->IsPowerMeter;
 }
 
 void GameRoot::Update() {

@@ -58,7 +58,7 @@ public:
     // The node of the on-screen joystick (OnScreenJoystick); every component on this node is enabled and
     // disabled with the steering.
     eng::Ref<eng::GameObject> JoystickScript;
-    // Seam: the revive popup (RevivePopup) is shown through FlowSeams::ShowRevivePopup.
+    // The revive popup's node (its RevivePopup is shown on death).
     eng::Ref<eng::GameObject> RevivePopup;
     eng::Ref<eng::Transform> PickupTutorial;    // parent of the pointers over tutorial pickups
     eng::TemplateRef<> PickupTutorialTemplate;  // the pointer (a screen marker)
@@ -111,6 +111,10 @@ private:
     std::shared_ptr<EnterDataBase> EndGameData(Triggers trigger);
     void EndGameExit(ExitDataBase* exit);
     void RestartEntered();
+    // Sends a start on a power-meter record to the power-meter scene; true when it did.
+    bool RouteBonusStop();
+    // The level record the reload would play is a power-meter stop.
+    bool NextIsPowerMeter() const;
     void PollDevKeys();
 
     // The machine, defined where its enumerations are complete.

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/DataAsset.h"
+#include "gameplay/PowerMeterLevelData.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/Template.h"
 
@@ -96,13 +97,6 @@ struct BossSettings {
             .Add("AttackForce", &BossSettings::AttackForce)
             .Add("BulletTypes", &BossSettings::BulletTypes);
     }
-};
-
-// Bonus settings of a power-meter stop.
-// Seam: PowerMeterLevelData's fields arrive with the power meter's rewards; until then the record is
-// empty, so a level file may only write "PowerMeterData": {}.
-struct PowerMeterLevelData {
-    static void DeclareFields(eng::Fields<PowerMeterLevelData>&) {}
 };
 
 // One level record (see the top of this file).

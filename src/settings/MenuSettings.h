@@ -4,6 +4,7 @@
 
 #include "core/SingletonAsset.h"
 #include "hud/ScoreUISettings.h"
+#include "powermeter/PowerMeterSettings.h"
 
 namespace brawl {
 
@@ -11,9 +12,11 @@ class MenuSettings : public SingletonAsset<MenuSettings> {
 public:
     static constexpr const char* AssetName = "MenuSettings";
     ::brawl::ScoreUISettings PowerMeterScoreCounterSettings;  // coin counter inside the power meter
+    ::brawl::PowerMeterSettings PowerMeterSettings;           // the strength tester
 
     static void DeclareFields(eng::Fields<MenuSettings>& f) {
-        f.Add("PowerMeterScoreCounterSettings", &MenuSettings::PowerMeterScoreCounterSettings);
+        f.Add("PowerMeterScoreCounterSettings", &MenuSettings::PowerMeterScoreCounterSettings)
+            .Add("PowerMeterSettings", &MenuSettings::PowerMeterSettings);
     }
 };
 

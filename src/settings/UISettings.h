@@ -8,6 +8,7 @@
 #include "hud/PlayerHpBarSettings.h"
 #include "hud/ScoreUISettings.h"
 #include "persistence/SceneLoadingSettings.h"
+#include "popups/PopupSettings.h"
 
 namespace brawl {
 
@@ -19,13 +20,19 @@ public:
     ::brawl::ScoreUISettings ScoreUISettings;            // coin counter outside the power meter
     ::brawl::HitAnnouncerSettings HitAnnouncerSettings;  // exclamation over a hit
     HpBar::BossHpBar BossHpInfo;                         // boss bar widths by hit points
+    ::brawl::WinScreenSettings WinScreenSettings;        // the win screen's count-up
+    ::brawl::PopupBgSettings PopupBgSettings;            // window backdrops
+    ::brawl::ButtonAppearSettings ButtonAppearSettings;  // buttons popping in
 
     static void DeclareFields(eng::Fields<UISettings>& f) {
         f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings)
             .Add("PlayerHpBarSettings", &UISettings::PlayerHpBarSettings)
             .Add("ScoreUISettings", &UISettings::ScoreUISettings)
             .Add("HitAnnouncerSettings", &UISettings::HitAnnouncerSettings)
-            .Add("BossHpInfo", &UISettings::BossHpInfo);
+            .Add("BossHpInfo", &UISettings::BossHpInfo)
+            .Add("WinScreenSettings", &UISettings::WinScreenSettings)
+            .Add("PopupBgSettings", &UISettings::PopupBgSettings)
+            .Add("ButtonAppearSettings", &UISettings::ButtonAppearSettings);
     }
 };
 

@@ -48,6 +48,7 @@ struct Parts {
     CanvasGroup* group = nullptr;
     HorizontalLayoutGroup* layout = nullptr;
     SnapPager* pager = nullptr;
+    bool mask = false;
 };
 
 Parts PartsOf(const GameObject& object) {
@@ -64,6 +65,7 @@ Parts PartsOf(const GameObject& object) {
         }
         if ((bits & UIComponentKind::Pager) != 0 && p.pager == nullptr)
             p.pager = static_cast<SnapPager*>(c.get());
+        if ((bits & UIComponentKind::Mask) != 0 && c->Enabled()) p.mask = true;
     }
     return p;
 }
@@ -89,7 +91,7 @@ void Walk(const Transform& t, const WalkState& parent, const UIAffine& canvasToS
     out.push_back(node);
 
     if (parts.layout != nullptr && parts.layout->Enabled()) parts.layout->ApplyIn(s.rect);
-    if (parts.pager != nullptr && parts.pager->Enabled() && parts.pager->clipContent) {
+    if (parts.mask || (parts.pager != nullptr && parts.pager->Enabled() && parts.pager->clipContent)) {
         const glm::vec4 b = ScreenBounds(toScreen, s.rect);
         if (s.hasClip) {
             s.clip = glm::vec4(std::max(s.clip.x, b.x), std::max(s.clip.y, b.y), std::min(s.clip.z, b.z),

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/SnapPager.h"
 #include "platform/ui/UIGraphic.h"
 #include "platform/ui/UIPointerHandler.h"
@@ -29,6 +30,7 @@ std::uint8_t UIComponentKind::Of(const Component& component) {
     if (dynamic_cast<const UIGraphic*>(&component) != nullptr) bits |= Graphic;
     if (dynamic_cast<const UIPointerHandler*>(&component) != nullptr) bits |= Handler;
     if (dynamic_cast<const Canvas*>(&component) != nullptr) bits |= CanvasRoot;
+    if (dynamic_cast<const RectMask*>(&component) != nullptr) bits |= Mask;
     cache.emplace_back(type, bits);
     return bits;
 }

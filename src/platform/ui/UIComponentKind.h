@@ -1,7 +1,8 @@
 #pragma once
 // What a component is to the UI passes (a rectangle, a group, a layout, a pager, a graphic, a pointer
-// handler), found with one cached lookup per component type instead of a chain of dynamic casts on every
-// node every frame: the layout, draw and raycast passes walk every UI node once per frame and per tap.
+// handler, a clipping mask), found with one cached lookup per component type instead of a chain of dynamic
+// casts on every node every frame: the layout, draw and raycast passes walk every UI node once per frame and
+// per tap.
 
 #include <cstdint>
 
@@ -21,6 +22,7 @@ public:
         Graphic = 1 << 4,
         Handler = 1 << 5,
         CanvasRoot = 1 << 6,
+        Mask = 1 << 7,
     };
     static std::uint8_t Of(const Component& component);
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PressNotifier.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/SnapPager.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Toggle.h"
@@ -30,6 +31,7 @@ void RegisterUIComponents() {
         ComponentRegistry::Register<TextInput>("TextInput");
         ComponentRegistry::Register<Dropdown>("Dropdown");
         ComponentRegistry::Register<SnapPager>("SnapPager");
+        ComponentRegistry::Register<RectMask>("RectMask");
         return true;
     }();
     (void)done;

@@ -1,0 +1,28 @@
+#pragma once
+// The animation a window plays when it shows and, in reverse, when it hides; the hide runs a completion
+// (the window's deactivation) once the whole animation tree has finished.
+
+#include <functional>
+
+#include "popups/AnimationObjectBase.h"
+
+namespace brawl {
+
+// Show and hide animation of a window.
+class PopupAnimation : public AnimationObjectBase {
+public:
+    void PlayShowAnimation() { PlayAnimation(false); }
+    // Plays in reverse; `onComplete` runs once the hide has finished.
+    void PlayHideAnimation(std::function<void()> onComplete = {});
+
+    static void DeclareFields(eng::Fields<PopupAnimation>& f) { DeclareAnimationFields(f); }
+
+protected:
+    std::function<void()> onComplete;
+
+private:
+    void OnFinished();
+    int finishedToken_ = 0;
+};
+
+}  // namespace brawl

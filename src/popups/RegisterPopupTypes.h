@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brawl {
+
+// Registers the window components and the button calls the scenes bind to them. Idempotent.
+void RegisterPopupTypes();
+
+}  // namespace brawl
