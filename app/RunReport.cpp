@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "JsonWriter.h"
+#include "boss/Boss.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelStats.h"
 #include "persistence/PlayerData.h"
@@ -17,8 +18,10 @@ namespace {
 
 // Seam: Boss (the boss with its hit points) is not built yet; BossSeam tells nothing of them, so the
 // report says null rather than a made-up number.
-std::optional<int> BossHitPointsLeft(const GameRoot& /*root*/) {
-    return std::nullopt;
+std::optional<int> BossHitPointsLeft(const GameRoot& root) {
+    const auto* boss = dynamic_cast<const Boss*>(root.Boss());
+    if (boss == nullptr) return std::nullopt;
+    return boss->Health();
 }
 
 }  // namespace
@@ -38,7 +41,10 @@ void RunReport::Observe(int framesRun) {
     bossHp_ = BossHitPointsLeft(*root);
     states_.clear();
     for (const GameRoot::States state : root->StatesVisited()) states_.emplace_back(eng::EnumName(state));
-    if (root->CurrentState() == GameRoot::States::RestartState) {
+    // The outcome is settled when the flow enters EndGame (the coins are paid there too); the windows
+    // after it are not part of the level.
+    if (root->CurrentState() == GameRoot::States::EndGame ||
+        root->CurrentState() == GameRoot::States::RestartState) {
         over_ = true;
         won_ = root->IsWin();
     }

@@ -4,13 +4,13 @@
 //
 //   {"level": 0, "seed": 7, "outcome": "win", "frames": 2140, "seconds": 42.8, "throws": 9,
 //    "hitsTaken": 2, "bossHp": 0, "coinsGained": 40,
-//    "states": ["LevelBuilder", "WaitForGDPR", "LevelStart", "Game", "EndGame", "RestartState"],
+//    "states": ["LevelBuilder", "WaitForGDPR", "LevelStart", "Game", "EndGame"],
 //    "hash": "9a3c51e07b2d44f1"}
 //
-// outcome is "win" or "loss" once the level's flow has gone through EndGame to RestartState, and
+// outcome is "win" or "loss" once the level's flow has entered EndGame (the result is settled there), and
 // "unfinished" when the run stopped before that (its frame budget ran out, the window was closed).
-// seconds is game time (scaled: a paused tutorial does not count). bossHp is null while no boss
-// reports its hit points. hash is SimulationHash at the end, as 16 hex digits.
+// seconds is game time (scaled: a paused tutorial does not count). bossHp is null when the level has no
+// boss. hash is SimulationHash at the end, as 16 hex digits.
 
 #include <cstdint>
 #include <filesystem>

@@ -258,12 +258,15 @@ void GameRoot::ReviveScreenEntered() {
     auto cancel = [self] {
         if (self) self->Fire(Triggers::ReviveCanceled);
     };
-    if (auto* popup = RevivePopup ? RevivePopup->GetComponent<::brawl::RevivePopup>() : nullptr) {
+    // An answer installed for this run (a scripted test, a tool) comes first; otherwise the popup asks.
+    if (!FlowSeams::showRevivePopup) {
+        if (auto* popup = RevivePopup ? RevivePopup->GetComponent<::brawl::RevivePopup>() : nullptr) {
         auto content = std::make_shared<RevivePopupContent>();
         content->ReviveCallback = revive;
         content->CanceledCallback = cancel;
-        popup->Show(content);
-        return;
+            popup->Show(content);
+            return;
+        }
     }
     // A scene without the popup (a bare test scene) answers through the flow's hook.
     FlowSeams::ShowRevivePopup(revive, cancel);

@@ -76,7 +76,8 @@ TEST_F(AutoplayTest, TapsTheStartWindowAndRunsAtTheThrowables) {
     float travelled = 0.0f;
     int stillFrames = 0, longestStill = 0;
     glm::vec3 last = hero->transform().Position();
-    for (int i = 0; i < 500; ++i) {  // 10 s
+    for (int i = 0; i < 500; ++i) {  // 10 s, or until the fight is over (the bot may win it by then)
+        if (GameRoot::Instance().CurrentState() != GameRoot::States::Game) break;
         BotFrame();
         closest = std::min(closest, nearestActive());
         const glm::vec3 now = hero->transform().Position();

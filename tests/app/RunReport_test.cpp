@@ -51,7 +51,7 @@ TEST_F(RunReportTest, ARunStoppedMidFightIsUnfinishedWithItsCounters) {
     const std::string json = report.ToJson(0x00ff00ff00ff00ffull);
     for (const char* field :
          {R"("level":0)", R"("seed":"7")", R"("outcome":"unfinished")", R"("frames":11)", R"("throws":3)",
-          R"("hitsTaken":1)", R"("bossHp":null)", R"("coinsGained":0)",
+          R"("hitsTaken":1)", R"("bossHp":4)", R"("coinsGained":0)",
           R"("states":["LevelBuilder","WaitForGDPR","LevelStart","Game"])", R"("hash":"00ff00ff00ff00ff")"}) {
         EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
     }
@@ -68,10 +68,10 @@ TEST_F(RunReportTest, TheLevelEndsByItselfThroughTheFlowsEndTriggers) {
     };
     const Case cases[] = {
         {GameRoot::Triggers::BossDied, "win",
-         R"("states":["LevelBuilder","WaitForGDPR","LevelStart","Game","EndGame","RestartState"])"},
-        // With no revive offer taken the death ends the level as lost.
+         R"("states":["LevelBuilder","WaitForGDPR","LevelStart","Game","EndGame"])"},
+        // With no revive offer taken (its countdown runs out) the death ends the level as lost.
         {GameRoot::Triggers::PlayerDied, "loss",
-         R"("states":["LevelBuilder","WaitForGDPR","LevelStart","Game","ReviveScreen","EndGame","RestartState"])"},
+         R"("states":["LevelBuilder","WaitForGDPR","LevelStart","Game","ReviveScreen","EndGame"])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome);
@@ -81,7 +81,7 @@ TEST_F(RunReportTest, TheLevelEndsByItselfThroughTheFlowsEndTriggers) {
         ObserveFrames(5);
         ASSERT_FALSE(report.LevelOver());
         GameRoot::Instance().Fire(c.trigger);
-        ObserveFrames(1);
+        for (int i = 0; i < 400 && !report.LevelOver(); ++i) ObserveFrames(1);
         EXPECT_TRUE(report.LevelOver());
         EXPECT_EQ(report.Outcome(), c.outcome);
         const std::string json = report.ToJson(1);

@@ -129,8 +129,8 @@ TEST_F(BossTest, LastHitPointKillsTheBossAndWinsTheLevel) {
     Frames(95);
     EXPECT_EQ(Root().CurrentState(), GameRoot::States::Game) << "the win waits two seconds";
     Frames(10);
-    EXPECT_NE(Root().CurrentState(), GameRoot::States::Game);
-    EXPECT_TRUE(Logged("the level ends as won"));
+    EXPECT_EQ(Root().CurrentState(), GameRoot::States::EndGame);
+    EXPECT_TRUE(Root().IsWin()) << "the level ends as won";
 }
 
 TEST_F(BossTest, DeathStopsAWalkStillUnderWay) {
@@ -170,9 +170,8 @@ TEST_F(BossTest, BossDiedDuringTheReviveOfferIsKeptForTheFight) {
     ASSERT_TRUE(takeRevive);
     takeRevive();
     Frames(2);
-    EXPECT_NE(Root().CurrentState(), GameRoot::States::Game) << "back in the fight, the kept win ends it";
-    EXPECT_TRUE(Logged("the level ends as won"));
-    EXPECT_FALSE(Logged("the level ends as lost"));
+    EXPECT_EQ(Root().CurrentState(), GameRoot::States::EndGame) << "back in the fight, the kept win ends it";
+    EXPECT_TRUE(Root().IsWin()) << "as won, not lost";
 }
 
 TEST_F(BossTest, StopsOutsideTheRingAreDroppedAtStartUp) {

@@ -94,7 +94,8 @@ TEST_F(FightTest, TheHudShowsTheLevelTheCoinsAndAHeartPerHitPointOverTheHero) {
     eng::Label* level = LabelAt("LevelLabel/Text");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->Text(), "Level 1");
-    eng::Label* coins = LabelAt("Score/Total");
+    eng::GameObject* total = eng::Engine::Current().ActiveScene()->Find("Popups/Score/Total");
+    eng::Label* coins = total != nullptr ? total->GetComponent<eng::Label>() : nullptr;
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->Text(), "0") << "a fresh save has no coins";
     auto* bar = GameRoot::Instance().PlayerHpBar->GetComponent<PlayerHpBar>();
@@ -175,13 +176,14 @@ TEST_F(FightTest, TheHudStaysOnScreenAndApartFromTallPortraitToWideLandscape) {
     };
     const Shape shapes[] = {
         {"9:21 portrait", {1080, 2520}}, {"9:16 portrait", {1080, 1920}}, {"16:9 landscape", {1920, 1080}}};
-    const char* parts[] = {"LevelLabel", "Score", "Favor"};
+    // The coin total sits on the windows' canvas, so it shows over them.
+    const char* parts[] = {"UI/LevelLabel", "Popups/Score", "UI/Favor"};
     for (const Shape& shape : shapes) {
         eng::Canvas::SetScreenSize(shape.screen);
         Frames(1);
         std::vector<glm::vec4> boxes;
         for (const char* part : parts) {
-            eng::GameObject* node = engine.ActiveScene()->Find(std::string("UI/") + part);
+            eng::GameObject* node = engine.ActiveScene()->Find(part);
             ASSERT_NE(node, nullptr) << part;
             auto* rect = node->GetComponent<eng::UIRect>();
             const glm::vec2 canvas = rect->RootCanvas()->Size();
