@@ -45,7 +45,7 @@ bench: build-bench
 format:
 	@git ls-files -z '*.h' '*.cpp' | xargs -0 -r -n 40 -P 4 clang-format -i
 
-format-check:
+format-check: deps
 	@scripts/format-check
 
 clean:
