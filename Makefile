@@ -53,7 +53,7 @@ fuzz: build-asan
 format:
 	@git ls-files -z '*.h' '*.cpp' | xargs -0 -r -n 40 -P 4 clang-format -i
 
-format-check:
+format-check: deps
 	@scripts/format-check
 
 clean:
