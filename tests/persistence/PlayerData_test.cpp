@@ -169,4 +169,12 @@ TEST_F(PlayerDataTest, OwnedNamesAreNeverOverwrittenWhenTheListCannotBeRead) {
     EXPECT_EQ(Store().GetInt("PurchasedSkins"), 7);
 }
 
+TEST(PlayerDataCounters, GrowingCountersStopAtTheLargestValueInsteadOfTurningNegative) {
+    struct Case {
+        int value, next;
+    };
+    const Case cases[] = {{-1, 0}, {0, 1}, {41, 42}, {2147483646, 2147483647}, {2147483647, 2147483647}};
+    for (const Case& c : cases) EXPECT_EQ(PlayerData::Incremented(c.value), c.next) << c.value;
+}
+
 }  // namespace

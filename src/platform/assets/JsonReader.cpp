@@ -202,7 +202,8 @@ void FieldSet::ReadObject(void* object, const FieldReader& value,
                              "' (fields: " + (known.empty() ? "none" : known) + ")");
         }
         CheckRange(*entry, *member);
-        if (strict && entry->minCount > 0 && member->Is(FieldReader::Kind::Array) && member->Size() < entry->minCount) {
+        if (strict && entry->minCount > 0 && member->Is(FieldReader::Kind::Array) &&
+            member->Size() < entry->minCount) {
             member->Fail("a list of at least " + std::to_string(entry->minCount) +
                          (entry->minCount == 1 ? " entry" : " entries"));
         }

@@ -62,7 +62,6 @@ const std::string& Template::Name() const {
     return root_->name;
 }
 
-
 namespace {
 
 const std::string& NodeName(const Template::Node& n) {

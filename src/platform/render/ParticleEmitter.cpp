@@ -100,7 +100,10 @@ void ParticleEmitter::SetPosition(glm::vec3 position) {
 }
 
 void ParticleEmitter::Emit(int count) {
-    for (int i = 0; i < count; ++i) Spawn(position_);
+    // Spawns past maxParticles are dropped (and draw no random numbers), so a huge count costs only the
+    // room there is.
+    const int room = settings_.maxParticles - static_cast<int>(particles_.size());
+    for (int i = 0; i < std::min(count, room); ++i) Spawn(position_);
 }
 
 void ParticleEmitter::Spawn(glm::vec3 at) {

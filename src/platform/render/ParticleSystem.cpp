@@ -21,6 +21,7 @@ void FieldCodec<ParticleRange>::Read(ParticleRange& out, const FieldReader& v) {
 void ParticleSystem::Burst::DeclareFields(Fields<Burst>& f) {
     f.Add("time", &Burst::time)
         .Add("count", &Burst::count)
+        .Range(0, 100000)
         .Add("cycles", &Burst::cycles)
         .Add("interval", &Burst::interval);
 }
@@ -175,6 +176,7 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
         .Add("playOnAwake", &ParticleSystem::playOnAwake)
         .Add("useUnscaledTime", &ParticleSystem::useUnscaledTime)
         .Add("maxParticles", &ParticleSystem::maxParticles)
+        .Range(0, 100000)
         .Add("simulationSpace", &ParticleSystem::simulationSpace)
         .Add("stopAction", &ParticleSystem::stopAction)
         .Add("lifetime", &ParticleSystem::lifetime)
@@ -187,8 +189,10 @@ void ParticleSystem::DeclareFields(Fields<ParticleSystem>& f) {
         .Add("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .Add("colourOverLifetime", &ParticleSystem::colourOverLifetime)
         .Add("rateOverTime", &ParticleSystem::rateOverTime)
+        .Range(0, 100000)  // particles a second
         .Add("rateOverTimeCurve", &ParticleSystem::rateOverTimeCurve)
         .Add("rateOverDistance", &ParticleSystem::rateOverDistance)
+        .Range(0, 100000)  // particles a scene unit
         .Add("bursts", &ParticleSystem::bursts)
         .Add("shape", &ParticleSystem::shape)
         .Add("radius", &ParticleSystem::radius)
