@@ -9,7 +9,7 @@
 
 namespace {
 
-eng::InputEvent Pointer(eng::InputEvent::Type type, float x, float y) {
+eng::InputEvent JoystickPointer(eng::InputEvent::Type type, float x, float y) {
     eng::InputEvent e;
     e.type = type;
     e.pointerId = 0;
@@ -39,8 +39,8 @@ TEST(OnScreenJoystickTest, UpdatesSeeThisFramesStickAndDisablingReleasesIt) {
     reader->stick = stick;
     engine.Frame(0.02f);
 
-    input.Queue(Pointer(eng::InputEvent::Type::PointerDown, 270, 700));
-    input.Queue(Pointer(eng::InputEvent::Type::PointerMove, 270, 600));  // far up: clamped to the radius
+    input.Queue(JoystickPointer(eng::InputEvent::Type::PointerDown, 270, 700));
+    input.Queue(JoystickPointer(eng::InputEvent::Type::PointerMove, 270, 600));  // far up: clamped to the radius
     engine.Frame(0.02f);
     EXPECT_TRUE(stick->IsInUse());
     EXPECT_NEAR(reader->seen.x, 0.0f, 1e-4);
