@@ -29,6 +29,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIRect.h"
 #include "platform/window/Window.h"
+#include "support/TestWindow.h"
 
 namespace eng {
 namespace {
@@ -39,15 +40,10 @@ protected:
         RegisterEngineTypes();
         Time::Reset();
         Random::Seed(3);
-        Window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window = Window::Create(o);
-        ASSERT_NE(window, nullptr);
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
-        Canvas::SetScreenSize(glm::vec2(window->Size()));
+        ASSERT_TRUE(target.Open());
+        window = target.window.get();
+        renderer = target.renderer.get();
+        Canvas::SetScreenSize(target.ScreenSize());
         render = std::make_unique<RenderSystem>(*renderer);
         engine.AddSystem(*render);
         scene = &engine.CreateScene("Hud");
@@ -56,8 +52,8 @@ protected:
         for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         if (render) engine.RemoveSystem(*render);
         render.reset();
-        renderer.reset();
-        window.reset();
+        target.renderer.reset();
+        target.window.reset();
     }
 
     MeshRenderer* Prop(const char* name, MeshShape::Kind kind, glm::vec3 at, glm::vec3 size, glm::vec3 colour,
@@ -106,8 +102,9 @@ protected:
         return i;
     }
 
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+    test_support::TestWindow target;
+    Window* window = nullptr;
+    Renderer* renderer = nullptr;
     std::unique_ptr<RenderSystem> render;
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;
