@@ -57,11 +57,7 @@ public:
 
 class PhysicsSceneTest : public ::testing::Test {
 protected:
-    PhysicsSceneTest() {
-        engine.SetHeadless(true);
-        engine.AddSystem(physics);
-        scene = &engine.CreateScene("Arena");
-    }
+    PhysicsSceneTest() { scene = &engine.CreateScene("Arena"); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(eng::Time::FixedDeltaTime);
