@@ -13,10 +13,10 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Runtime.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
@@ -200,7 +200,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
         }
         if (!open) break;
         if (options_.autoplay) {
-            for (const eng::InputEvent& e : Autoplay::EventsFor(frames, runtime.ScreenSize())) runtime.Feed(e);
+            for (const eng::InputEvent& e : Autoplay::EventsFor(frames, runtime.ScreenSize()))
+                runtime.Feed(e);
         }
         const auto now = Clock::now();
         float delta = std::chrono::duration<float>(now - last).count();

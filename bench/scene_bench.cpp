@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 

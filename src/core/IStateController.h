@@ -56,7 +56,8 @@ class ControllerBinding {
 public:
     ControllerBinding() = default;
     explicit ControllerBinding(IStateController* controller)
-        : controller_(controller), life_(controller != nullptr ? controller->Lifetime() : std::weak_ptr<const void>{}) {
+        : controller_(controller),
+          life_(controller != nullptr ? controller->Lifetime() : std::weak_ptr<const void>{}) {
         if (const auto* object = dynamic_cast<const eng::Object*>(controller)) objectId_ = object->Id();
     }
     IStateController* Get() const {

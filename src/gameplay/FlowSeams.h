@@ -38,12 +38,23 @@ public:
     using Callback = std::function<void()>;
 
     static inline eng::PerRun<std::function<bool()>, struct IsConsentAcceptedTag> isConsentAccepted;
-    static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>, struct ShowRevivePopupTag> showRevivePopup;
-    static inline eng::PerRun<std::function<void(const std::string& event, const std::string& parameters)>, struct SendEventTag> sendEvent;
+    static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>,
+                              struct ShowRevivePopupTag>
+        showRevivePopup;
+    static inline eng::PerRun<std::function<void(const std::string& event, const std::string& parameters)>,
+                              struct SendEventTag>
+        sendEvent;
     static inline eng::PerRun<std::function<void(int coins)>, struct SetScoreTag> setScore;
-    static inline eng::PerRun<std::function<void(eng::Transform* player, eng::Transform* lookAt)>, struct FollowPlayerTag> followPlayer;
-    static inline eng::PerRun<std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>, struct AttachMarkerTag> attachMarker;
-    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>, struct ShowHatKeepWindowTag> showHatKeepWindow;
+    static inline eng::PerRun<std::function<void(eng::Transform* player, eng::Transform* lookAt)>,
+                              struct FollowPlayerTag>
+        followPlayer;
+    static inline eng::PerRun<
+        std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>,
+        struct AttachMarkerTag>
+        attachMarker;
+    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>,
+                              struct ShowHatKeepWindowTag>
+        showHatKeepWindow;
 
     // Ads.Instance.IsAccepted.
     static bool IsConsentAccepted() { return isConsentAccepted ? isConsentAccepted() : true; }

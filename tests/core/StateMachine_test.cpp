@@ -582,7 +582,7 @@ TEST_F(StateMachineTest, AControllerThatIsGoneIsNeverCalledAgain) {
     walk.reset();
     run.reset();
     events.list.clear();
-    m.Fire(T::Go);   // leaves Walk (gone), enters Run (gone)
+    m.Fire(T::Go);  // leaves Walk (gone), enters Run (gone)
     m.Fire(T::Back);
     EXPECT_EQ(m.currentState(), S::Walk);
     for (const std::string& e : events.list) EXPECT_EQ(e.find("OnE"), std::string::npos) << e;
@@ -590,7 +590,8 @@ TEST_F(StateMachineTest, AControllerThatIsGoneIsNeverCalledAgain) {
     // A scene component is gone as soon as it is destroyed, before the end of the frame frees it.
     eng::Runtime runtime;
     std::vector<std::string> log;
-    auto* controller = runtime.engine().CreateScene("S").CreateObject("c")->AddComponent<ComponentController>();
+    auto* controller =
+        runtime.engine().CreateScene("S").CreateObject("c")->AddComponent<ComponentController>();
     controller->log = &log;
     Machine scene(S::Idle);
     scene.Configure(S::Idle).Permit(T::Go, S::Walk);

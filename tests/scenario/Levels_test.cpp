@@ -19,8 +19,8 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/engine/Runtime.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "player/Player.h"
@@ -46,7 +46,6 @@ protected:
         }
         return count;
     }
-
 };
 
 float Flat(glm::vec3 a, glm::vec3 b) {

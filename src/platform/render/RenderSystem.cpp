@@ -16,7 +16,6 @@
 namespace eng {
 namespace {
 
-
 MeshData BuildMesh(const MeshShape& s) {
     const auto shading = s.smooth ? MeshBuilder::Shading::Smooth : MeshBuilder::Shading::Flat;
     switch (s.kind) {
@@ -46,7 +45,9 @@ MeshData BuildMesh(const MeshShape& s) {
 }  // namespace
 
 RenderSystem::RenderSystem(Renderer& renderer)
-    : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), binding_(&RunContext::Systems::render, this) {}
+    : renderer_(renderer),
+      ui_(std::make_unique<UIRenderer>(renderer)),
+      binding_(&RunContext::Systems::render, this) {}
 
 RenderSystem::~RenderSystem() {
     for (auto& [name, texture] : particleTextures_) renderer_.DestroyTexture(texture);

@@ -22,8 +22,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/base/EngineSystem.h"
-#include "platform/tween/Tween.h"
 #include "platform/base/RunContext.h"
+#include "platform/tween/Tween.h"
 
 namespace eng {
 

@@ -9,8 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/Random.h"
-#include "platform/engine/Runtime.h"
 #include "platform/camera/CameraMath.h"
+#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"

@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Random.h"
 #include "platform/camera/Camera.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/Runtime.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,7 +21,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/engine/EngineTypes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "../../../app/GameTypes.h"
-#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
+#include "platform/engine/Runtime.h"
 #include "platform/render/ModelIcons.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"

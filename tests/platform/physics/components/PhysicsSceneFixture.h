@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Runtime.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -16,7 +17,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 
 namespace physics_test {
