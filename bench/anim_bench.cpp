@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Runtime.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/engine/Runtime.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -17,7 +18,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 
 namespace {

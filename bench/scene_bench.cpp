@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
-#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 
@@ -33,6 +35,37 @@ void BM_FrameWithUpdatingObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
+// Components with no per-frame hook at all (markers, data holders): after their first frame they leave
+// every dispatch list, so they should cost a frame next to nothing.
+void BM_FrameWithIdleObjects(benchmark::State& state) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
+    eng::Engine engine;
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Bench");
+    for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<eng::Component>();
+    engine.Frame(0.02f);
+    for (auto _ : state) engine.Frame(0.02f);
+    state.SetLabel(std::to_string(state.range(0)) + " objects without hooks");
+}
+BENCHMARK(BM_FrameWithIdleObjects)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The bare probe for the two above: one virtual Update per object straight from a vector.
+void BM_BareUpdateCalls(benchmark::State& state) {
+    std::vector<std::unique_ptr<Spinner>> owned;
+    std::vector<eng::Component*> list;
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
+    for (int i = 0; i < state.range(0); ++i) {
+        owned.push_back(std::make_unique<Spinner>());
+        list.push_back(owned.back().get());
+    }
+    for (auto _ : state) {
+        for (eng::Component* c : list) c->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " virtual calls");
+}
+BENCHMARK(BM_BareUpdateCalls)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 void BM_InstantiateFiftyNodeTemplate(benchmark::State& state) {
     eng::ComponentRegistry::Register<Spinner>("Spinner");
     eng::SceneFiles::RegisterAssetKinds();
@@ -47,10 +80,10 @@ void BM_InstantiateFiftyNodeTemplate(benchmark::State& state) {
         }
         out << "]}";
     }
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::AssetDatabase db(root);
     eng::AssetDatabase::SetCurrent(&db);
     auto big = db.Load<eng::Template>("templates/Big");
-    eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::Engine engine;
     engine.SetHeadless(true);
     engine.CreateScene("Bench");

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Runtime.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Runtime.h"
 #include "hud/GamePictures.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Runtime.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"

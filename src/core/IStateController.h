@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "platform/base/Object.h"
+
 namespace brawl {
 
 // Base of a controller's entry data (e.g. LevelBuilder::EnterData); receivers dynamic_cast to their type.
@@ -26,15 +28,50 @@ public:
 };
 
 // Runs one state of a machine: told when the state is entered and left. Owned by the scene, never by the
-// machine; it must outlive the machine it is bound to (both belong to the same scene).
+// machine. The machine holds it weakly: once the controller is gone (or, for a scene component,
+// destroyed) the machine no longer calls it.
 class IStateController {
 public:
+    IStateController() : life_(std::make_shared<char>()) {}
+    // A copy is a controller of its own, with its own lifetime.
+    IStateController(const IStateController&) : IStateController() {}
+    IStateController& operator=(const IStateController&) { return *this; }
     virtual ~IStateController() = default;
+
+    // Reads as expired once this controller is gone.
+    std::weak_ptr<const void> Lifetime() const { return life_; }
 
     // The state was entered; `data` is what the state's data delegate produced, or null.
     virtual void OnEntered(EnterDataBase* data) = 0;
     // The state is being left; the result (may be null) is the transition's ExitData.
     virtual std::shared_ptr<ExitDataBase> OnExited() = 0;
+
+private:
+    std::shared_ptr<char> life_;
+};
+
+// A machine's hold on a state's controller: reads as null once the controller is gone or, when it is a
+// scene object, destroyed (marked, even before it is freed at the end of the frame).
+class ControllerBinding {
+public:
+    ControllerBinding() = default;
+    explicit ControllerBinding(IStateController* controller)
+        : controller_(controller),
+          life_(controller != nullptr ? controller->Lifetime() : std::weak_ptr<const void>{}) {
+        if (const auto* object = dynamic_cast<const eng::Object*>(controller)) objectId_ = object->Id();
+    }
+    IStateController* Get() const {
+        if (controller_ == nullptr || life_.expired()) return nullptr;
+        if (objectId_ != 0 && eng::Object::Resolve(objectId_) == nullptr) return nullptr;
+        return controller_;
+    }
+    // True when a controller was bound, alive or not.
+    bool Bound() const { return controller_ != nullptr; }
+
+private:
+    IStateController* controller_ = nullptr;
+    std::weak_ptr<const void> life_;
+    eng::OwnerId objectId_ = 0;
 };
 
 }  // namespace brawl

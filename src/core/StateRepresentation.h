@@ -86,7 +86,8 @@ public:
         return triggers;
     }
 
-    IStateController* Controller() const override { return controller_; }
+    // Null once the bound controller is gone: a destroyed controller is never called.
+    IStateController* Controller() const override { return controller_.Get(); }
     bool CanHandle(TTrigger trigger) const override { return Find(trigger) != nullptr; }
 
     void AddTransition(TTrigger trigger, TransitionState<TState> alternative) override {
@@ -118,7 +119,7 @@ public:
         for (const auto& action : entryActions_) action();
         std::shared_ptr<EnterDataBase> data = entryDataAction_ ? entryDataAction_(transition) : nullptr;
         transition.SetEnterDataBase(data);
-        if (controller_ != nullptr) controller_->OnEntered(data.get());
+        if (IStateController* controller = controller_.Get()) controller->OnEntered(data.get());
         isActive_ = true;
     }
 
@@ -129,7 +130,8 @@ public:
         if (Includes(transition.destination())) return;
         for (const auto& action : exitActions_) action();
         isActive_ = false;
-        transition.SetExitData(controller_ != nullptr ? controller_->OnExited() : nullptr);
+        IStateController* controller = controller_.Get();
+        transition.SetExitData(controller != nullptr ? controller->OnExited() : nullptr);
         if (exitDataAction_) exitDataAction_(transition);
         if (superState_ != nullptr) superState_->OnExit(transition);
     }
@@ -182,7 +184,7 @@ private:
 
     TState state_;
     Base* superState_ = nullptr;
-    IStateController* controller_;
+    ControllerBinding controller_;
     TransitionMap ownTransitions_;
     bool isActive_ = false;
     std::vector<StateAction> entryActions_;

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace brawl {
 namespace {
@@ -554,6 +557,52 @@ TEST_F(StateMachineTest, ErrorsCarryTheirFixedTexts) {
             }
         }
     }
+}
+
+// A scene component that runs a state, for the binding test below.
+class ComponentController : public eng::Component, public IStateController {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnEntered(EnterDataBase*) override { log->push_back("component entered"); }
+    std::shared_ptr<ExitDataBase> OnExited() override {
+        log->push_back("component exited");
+        return nullptr;
+    }
+};
+
+TEST_F(StateMachineTest, AControllerThatIsGoneIsNeverCalledAgain) {
+    // A plain controller freed while its state is current, and one freed before its state is entered.
+    Machine m(S::Idle);
+    auto walk = std::make_unique<RecordingController>("Walk", events);
+    auto run = std::make_unique<RecordingController>("Run", events);
+    m.Configure(S::Idle).Permit(T::Go, S::Walk);
+    m.Configure(S::Walk, walk.get()).Permit(T::Go, S::Run);
+    m.Configure(S::Run, run.get()).Permit(T::Back, S::Walk);
+    m.Fire(T::Go);
+    walk.reset();
+    run.reset();
+    events.list.clear();
+    m.Fire(T::Go);  // leaves Walk (gone), enters Run (gone)
+    m.Fire(T::Back);
+    EXPECT_EQ(m.currentState(), S::Walk);
+    for (const std::string& e : events.list) EXPECT_EQ(e.find("OnE"), std::string::npos) << e;
+
+    // A scene component is gone as soon as it is destroyed, before the end of the frame frees it.
+    eng::Runtime runtime;
+    std::vector<std::string> log;
+    auto* controller =
+        runtime.engine().CreateScene("S").CreateObject("c")->AddComponent<ComponentController>();
+    controller->log = &log;
+    Machine scene(S::Idle);
+    scene.Configure(S::Idle).Permit(T::Go, S::Walk);
+    scene.Configure(S::Walk, controller).Permit(T::Back, S::Idle);
+    scene.Fire(T::Go);
+    eng::Destroy(controller);
+    scene.Fire(T::Back);
+    EXPECT_EQ(log, std::vector<std::string>{"component entered"});
+    runtime.engine().Frame(0.02f);
+    scene.Fire(T::Go);
+    EXPECT_EQ(log, std::vector<std::string>{"component entered"});
 }
 
 }  // namespace

@@ -23,8 +23,8 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIComponents.h"
@@ -163,32 +163,18 @@ protected:
         Write("settings/DebugSettings.json",
               R"({"Enabled": true, "Level": 7, "Loop": true, "ExitToMenu": true})");
 
+        // The run is fresh (no flow hooks, flags, settings or scene data from another test); it reads
+        // the folder written above.
         db = std::make_unique<eng::AssetDatabase>(root);
         eng::AssetDatabase::SetCurrent(db.get());
+        // A test may set up again inside one run with other files: settings are read afresh.
         GameSettings::Unload();
         DebugSettings::Unload();
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("test"));
-        engine.SetHeadless(true);
+        eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("test"));
         eng::SceneFiles::Connect(engine, *db);
-        CrossScene::Instance().CurrentData = nullptr;
-        CrossScene::isLoadingNow = false;
-        FlowSeams::Reset();
-        GameRoot::DevKeysEnabled = false;
-        GameRoot::DevInput = nullptr;
-        GameRoot::DebugSettingsApply = false;
         TestEndGame::nextLevel = false;
-        eng::Time::SetTimeScale(1.0f);
     }
-    void TearDown() override {
-        eng::Time::SetTimeScale(1.0f);
-        FlowSeams::Reset();
-        GameRoot::DevInput = nullptr;
-        eng::Debug::SetSink(nullptr);
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        GameSettings::Unload();
-        DebugSettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
-    }
+    void TearDown() override { eng::Debug::SetSink(nullptr); }
 
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
     // Level i: 2 crates (the second a tutorial pickup with an id given by `crateId`), one coin.
@@ -245,7 +231,6 @@ protected:
     int levelCount = 3;
     std::filesystem::path root;
     std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
     eng::Runtime runtime;
     eng::Engine& engine = runtime.engine();
 };

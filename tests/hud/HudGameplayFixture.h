@@ -7,9 +7,9 @@
 #include "hud/RegisterHudTypes.h"
 #include "levelobjects/LevelObjectsFixture.h"
 #include "levelobjects/RegisterLevelObjectTypes.h"
+#include "platform/engine/EngineTypes.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
-#include "platform/engine/EngineTypes.h"
 
 namespace hud_test {
 

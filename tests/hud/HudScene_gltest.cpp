@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Random.h"
 #include "platform/camera/Camera.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/Runtime.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshRenderer.h"
@@ -22,7 +23,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/engine/EngineTypes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -31,6 +31,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIRect.h"
 #include "platform/window/Window.h"
+#include "support/TestWindow.h"
 
 namespace eng {
 namespace {
@@ -42,15 +43,10 @@ protected:
         brawl::RegisterGamePictures();  // the HUD's coin and hearts
         Time::Reset();
         Random::Seed(3);
-        Window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window = Window::Create(o);
-        ASSERT_NE(window, nullptr);
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
-        Canvas::SetScreenSize(glm::vec2(window->Size()));
+        ASSERT_TRUE(target.Open());
+        window = target.window.get();
+        renderer = target.renderer.get();
+        Canvas::SetScreenSize(target.ScreenSize());
         render = std::make_unique<RenderSystem>(*renderer);
         engine.AddSystem(*render);
         scene = &engine.CreateScene("Hud");
@@ -59,8 +55,8 @@ protected:
         for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         if (render) engine.RemoveSystem(*render);
         render.reset();
-        renderer.reset();
-        window.reset();
+        target.renderer.reset();
+        target.window.reset();
     }
 
     MeshRenderer* Prop(const char* name, MeshShape::Kind kind, glm::vec3 at, glm::vec3 size, glm::vec3 colour,
@@ -109,8 +105,9 @@ protected:
         return i;
     }
 
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+    test_support::TestWindow target;
+    Window* window = nullptr;
+    Renderer* renderer = nullptr;
     std::unique_ptr<RenderSystem> render;
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;

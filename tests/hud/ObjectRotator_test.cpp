@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Runtime.h"
 #include "platform/base/MathUtil.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/engine/Runtime.h"
 #include "platform/camera/Camera.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"

@@ -18,13 +18,13 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/engine/EngineTypes.h"
-#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 #include "settings/GameSettings.h"
 
@@ -81,17 +81,10 @@ protected:
         Write("templates/Stack.json", kStack);
         db = std::make_unique<eng::AssetDatabase>(root);
         eng::AssetDatabase::SetCurrent(db.get());
-        brawl::GameSettings::Unload();
-
-        engine.SetHeadless(true);
-        engine.AddSystem(physics);
         scene = &engine.CreateScene("Arena");
     }
     void TearDown() override {
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
-        eng::Time::SetTimeScale(1.0f);
-        brawl::GameSettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
     }
 
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }

@@ -12,6 +12,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
+#include "support/TestWindow.h"
 
 namespace levelobjects_test {
 namespace {
@@ -26,16 +27,9 @@ float Saturation(glm::u8vec4 p) {
 }
 
 TEST_F(LevelObjectsTest, ActiveAndInactiveSceneryLookApartOnScreen) {
-    eng::Window::Options o;
-    o.width = 540;
-    o.height = 960;
-    o.hidden = true;
-    o.vsync = false;
-    std::unique_ptr<eng::Window> window = eng::Window::Create(o);
-    ASSERT_NE(window, nullptr);
-    std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create();
-    ASSERT_NE(renderer, nullptr);
-    renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    test_support::TestWindow target;
+    ASSERT_TRUE(target.Open(540, 960));
+    eng::Renderer* renderer = target.renderer.get();
     eng::RenderSystem render(*renderer);
     engine.AddSystem(render);
     engine.SetHeadless(false);
@@ -78,7 +72,7 @@ TEST_F(LevelObjectsTest, ActiveAndInactiveSceneryLookApartOnScreen) {
     renderer->SaveScreenshotPng(std::string(BRAWL_TEST_BINARY_DIR) + "/levelobjects_props.png");
     ASSERT_FALSE(pixels.IsEmpty());
 
-    const glm::vec2 screen(window->Size());
+    const glm::vec2 screen = target.ScreenSize();
     for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
         auto at = [&](const Sample& s) {
             const glm::vec3 p = eng::CameraMath::WorldToScreen(pose, camera->Lens(), screen, s.centre);

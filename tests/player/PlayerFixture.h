@@ -15,12 +15,12 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/Runtime.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/engine/EngineTypes.h"
-#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 #include "player/Player.h"
 #include "player/RegisterPlayerTypes.h"
@@ -61,9 +61,6 @@ protected:
         db = std::make_unique<eng::AssetDatabase>(root);
         eng::AssetDatabase::SetCurrent(db.get());
 
-        engine.SetHeadless(true);
-        engine.AddSystem(physics);
-        engine.AddSystem(input);
         scene = &engine.CreateScene("Main");
         input.MutableState().SetScreenSize({800.0f, 600.0f});
 
@@ -88,13 +85,7 @@ protected:
         brawl::GameRoot::SetInstance(flowRoot);
     }
 
-    void TearDown() override {
-        brawl::GameRoot::SetInstance(nullptr);
-        eng::Debug::SetSink(nullptr);
-        brawl::GameSettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
-        eng::Time::SetTimeScale(1.0f);
-    }
+    void TearDown() override { eng::Debug::SetSink(nullptr); }
 
     // Replaces GameSettings.PlayerSettings; read again on next use.
     void WriteSettings(const std::string& playerSettings) {

@@ -5,19 +5,19 @@
 
 #include <filesystem>
 
-#include "../../app/GameTypes.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
-#include "platform/input/InputSystem.h"
 #include "platform/engine/Runtime.h"
+#include "platform/input/InputSystem.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
 #include "player/Player.h"
+#include "support/ScenarioTest.h"
 
 namespace {
 
@@ -31,48 +31,7 @@ eng::InputEvent Event(eng::InputEvent::Type type, float x = 0, float y = 0) {
     return e;
 }
 
-class FirstLevelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterGameTypes();
-        InstallFlowHooks();
-        eng::Debug::SetEchoToStderr(false);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
-        previousStore =
-            eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("scenario"));
-        CrossScene::Instance().CurrentData = nullptr;
-        CrossScene::isLoadingNow = false;
-        engine.AddSystem(ui);
-        engine.AddSystem(input);
-        engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, *db);
-        eng::Canvas::SetScreenSize(screen);
-        input.MutableState().SetScreenSize(screen);
-        GameRoot::DevInput = &input.State();
-    }
-    void TearDown() override {
-        GameRoot::DevInput = nullptr;
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
-        eng::Debug::SetEchoToStderr(true);
-    }
-    void Send(const eng::InputEvent& e) {
-        ui.Feed(e);
-        input.Queue(e);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.02f);
-    }
-
-    const glm::vec2 screen{540.0f, 960.0f};
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
-    eng::InputSystem& input = *runtime.input();
-    eng::UIInput& ui = *runtime.uiInput();
-    eng::Engine& engine = runtime.engine();
-};
+class FirstLevelTest : public test_support::ScenarioTest {};
 
 TEST_F(FirstLevelTest, BootTapSteerAndLeap) {
     ASSERT_NE(engine.LoadScene("Boot"), nullptr);

@@ -19,47 +19,22 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/engine/Runtime.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "player/Player.h"
 #include "settings/GameSettings.h"
+#include "support/ScenarioTest.h"
 
 namespace {
 
 using namespace brawl;
 
-class LevelsTest : public ::testing::Test {
+class LevelsTest : public test_support::ScenarioTest {
 protected:
-    void SetUp() override {
-        RegisterGameTypes();
-        InstallFlowHooks();
-        eng::Debug::SetEchoToStderr(false);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
-        GameSettings::Unload();
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("levels"));
-        CrossScene::isLoadingNow = false;
-        engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, *db);
-        eng::Canvas::SetScreenSize({540.0f, 960.0f});
-    }
-    void TearDown() override {
-        CrossScene::Instance().CurrentData = nullptr;
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
-        eng::Debug::SetEchoToStderr(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.02f);
-    }
     void Play(int level) {
-        auto data = std::make_shared<MainSceneData>();
-        data->CurrentLevel = level;
-        data->ExitToMenuOnTheEnd = false;
-        CrossScene::Instance().CurrentData = data;
-        ASSERT_NE(engine.LoadScene("Main"), nullptr);
+        ASSERT_NE(PlayLevel(level), nullptr);
         Frames(50);  // long enough for scenery put in a bad spot to be pushed away
     }
     const LevelSettings& Settings() { return GameSettings::Instance().LevelSettings; }
@@ -71,11 +46,6 @@ protected:
         }
         return count;
     }
-
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
 };
 
 float Flat(glm::vec3 a, glm::vec3 b) {

@@ -8,7 +8,6 @@
 namespace eng {
 namespace {
 
-
 std::map<std::type_index, AssetDatabase::Loader>& Kinds() {
     static std::map<std::type_index, AssetDatabase::Loader> kinds;
     return kinds;
@@ -36,7 +35,8 @@ AssetDatabase* AssetDatabase::Current() {
     return RunContext::Get(&RunContext::Systems::assets);
 }
 void AssetDatabase::SetCurrent(AssetDatabase* database) {
-    RunContext::Install(&RunContext::Systems::assets, database, database != nullptr ? &database->installedIn_ : nullptr);
+    RunContext::Install(&RunContext::Systems::assets, database,
+                        database != nullptr ? &database->installedIn_ : nullptr);
 }
 
 std::string AssetDatabase::Normalise(std::string_view assetPath) {

@@ -24,6 +24,7 @@ public:
     explicit AssetDatabase(std::filesystem::path root);
     ~AssetDatabase();
 
+    // The current run's database; SetCurrent puts one in the current run's slot until it ends.
     static AssetDatabase* Current();
     static void SetCurrent(AssetDatabase* database);
 

@@ -11,7 +11,6 @@
 namespace eng {
 namespace {
 
-
 std::string Describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -48,7 +47,8 @@ RoutineScheduler* RoutineScheduler::Current() {
 }
 
 void RoutineScheduler::SetCurrent(RoutineScheduler* scheduler) {
-    RunContext::Install(&RunContext::Systems::routines, scheduler, scheduler != nullptr ? &scheduler->installedIn_ : nullptr);
+    RunContext::Install(&RunContext::Systems::routines, scheduler,
+                        scheduler != nullptr ? &scheduler->installedIn_ : nullptr);
 }
 
 RoutineHandle RoutineScheduler::Start(OwnerId owner, Co routine) {

@@ -41,7 +41,8 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // The scheduler of the running game, installed by the engine; tests install their own or none.
+    // The current run's scheduler (the Runtime builds it). SetCurrent puts another in the current run's
+    // slot (a test's own); it gives the slot back when it ends.
     static RoutineScheduler* Current();
     static void SetCurrent(RoutineScheduler* scheduler);
 

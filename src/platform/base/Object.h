@@ -3,6 +3,7 @@
 // way to refer to another object across frames. A Ref reads as empty as soon as its target is destroyed,
 // which the game relies on ("a destroyed object is none").
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -55,8 +56,18 @@ public:
         Object* object = Object::Resolve(id_);
         return object != nullptr ? static_cast<T*>(object) : nullptr;
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Reaching through an empty Ref is a programmer error (test it, or use Get()): asserted, also in
+    // optimised builds.
+    T* operator->() const {
+        T* target = Get();
+        assert(target != nullptr && "reached through a Ref whose object is gone or was never set");
+        return target;
+    }
+    T& operator*() const {
+        T* target = Get();
+        assert(target != nullptr && "reached through a Ref whose object is gone or was never set");
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
 
     // The id it was made from, also after the target died (0 for an empty Ref).

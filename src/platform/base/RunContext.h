@@ -224,22 +224,14 @@ public:
         if (T* slot = Find()) *slot = std::move(value);
         return *this;
     }
-    explicit operator bool() const
-        requires(!std::is_same_v<T, bool>)
-    {
-        return static_cast<bool>(Value());
-    }
+    explicit operator bool() const requires(!std::is_same_v<T, bool>) { return static_cast<bool>(Value()); }
     // For callable values (hooks): calls the run's value.
     template <class... Args>
     decltype(auto) operator()(Args&&... args) const {
         return Value()(std::forward<Args>(args)...);
     }
     // For pointer values.
-    T operator->() const
-        requires std::is_pointer_v<T>
-    {
-        return Value();
-    }
+    T operator->() const requires std::is_pointer_v<T> { return Value(); }
 
 private:
     struct Slot {

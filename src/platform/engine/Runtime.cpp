@@ -39,13 +39,14 @@ Runtime::Runtime(Options options) : developer_(options.developer) {
     if (options.physics) systems.physics = (physics_ = std::make_unique<PhysicsSystem>()).get();
     if (options.input) systems.input = (input_ = std::make_unique<InputSystem>()).get();
     if (options.uiInput) systems.ui = (ui_ = std::make_unique<UIInput>()).get();
-    if (options.renderer != nullptr) systems.render = (render_ = std::make_unique<RenderSystem>(*options.renderer)).get();
+    if (options.renderer != nullptr)
+        systems.render = (render_ = std::make_unique<RenderSystem>(*options.renderer)).get();
     if (options.engine) {
         engine_ = std::make_unique<Engine>();
         systems.engine = engine_.get();
         engine_->SetHeadless(options.headless || render_ == nullptr);
-        for (EngineSystem* s : std::initializer_list<EngineSystem*>{routines_.get(), tweens_.get(), physics_.get(),
-                                                                     input_.get(), ui_.get(), render_.get()}) {
+        for (EngineSystem* s : std::initializer_list<EngineSystem*>{
+                 routines_.get(), tweens_.get(), physics_.get(), input_.get(), ui_.get(), render_.get()}) {
             if (s != nullptr) engine_->AddSystem(*s);
         }
         if (assets_) SceneFiles::Connect(*engine_, *assets_);

@@ -22,7 +22,6 @@
 namespace eng {
 namespace {
 
-
 // Body keys of the colliders that follow a character controller: the controller's id with the top bit
 // set, so they never equal the controller's own key (ids are counters far below 2^63).
 constexpr OwnerId kFollowerBit = OwnerId{1} << 63;

@@ -17,7 +17,6 @@
 namespace eng {
 namespace {
 
-
 MeshData BuildMesh(const MeshShape& s) {
     const auto shading = s.smooth ? MeshBuilder::Shading::Smooth : MeshBuilder::Shading::Flat;
     switch (s.kind) {

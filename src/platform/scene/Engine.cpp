@@ -43,7 +43,10 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 }  // namespace
 
 Engine::Engine() : binding_(&RunContext::Systems::engine, this) {
-    if (RunContext* context = RunContext::Current()) context_ = context->Liveness();
+    if (RunContext* context = RunContext::Current()) {
+        context_ = context->Liveness();
+        belongsToRun_ = true;
+    }
     Time::Reset();
 }
 
@@ -199,7 +202,13 @@ void Engine::Frame(float unscaledDelta) {
     // The frame runs in this engine's own run, even when another run was made current since.
     RunContext::Scope scope(context_);
     RunContext* run = RunContext::Current();
-    if (run == nullptr) return;  // an engine outside any run has no clock to drive
+    // An engine made outside any run, or one that outlived its run, has no clock of its own to drive;
+    // it never drives another run's.
+    if (run == nullptr || (belongsToRun_ && context_.expired())) {
+        if (!warnedNoRun_) Debug::LogError("Engine: a frame was asked of an engine that has no run; skipped");
+        warnedNoRun_ = true;
+        return;
+    }
     ClockState& clock = run->clock;
 
     unscaledDelta = std::clamp(unscaledDelta, 0.0f, Time::MaximumDeltaTime);

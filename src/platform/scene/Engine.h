@@ -137,6 +137,8 @@ private:
     bool headless_ = false;
     // The run this engine belongs to: its frames write that run's clock and run with it current.
     std::weak_ptr<RunContext*> context_;
+    bool belongsToRun_ = false;
+    bool warnedNoRun_ = false;
     RunContext::SlotBinding<Engine> binding_;
 };
 

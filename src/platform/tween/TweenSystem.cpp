@@ -68,7 +68,8 @@ TweenSystem* TweenSystem::Current() {
     return RunContext::Get(&RunContext::Systems::tweens);
 }
 void TweenSystem::SetCurrent(TweenSystem* system) {
-    RunContext::Install(&RunContext::Systems::tweens, system, system != nullptr ? &system->installedIn_ : nullptr);
+    RunContext::Install(&RunContext::Systems::tweens, system,
+                        system != nullptr ? &system->installedIn_ : nullptr);
 }
 
 TweenSystem* TweenSystem::FromId(std::uint32_t id) {

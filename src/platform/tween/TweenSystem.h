@@ -22,8 +22,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/base/EngineSystem.h"
-#include "platform/tween/Tween.h"
 #include "platform/base/RunContext.h"
+#include "platform/tween/Tween.h"
 
 namespace eng {
 
@@ -36,7 +36,8 @@ public:
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;
 
-    // The system the game's helpers use; the engine sets it when it builds its systems.
+    // The current run's system, which the game's helpers use (the Runtime builds it). SetCurrent puts
+    // another in the current run's slot (a test's own); it gives the slot back when it ends.
     static TweenSystem* Current();
     static void SetCurrent(TweenSystem* system);
 

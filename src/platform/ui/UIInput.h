@@ -16,8 +16,8 @@
 #include <glm/vec2.hpp>
 
 #include "platform/base/EngineSystem.h"
-#include "platform/base/RunContext.h"
 #include "platform/base/Object.h"
+#include "platform/base/RunContext.h"
 #include "platform/input/InputEvent.h"
 
 namespace eng {

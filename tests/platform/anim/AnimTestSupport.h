@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Runtime.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/BlendShapeMesh.h"
@@ -17,6 +16,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "platform/engine/Runtime.h"
 #include "platform/anim/AnimTestSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Template.h"
+#include "platform/engine/Runtime.h"
 
 namespace {
 

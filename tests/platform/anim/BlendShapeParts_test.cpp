@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Runtime.h"
 #include "platform/anim/BlendShapeMesh.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/async/Wait.h"
+#include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/input/InputSystem.h"
@@ -150,6 +151,23 @@ TEST(RuntimeTest, ASystemMadeOutsideTheBuilderGivesItsSlotBackWhicheverEndsFirst
     late.reset();
     input.reset();
     EXPECT_EQ(eng::RunContext::Current(), nullptr);
+}
+
+TEST(RuntimeTest, AnEngineThatOutlivesItsRunNeverDrivesAnother) {
+    std::unique_ptr<eng::Engine> stray;
+    {
+        eng::Runtime bare{eng::Runtime::Options::Bare()};
+        stray = std::make_unique<eng::Engine>();
+    }
+    eng::Runtime other;
+    eng::Debug::SetEchoToStderr(false);
+    stray->Frame(0.02f);
+    eng::Debug::SetEchoToStderr(true);
+    EXPECT_EQ(eng::Time::FrameCount(), 0u) << "the current run's clock is not its clock";
+    stray.reset();
+    EXPECT_EQ(&eng::Engine::Current(), &other.engine());
+    other.engine().Frame(0.02f);
+    EXPECT_EQ(eng::Time::FrameCount(), 1u);
 }
 
 TEST(RuntimeTest, TheSeedGivenToTheBuilderReplaysTheRun) {

@@ -9,11 +9,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/Random.h"
-#include "platform/engine/Runtime.h"
 #include "platform/camera/CameraMath.h"
+#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
+#include "support/TestWindow.h"
 
 namespace eng {
 namespace {
@@ -30,15 +31,10 @@ int Luma(glm::u8vec4 p) {
 
 TEST(DemoScene, PrimitivesOnGroundWithSkyAndBlobShadows) {
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
-    Window::Options o;
-    o.hidden = true;
-    o.vsync = false;
-    std::unique_ptr<Window> window = Window::Create(o);
-    ASSERT_NE(window, nullptr);
-    std::unique_ptr<Renderer> r = Renderer::Create();
-    ASSERT_NE(r, nullptr);
-    glm::vec2 screen(window->Size());
-    r->Resize(window->DrawableSize(), screen);
+    test_support::TestWindow target;
+    ASSERT_TRUE(target.Open());
+    Renderer* r = target.renderer.get();
+    glm::vec2 screen = target.ScreenSize();
 
     using Shading = MeshBuilder::Shading;
     MeshHandle ground = r->CreateMesh(MeshBuilder::Plane({200, 200}, 1));

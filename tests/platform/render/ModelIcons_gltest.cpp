@@ -6,27 +6,23 @@
 #include <memory>
 
 #include "../../../app/GameTypes.h"
-#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
+#include "platform/engine/Runtime.h"
 #include "platform/render/ModelIcons.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/window/Window.h"
+#include "support/TestWindow.h"
 
 namespace {
 
 TEST(ModelIconsTest, HeroIconIsOpaqueInTheMiddleAndClearAtTheCorners) {
     brawl::RegisterGameTypes();
-    eng::Window::Options o;
-    o.hidden = true;
-    o.vsync = false;
-    std::unique_ptr<eng::Window> window = eng::Window::Create(o);
-    ASSERT_NE(window, nullptr);
-    std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create();
-    ASSERT_NE(renderer, nullptr);
-    renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    test_support::TestWindow target;
+    ASSERT_TRUE(target.Open());
+    eng::Renderer* renderer = target.renderer.get();
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
     eng::RenderSystem render(*renderer);
     eng::Engine engine;

@@ -1,5 +1,5 @@
-#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/engine/Runtime.h"
 
 #include <gtest/gtest.h>
 

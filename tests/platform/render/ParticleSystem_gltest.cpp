@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/window/Window.h"
+#include "support/TestWindow.h"
 
 namespace eng {
 namespace {
@@ -26,15 +27,9 @@ class ParticleSystemGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
-        Window::Options o;
-        o.width = o.height = kSize;
-        o.hidden = true;
-        o.vsync = false;
-        window = Window::Create(o);
-        ASSERT_NE(window, nullptr);
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+        ASSERT_TRUE(target.Open(kSize, kSize));
+        window = target.window.get();
+        renderer = target.renderer.get();
         render = std::make_unique<RenderSystem>(*renderer);
         engine.AddSystem(*render);
         scene = &engine.CreateScene("Fx");
@@ -50,8 +45,8 @@ protected:
         for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         if (render) engine.RemoveSystem(*render);
         render.reset();
-        renderer.reset();
-        window.reset();
+        target.renderer.reset();
+        target.window.reset();
     }
     // Particles that stay where they are born, at the origin.
     ParticleSystem* Sprites(int count, glm::vec4 colour) {
@@ -77,8 +72,9 @@ protected:
         return {static_cast<int>(s.x), static_cast<int>(s.y)};
     }
 
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+    test_support::TestWindow target;
+    Window* window = nullptr;
+    Renderer* renderer = nullptr;
     std::unique_ptr<RenderSystem> render;
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
     Engine engine;

@@ -1,7 +1,7 @@
 // The particle effect component in a live (headless) engine: the simulation, the stop actions and the
 // effect templates the game ships. Nothing here needs a GL context.
-#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/engine/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Random.h"
-#include "platform/scene/Engine.h"
 #include "platform/engine/EngineTypes.h"
+#include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
 namespace eng {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Runtime.h"
 #include "platform/async/RoutineScheduler.h"
 #include "platform/async/Wait.h"
+#include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 

@@ -1,5 +1,5 @@
-#include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/engine/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/EngineSystem.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/engine/Runtime.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace eng {
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/Runtime.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/camera/CameraShake.h"
@@ -14,6 +13,7 @@
 #include "platform/camera/TargetGroup.h"
 #include "platform/camera/vcam/VcamTestSupport.h"
 #include "platform/engine/EngineTypes.h"
+#include "platform/engine/Runtime.h"
 
 namespace {
 

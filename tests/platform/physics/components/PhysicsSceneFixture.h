@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Runtime.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -16,7 +17,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"
 
 namespace physics_test {
@@ -57,11 +57,7 @@ public:
 
 class PhysicsSceneTest : public ::testing::Test {
 protected:
-    PhysicsSceneTest() {
-        engine.SetHeadless(true);
-        engine.AddSystem(physics);
-        scene = &engine.CreateScene("Arena");
-    }
+    PhysicsSceneTest() { scene = &engine.CreateScene("Arena"); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(eng::Time::FixedDeltaTime);

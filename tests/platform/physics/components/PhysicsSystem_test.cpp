@@ -2,8 +2,8 @@
 // fresh world per scene, seeded runs that replay exactly, and the debug shapes.
 
 #include "PhysicsSceneFixture.h"
-#include "platform/engine/Runtime.h"
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 
 namespace physics_test {
 namespace {
