@@ -98,6 +98,9 @@ TEST_F(AutoplayTest, LeapsAwayFromABodyFlungAtTheHero) {
     Player* hero = Hero();
     ASSERT_NE(hero, nullptr);
     for (int i = 0; i < 20; ++i) BotFrame();  // running, stick down
+    // On the ground, so a leap is possible (the bot may be in a leap of its own from the fight already).
+    for (int i = 0; i < 150 && hero->CurrentState() != Player::States::Run; ++i) BotFrame();
+    ASSERT_EQ(hero->CurrentState(), Player::States::Run);
     // Fling a piece of the level's scenery at the hero from 9 units off, flat and fast.
     InteractableObject* rock = nullptr;
     for (InteractableObject* o : eng::FindObjectsOfType<InteractableObject>()) {
