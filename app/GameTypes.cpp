@@ -8,6 +8,10 @@
 #include "core/AnimationCurveAsset.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/LevelStart.h"
+#include "gameplay/DataAsset.h"
+#include "gameplay/LevelBuilder.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/LevelsSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
 #include "hud/CameraControl.h"
 #include "hud/RegisterHudTypes.h"
@@ -26,7 +30,7 @@
 #include "services/Services.h"
 #include "popups/RegisterPopupTypes.h"
 #include "powermeter/RegisterPowerMeterTypes.h"
-#include "settings/DebugSettings.h"
+#include "gameplay/DebugSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
 #include "settings/UISettings.h"
@@ -75,6 +79,20 @@ void RegisterGameTypes() {
     eng::ComponentRegistry::Register<sceneLoader>("sceneLoader");
     eng::ComponentRegistry::Register<SceneLoading>("SceneLoading");
 
+    // levels/Levels.json is the list; every other file there is one level record.
+    eng::AssetDatabase::RegisterFolderCheck("levels", [](eng::AssetDatabase& db, const std::string& path) {
+        if (DataAsset<LevelsSettings>::NameOf(path) == "Levels") {
+            db.Load<LevelsSettings>(path);
+        } else {
+            // A record that reads well can still name templates the level list cannot build.
+            auto data = db.Load<LevelData>(path);
+            SingletonAsset<GameSettings>::RegisterAssetKind();
+            auto settings = db.Load<GameSettings>(SingletonAsset<GameSettings>::AssetPath());
+            if (const std::string problem = LevelBuilder::Validate(*data, settings->LevelSettings);
+                !problem.empty())
+                throw eng::AssetError(path + ": " + problem);
+        }
+    });
     static std::map<std::string, std::function<void(eng::AssetDatabase&, const std::string&)>> settings;
     AddSettings<GameSettings>(settings);
     AddSettings<UISettings>(settings);

@@ -1,4 +1,5 @@
 #include "boss/BossStates.h"
+#include "gameplay/LevelSettings.h"
 
 #include <cmath>
 #include <exception>
@@ -18,7 +19,6 @@
 #include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenSystem.h"
-#include "settings/GameSettings.h"
 
 namespace brawl {
 
@@ -346,7 +346,7 @@ void Death::OnEntered(EnterDataBase* data) {
     BossEnterDataBase* base = BaseOf(data, "Death");
     if (base == nullptr) return;
     Boss& boss = *base->Boss;
-    const eng::TemplateRef<>& vfx = GameSettings::Instance().LevelSettings.ExplosionVfx;
+    const eng::TemplateRef<>& vfx = LevelSettings::Get().ExplosionVfx;
     const glm::vec3 at = boss.HitPoint ? boss.HitPoint->Position() : boss.transform().Position();
     if (vfx) eng::Instantiate(*vfx.asset, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (eng::Animator* a = AnimatorOf(boss)) a->SetTrigger("Die");

@@ -1,4 +1,5 @@
 #include "boss/Bullet.h"
+#include "gameplay/LevelSettings.h"
 
 #include <algorithm>
 #include <exception>
@@ -14,7 +15,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
 #include "player/Player.h"
-#include "settings/GameSettings.h"
 
 namespace brawl {
 
@@ -134,7 +134,7 @@ void Bullet::OnCollision(const eng::Collision& collision) {
                     if (CameraController* camera = CameraController::TryInstance()) camera->Shake();
                 }
             }
-            const eng::TemplateRef<>& vfx = GameSettings::Instance().LevelSettings.PlayerHitVfx;
+            const eng::TemplateRef<>& vfx = LevelSettings::Get().PlayerHitVfx;
             const glm::vec3 at =
                 collision.contacts.empty() ? other.transform().Position() : collision.contacts.front().point;
             if (vfx) eng::Instantiate(*vfx.asset, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

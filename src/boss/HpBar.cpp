@@ -5,7 +5,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/UITweens.h"
 #include "platform/ui/UIRect.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 
@@ -15,7 +14,7 @@ void HpBar::DeclareFields(eng::Fields<HpBar>& f) {
 }
 
 void HpBar::Init(int maxHealth) {
-    Init(maxHealth, UISettings::Instance().BossHpInfo);
+    Init(maxHealth, HpBar::BossHpBar::Get());
 }
 
 void HpBar::Init(int maxHealth, const BossHpBar& sizes) {

@@ -25,6 +25,8 @@ public:
     };
     // UISettings.BossHpInfo.
     struct BossHpBar {
+        // UISettings.BossHpInfo (read through the settings asset).
+        static const BossHpBar& Get();
         std::vector<SizeData> HpInfo;
         static void DeclareFields(eng::Fields<BossHpBar>& f) { f.Add("HpInfo", &BossHpBar::HpInfo); }
     };

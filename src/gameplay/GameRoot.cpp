@@ -1,4 +1,5 @@
 #include "gameplay/GameRoot.h"
+#include "gameplay/LevelSettings.h"
 
 #include <glm/glm.hpp>
 
@@ -13,8 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "popups/RevivePopup.h"
-#include "settings/DebugSettings.h"
-#include "settings/GameSettings.h"
+#include "gameplay/DebugSettings.h"
 
 namespace brawl {
 namespace {
@@ -79,7 +79,7 @@ void GameRoot::Start() {
     if (data() == nullptr) {
         // Started without scene data (straight into "Main"): play the saved level, and never go to the map.
         auto fresh = std::make_shared<MainSceneData>();
-        const DebugSettings& debug = GameSettings::Instance().GetDebugSettings();
+        const DebugSettings& debug = DebugSettings::Instance();
         if (DebugSettingsApply && debug.Enabled) {
             fresh->CurrentLevel = debug.Level;
             fresh->LoopLevel = debug.Loop;
@@ -281,7 +281,7 @@ void GameRoot::PlayerResurrectEntered() {
     }
     p->Resurrect();
     const glm::vec3 centre = p->transform().Position();
-    const auto& vfx = GameSettings::Instance().LevelSettings.ResurrectVfx;
+    const auto& vfx = LevelSettings::Get().ResurrectVfx;
     if (vfx) eng::Instantiate(vfx, centre, eng::Math::EulerToQuat({-90.0f, 0.0f, 0.0f}));
     p->SetInvulnerability(true, kResurrectInvulnerability);
     // Queued: the push below still happens in this state.
@@ -333,7 +333,7 @@ void GameRoot::RestartEntered() {
 
 bool GameRoot::RouteBonusStop() {
     const int level = CurrentLevel();
-    const LevelsSettings* levels = GameSettings::Instance().LevelSettings.Current.get();
+    const LevelsSettings* levels = LevelSettings::Get().Current.get();
     if (levels == nullptr || levels->Count() == 0) return false;
     const auto& record = levels->Levels[static_cast<std::size_t>(LevelBuilder::GetNormalizedLevelId(level))];
     if (record == nullptr || !record->IsPowerMeter) return false;

@@ -1,4 +1,5 @@
 #include "gameplay/LevelBuilder.h"
+#include "gameplay/LevelSettings.h"
 
 #include "gameplay/Arena.h"
 #include "gameplay/GameRoot.h"
@@ -9,7 +10,6 @@
 #include "platform/base/MathUtil.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
-#include "settings/GameSettings.h"
 
 namespace brawl {
 namespace {
@@ -46,7 +46,7 @@ std::string EmptyTemplate(const LevelData& data, const std::string& field) {
 }  // namespace
 
 const LevelSettings& LevelBuilder::levelSettings() {
-    return GameSettings::Instance().LevelSettings;
+    return LevelSettings::Get();
 }
 
 int LevelBuilder::GetNormalizedLevelId(int level) {

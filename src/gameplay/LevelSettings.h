@@ -17,6 +17,8 @@ class Arena;
 
 // GameSettings.LevelSettings.
 struct LevelSettings {
+    // GameSettings.LevelSettings (read through the settings asset).
+    static const LevelSettings& Get();
     std::shared_ptr<const LevelsSettings> Current;  // the level list in use; default none
     // Indexed by InteractableObjectSpawnData.Id.
     std::vector<eng::TemplateRef<InteractableSeam>> InteractableObjectTemplates;

@@ -14,7 +14,6 @@
 #include "gameplay/Tutorial.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "settings/GameSettings.h"
 
 namespace brawl {
 
@@ -34,20 +33,7 @@ void RegisterGameplayTypes() {
 
     DataAsset<LevelData>::RegisterAssetKind();
     DataAsset<LevelsSettings>::RegisterAssetKind();
-    // levels/Levels.json is the list; every other file there is one level record.
-    eng::AssetDatabase::RegisterFolderCheck("levels", [](eng::AssetDatabase& db, const std::string& path) {
-        if (DataAsset<LevelsSettings>::NameOf(path) == "Levels") {
-            db.Load<LevelsSettings>(path);
-        } else {
-            // A record that reads well can still name templates the level list cannot build.
-            auto data = db.Load<LevelData>(path);
-            SingletonAsset<GameSettings>::RegisterAssetKind();
-            auto settings = db.Load<GameSettings>(SingletonAsset<GameSettings>::AssetPath());
-            if (const std::string problem = LevelBuilder::Validate(*data, settings->LevelSettings);
-                !problem.empty())
-                throw eng::AssetError(path + ": " + problem);
-        }
-    });
+    // The levels/ folder's check (which needs the game settings) is registered with the settings assets.
 }
 
 }  // namespace brawl

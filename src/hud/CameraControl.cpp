@@ -1,4 +1,5 @@
 #include "hud/CameraControl.h"
+#include "hud/CameraSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include "platform/camera/CameraShake.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Canvas.h"
-#include "settings/GameSettings.h"
 
 namespace brawl {
 
@@ -49,7 +49,7 @@ eng::Co WaitAfterShake(int milliseconds) {
 }  // namespace
 
 void CameraController::Shake() {
-    const CameraSettings& s = GameSettings::Instance().CameraSettings;
+    const CameraSettings& s = CameraSettings::Get();
     eng::Transform* parent = transform().Parent();
     eng::Transform& node = parent != nullptr ? *parent : transform();
     // The brain lays a CameraShake on top of its view; without one the node itself turns.

@@ -6,6 +6,8 @@
 namespace brawl {
 
 struct CameraSettings {
+    // GameSettings.CameraSettings (read through the settings asset).
+    static const CameraSettings& Get();
     float ShakeDuration = 0.3f;  // seconds, default 0.3
     float ShakeStrength = 3.0f;  // degrees, default 3
     int ShakeVibrato = 10;       // shake impulses in all, default 10

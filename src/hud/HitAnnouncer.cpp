@@ -1,11 +1,11 @@
 #include "hud/HitAnnouncer.h"
+#include "hud/HitAnnouncerSettings.h"
 
 #include "core/ListExtensions.h"
 #include "platform/async/Wait.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UITweens.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 namespace {
@@ -25,7 +25,7 @@ void HitAnnouncer::DeclareFields(eng::Fields<HitAnnouncer>& f) {
 }
 
 const HitAnnouncerSettings& HitAnnouncer::settings() {
-    return UISettings::Instance().HitAnnouncerSettings;
+    return HitAnnouncerSettings::Get();
 }
 
 std::string HitAnnouncer::Pass::Next(const std::vector<std::string>& all) {

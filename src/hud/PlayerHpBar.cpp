@@ -1,4 +1,5 @@
 #include "hud/PlayerHpBar.h"
+#include "hud/PlayerHpBarSettings.h"
 
 #include <algorithm>
 
@@ -6,7 +7,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UITweens.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 namespace {
@@ -16,7 +16,7 @@ constexpr float kFlyDrop = 500.0f;  // canvas units a lost heart falls while it 
 }  // namespace
 
 const PlayerHpBarSettings& PlayerHpBar::settings() {
-    return UISettings::Instance().PlayerHpBarSettings;
+    return PlayerHpBarSettings::Get();
 }
 
 void PlayerHpBar::Set(int maxHealth) {

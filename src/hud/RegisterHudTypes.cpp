@@ -4,7 +4,6 @@
 #include "hud/GamePictures.h"
 #include "hud/HitAnnouncer.h"
 #include "hud/ObjectRotator.h"
-#include "hud/ObjectTracker.h"
 #include "hud/PlayerHpBar.h"
 #include "hud/ScoreCounter.h"
 #include "hud/TransformUI.h"
@@ -20,7 +19,6 @@ void RegisterHudTypes() {
     if (done) return;
     done = true;
     eng::ComponentRegistry::Register<TransformUI>("TransformUI");
-    eng::ComponentRegistry::Register<ObjectTracker>("ObjectTracker");
     eng::ComponentRegistry::Register<TransparentBuilding>("TransparentBuilding");
     eng::ComponentRegistry::Register<TransparentBuildingSwitcher>("TransparentBuildingSwitcher");
     eng::ComponentRegistry::Register<ObjectRotator>("ObjectRotator");

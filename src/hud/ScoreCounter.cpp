@@ -1,4 +1,5 @@
 #include "hud/ScoreCounter.h"
+#include "hud/ScoreUISettings.h"
 
 #include <cmath>
 #include <string>
@@ -15,8 +16,6 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Canvas.h"
-#include "settings/MenuSettings.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 namespace {
@@ -53,8 +52,8 @@ const ScoreUISettings& ScoreCounter::settings() {
     if (!cachedSettings) {
         const bool powerMeter = gameObject().scene().Name() == "PowerMeter";
         cachedSettings = std::make_unique<ScoreUISettings>(
-            powerMeter ? MenuSettings::Instance().PowerMeterScoreCounterSettings
-                       : UISettings::Instance().ScoreUISettings);
+            powerMeter ? ScoreUISettings::PowerMeter()
+                       : ScoreUISettings::Get());
     }
     return *cachedSettings;
 }

@@ -10,6 +10,10 @@ namespace brawl {
 
 // How the coin counter animates a gain (UISettings.ScoreUISettings, and the power meter's own copy).
 struct ScoreUISettings {
+    // UISettings.ScoreUISettings, and MenuSettings.PowerMeterScoreCounterSettings for the
+    // power meter's counter (read through the settings assets).
+    static const ScoreUISettings& Get();
+    static const ScoreUISettings& PowerMeter();
     glm::vec2 SpawnRandRadius{-20.0f, 20.0f};   // min and max of the random start offset, canvas units
     float FlyTime = 0.6f;                       // seconds of a label's flight, default 0.6
     float EndScale = 0.6f;                      // label scale on arrival, default 0.6

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "hud/ObjectTracker.h"
+#include "levelobjects/ObjectTracker.h"
 
 namespace brawl {
 

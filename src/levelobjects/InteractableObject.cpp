@@ -1,8 +1,8 @@
 #include "levelobjects/InteractableObject.h"
+#include "gameplay/LevelSettings.h"
 
 #include "levelobjects/MaterialSet.h"
 #include "platform/base/Log.h"
-#include "settings/GameSettings.h"
 
 namespace brawl {
 
@@ -23,7 +23,7 @@ void InteractableObject::DeclareFields(eng::Fields<InteractableObject>& f) {
 
 void InteractableObject::Awake() {
     rigidbody = GetComponent<eng::Rigidbody>();
-    if (rigidbody) rigidbody->SetMass(GameSettings::Instance().LevelSettings.CalmObjectWeight);
+    if (rigidbody) rigidbody->SetMass(LevelSettings::Get().CalmObjectWeight);
     // A copy of the template starts in the state the template was saved in, showing its looks; the
     // level builder sets the state of what it spawns right after.
     SetIsActive(IsActiveAtStart);
@@ -38,7 +38,7 @@ void InteractableObject::SetIsActive(bool active) {
 void InteractableObject::HitActivation() {
     if (_isActive) return;
     SetIsActive(true);
-    const eng::TemplateRef<>& vfx = GameSettings::Instance().LevelSettings.ActivateItemVfx;
+    const eng::TemplateRef<>& vfx = LevelSettings::Get().ActivateItemVfx;
     if (vfx) eng::Instantiate(*vfx.asset, transform().Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 

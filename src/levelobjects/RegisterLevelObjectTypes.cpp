@@ -4,6 +4,7 @@
 #include "levelobjects/DestroyableObject.h"
 #include "levelobjects/InteractActivator.h"
 #include "levelobjects/InteractableObject.h"
+#include "levelobjects/ObjectTracker.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace brawl {
@@ -16,6 +17,7 @@ void RegisterLevelObjectTypes() {
     eng::ComponentRegistry::Register<InteractActivator>("InteractActivator");
     eng::ComponentRegistry::Register<DestroyableObject>("DestroyableObject");
     eng::ComponentRegistry::Register<ColliderNotifier>("ColliderNotifier");
+    eng::ComponentRegistry::Register<ObjectTracker>("ObjectTracker");
 }
 
 }  // namespace brawl

@@ -1,14 +1,14 @@
 #include "persistence/SceneLoading.h"
+#include "persistence/SceneLoadingSettings.h"
 
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UIRect.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 
 const SceneLoadingSettings& SceneLoading::settings() const {
-    return UISettings::Instance().SceneLoadingSettings;
+    return SceneLoadingSettings::Get();
 }
 
 void SceneLoading::Awake() {

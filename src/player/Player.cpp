@@ -1,4 +1,7 @@
 #include "player/Player.h"
+#include "player/PlayerSettings.h"
+#include "hud/PlayerHpBarSettings.h"
+#include "gameplay/LevelSettings.h"
 
 #include <algorithm>
 #include <map>
@@ -19,8 +22,6 @@
 #include "platform/time/Time.h"
 #include "player/PlayerBullet.h"
 #include "player/SkinSetControllerSeam.h"
-#include "settings/GameSettings.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 namespace {
@@ -149,7 +150,7 @@ glm::vec3 Player::Position() const {
 }
 
 const PlayerSettings& Player::playerSettings() {
-    return GameSettings::Instance().PlayerSettings;
+    return PlayerSettings::Get();
 }
 
 Player::States Player::CurrentState() const {
@@ -765,7 +766,7 @@ void Player::SetMaxHp(int maxHp) {
     if (PlayerHpBar* bar = HpBar()) {
         if (auto* anchor = bar->GetComponent<TransformUI>()) {
             anchor->SetAttachedTransform(&transform());
-            anchor->Offset = UISettings::Instance().PlayerHpBarSettings.Offset;
+            anchor->Offset = PlayerHpBarSettings::Get().Offset;
         }
         bar->Set(maxHp);
     }
@@ -809,7 +810,7 @@ void Player::SetInvulnerability(bool on, float seconds) {
     // the two, so neither the revive shield nor favor mode cuts the other short.
     immuneUntil_ = std::max(immuneUntil_, eng::Time::TimeSinceStart() + std::max(0.0f, seconds));
     if (!immuneEffect) {
-        const eng::TemplateRef<>& shieldVfx = GameSettings::Instance().LevelSettings.ShieldVfx;
+        const eng::TemplateRef<>& shieldVfx = LevelSettings::Get().ShieldVfx;
         eng::GameObject* shield = shieldVfx ? eng::Instantiate(*shieldVfx.asset, &transform()) : nullptr;
         // Without an effect the hero is still protected: an empty marker carries the state.
         if (shield == nullptr) shield = gameObject().scene().CreateObject("Shield", &transform());

@@ -1,4 +1,6 @@
 #include "player/PlayerBullet.h"
+#include "player/PlayerBulletSettings.h"
+#include "gameplay/LevelSettings.h"
 
 #include "gameplay/Arena.h"
 #include "gameplay/BossSeam.h"
@@ -13,7 +15,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
-#include "settings/GameSettings.h"
 
 namespace brawl {
 namespace {
@@ -38,7 +39,7 @@ void Spawn(const eng::TemplateRef<>& effect, glm::vec3 at) {
 }  // namespace
 
 const PlayerBulletSettings& PlayerBullet::settings() {
-    return GameSettings::Instance().PlayerBulletSettings;
+    return PlayerBulletSettings::Get();
 }
 
 void PlayerBullet::Awake() {
@@ -145,7 +146,7 @@ void PlayerBullet::HandleCollision(const eng::Collision& collision) {
         if (HitAnnouncer* announcer = HitAnnouncer::TryInstance()) announcer->ShowHit(transform().Position());
         const glm::vec3 at =
             collision.contacts.empty() ? transform().Position() : collision.contacts.front().point;
-        Spawn(GameSettings::Instance().LevelSettings.HitVfx, at);
+        Spawn(LevelSettings::Get().HitVfx, at);
         if (body != nullptr) body->SetUseGravity(true);
         for (InteractableObject* o : gameObject().GetComponentsInChildren<InteractableObject>(true)) {
             o->Drop();

@@ -1,10 +1,10 @@
 #include "popups/ButtonAppearAnimation.h"
+#include "popups/PopupSettings.h"
 
 #include "platform/async/Wait.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TransformTweens.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 
@@ -22,7 +22,7 @@ void ButtonAppearAnimation::PlayAnimation(bool isHide) {
 eng::Co ButtonAppearAnimation::Appear() {
     auto inactive = [this] { return !gameObject().ActiveInHierarchy(); };
     co_await eng::Wait::While(inactive);
-    const ButtonAppearSettings& s = UISettings::Instance().ButtonAppearSettings;
+    const ButtonAppearSettings& s = ButtonAppearSettings::Get();
     eng::Ref<ButtonAppearAnimation> self(this);
     eng::Tween t =
         eng::Tweens::Scale(transform(), 1.0f, s.Time).SetUpdate(eng::Tween::UpdateType::Frame, true);

@@ -1,12 +1,12 @@
 #include "popups/PopupBgAnimation.h"
+#include "popups/PopupSettings.h"
 
 #include "platform/tween/UITweens.h"
-#include "settings/UISettings.h"
 
 namespace brawl {
 
 void PopupBgAnimation::PlayAnimation(bool isHide) {
-    const PopupBgSettings& s = UISettings::Instance().PopupBgSettings;
+    const PopupBgSettings& s = PopupBgSettings::Get();
     if (Bg) {
         glm::vec4 clear = s.Color;
         clear.w = 0.0f;

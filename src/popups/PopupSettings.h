@@ -11,6 +11,8 @@ namespace brawl {
 
 // UISettings.PopupBgSettings: the dimming backdrop behind a window.
 struct PopupBgSettings {
+    // UISettings.PopupBgSettings (read through the settings asset).
+    static const PopupBgSettings& Get();
     float FadeTime = 0.3f;                    // seconds, default 0.3
     glm::vec4 Color{0.0f, 0.0f, 0.0f, 0.3f};  // RGBA at full fade-in, default (0, 0, 0, 0.3)
 
@@ -21,6 +23,8 @@ struct PopupBgSettings {
 
 // UISettings.ButtonAppearSettings: a button popping in from nothing.
 struct ButtonAppearSettings {
+    // UISettings.ButtonAppearSettings (read through the settings asset).
+    static const ButtonAppearSettings& Get();
     float Time = 0.3f;               // seconds, default 0.3
     eng::AnimationCurve ScaleCurve;  // ease of the scale 0 -> 1; default linear
 
@@ -31,6 +35,8 @@ struct ButtonAppearSettings {
 
 // UISettings.WinScreenSettings: timing of the win screen's coin count-up.
 struct WinScreenSettings {
+    // UISettings.WinScreenSettings (read through the settings asset).
+    static const WinScreenSettings& Get();
     float ScoreShowDelay = 0.3f;      // seconds before the count-up may begin, default 0.3
     float ScoreShowTime = 0.4f;       // seconds the score group takes to appear, default 0.4
     float ScoreCountTime = 1.0f;      // seconds of game time counting 0 -> reward, default 1

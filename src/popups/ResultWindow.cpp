@@ -1,4 +1,5 @@
 #include "popups/ResultWindow.h"
+#include "popups/PopupSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include "popups/AdsCalls.h"
 #include "popups/ScoreCounterCalls.h"
 #include "popups/SkinUnlockWindowContent.h"
-#include "settings/UISettings.h"
 #include "skins/SkinOwnership.h"
 
 namespace brawl {
@@ -100,7 +100,7 @@ void ResultWindow::Show(int score, std::function<void()> onClick) {
         bonusScoreLabel->SetFormatted(bonusFormat_, {std::to_string(shownBonus)});
     }
 
-    const WinScreenSettings& s = UISettings::Instance().WinScreenSettings;
+    const WinScreenSettings& s = WinScreenSettings::Get();
     sequence.Kill();
     eng::Ref<ResultWindow> self(this);
     eng::TweenSystem* tweens = eng::TweenSystem::Current();

@@ -1,4 +1,6 @@
 #include "powermeter/PowerMeterController.h"
+#include "powermeter/PowerMeterSettings.h"
+#include "gameplay/LevelSettings.h"
 
 #include <algorithm>
 
@@ -21,8 +23,6 @@
 #include "popups/AdsCalls.h"
 #include "popups/ScoreCounterCalls.h"
 #include "powermeter/RewardItemPopup.h"
-#include "settings/GameSettings.h"
-#include "settings/MenuSettings.h"
 #include "skins/SkinOwnership.h"
 
 namespace brawl {
@@ -50,7 +50,7 @@ void PowerMeterController::DeclareFields(eng::Fields<PowerMeterController>& f) {
 }
 
 const PowerMeterSettings& PowerMeterController::settings() const {
-    return MenuSettings::Instance().PowerMeterSettings;
+    return PowerMeterSettings::Get();
 }
 
 void PowerMeterController::Start() {
@@ -59,7 +59,7 @@ void PowerMeterController::Start() {
     if (auto* bonus = dynamic_cast<PowerMeterData*>(CrossScene::Instance().CurrentData.get()))
         record = bonus->LevelData;
     if (record == nullptr) {
-        if (const LevelsSettings* levels = GameSettings::Instance().LevelSettings.Current.get()) {
+        if (const LevelsSettings* levels = LevelSettings::Get().Current.get()) {
             for (const auto& level : levels->Levels) {
                 if (level != nullptr && level->IsPowerMeter) {
                     record = level;

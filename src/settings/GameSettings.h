@@ -10,7 +10,7 @@
 #include "player/PlayerBulletSettings.h"
 #include "player/PlayerSettings.h"
 #include "player/RegisterPlayerTypes.h"
-#include "settings/DebugSettings.h"
+#include "gameplay/DebugSettings.h"
 
 namespace brawl {
 

@@ -12,7 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "settings/DebugSettings.h"
+#include "gameplay/DebugSettings.h"
 
 namespace {
 

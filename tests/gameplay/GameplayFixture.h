@@ -28,7 +28,7 @@
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIComponents.h"
-#include "settings/DebugSettings.h"
+#include "gameplay/DebugSettings.h"
 #include "settings/GameSettings.h"
 
 namespace gameplay_test {

@@ -1,4 +1,4 @@
-#include "hud/ObjectTracker.h"
+#include "levelobjects/ObjectTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hud/ObjectTracker.h"
+#include "levelobjects/ObjectTracker.h"
 
 #include "gameplay/GameRoot.h"
 #include "platform/async/Wait.h"
