@@ -5,6 +5,9 @@
 #include <string>
 
 #include "boss/RegisterBossTypes.h"
+#include "camera/RegisterCameraTypes.h"
+#include "debug/RegisterDebugTypes.h"
+#include "persistence/RegisterPersistenceTypes.h"
 #include "core/AnimationCurveAsset.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/LevelStart.h"
@@ -13,7 +16,9 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelsSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
-#include "hud/CameraControl.h"
+#include "camera/CameraController.h"
+#include "camera/CinemaController.h"
+#include "camera/VertMinusCameraFOV.h"
 #include "hud/RegisterHudTypes.h"
 #include "hud/TransformUI.h"
 #include "levelobjects/RegisterLevelObjectTypes.h"
@@ -69,15 +74,9 @@ void RegisterGameTypes() {
     RegisterServicesTypes();
     RegisterPopupTypes();
     RegisterPowerMeterTypes();
-    // Button calls the scenes bind by name.
-    eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
-    eng::ComponentRegistry::Register<CinemaController>("CinemaController");
-    eng::ComponentRegistry::Register<CameraController>("CameraController");
-    eng::ComponentRegistry::Register<VertMinusCameraFOV>("VertMinusCameraFOV");
-    eng::ComponentRegistry::Register<Loading>("Loading");
-    eng::ComponentRegistry::Register<BootSpinner>("BootSpinner");
-    eng::ComponentRegistry::Register<sceneLoader>("sceneLoader");
-    eng::ComponentRegistry::Register<SceneLoading>("SceneLoading");
+    RegisterCameraTypes();
+    RegisterDebugTypes();
+    RegisterPersistenceTypes();
 
     // levels/Levels.json is the list; every other file there is one level record.
     eng::AssetDatabase::RegisterFolderCheck("levels", [](eng::AssetDatabase& db, const std::string& path) {

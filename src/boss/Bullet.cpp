@@ -7,7 +7,9 @@
 
 #include "boss/Boss.h"
 #include "gameplay/Arena.h"
-#include "hud/CameraControl.h"
+#include "camera/CameraController.h"
+#include "camera/CinemaController.h"
+#include "camera/VertMinusCameraFOV.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"

@@ -5,7 +5,9 @@
 
 #include "boss/BossStates.h"
 #include "boss/Bullet.h"
-#include "hud/CameraControl.h"
+#include "camera/CameraController.h"
+#include "camera/CinemaController.h"
+#include "camera/VertMinusCameraFOV.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"

@@ -14,6 +14,7 @@
 #include "gameplay/Tutorial.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UIActions.h"
 
 namespace brawl {
 
@@ -30,6 +31,8 @@ void RegisterGameplayTypes() {
     eng::ComponentRegistry::Register<SwipeTutorial>("SwipeTutorial");
     eng::ComponentRegistry::Register<EndGame>("EndGame");
     eng::ComponentRegistry::Register<Arena>("Arena");
+    // The start window's tap, bound by name in the scene.
+    eng::UIActions::Register<LevelStart>("LevelStart.RunGame", &LevelStart::RunGame);
 
     DataAsset<LevelData>::RegisterAssetKind();
     DataAsset<LevelsSettings>::RegisterAssetKind();

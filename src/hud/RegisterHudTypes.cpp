@@ -7,9 +7,6 @@
 #include "hud/PlayerHpBar.h"
 #include "hud/ScoreCounter.h"
 #include "hud/TransformUI.h"
-#include "hud/TransparentBuilding.h"
-#include "hud/TransparentBuildingSwitcher.h"
-#include "hud/sv_gravity.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace brawl {
@@ -19,11 +16,8 @@ void RegisterHudTypes() {
     if (done) return;
     done = true;
     eng::ComponentRegistry::Register<TransformUI>("TransformUI");
-    eng::ComponentRegistry::Register<TransparentBuilding>("TransparentBuilding");
-    eng::ComponentRegistry::Register<TransparentBuildingSwitcher>("TransparentBuildingSwitcher");
     eng::ComponentRegistry::Register<ObjectRotator>("ObjectRotator");
     eng::ComponentRegistry::Register<BoneAttacher>("BoneAttacher");
-    eng::ComponentRegistry::Register<sv_gravity>("sv_gravity");
     // The HUD's icons (coin, heart, hand...) that scenes and effects name.
     RegisterGamePictures();
     eng::ComponentRegistry::Register<PlayerHpBar>("PlayerHpBar");

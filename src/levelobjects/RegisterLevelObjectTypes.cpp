@@ -5,6 +5,8 @@
 #include "levelobjects/InteractActivator.h"
 #include "levelobjects/InteractableObject.h"
 #include "levelobjects/ObjectTracker.h"
+#include "levelobjects/TransparentBuilding.h"
+#include "levelobjects/TransparentBuildingSwitcher.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace brawl {
@@ -18,6 +20,8 @@ void RegisterLevelObjectTypes() {
     eng::ComponentRegistry::Register<DestroyableObject>("DestroyableObject");
     eng::ComponentRegistry::Register<ColliderNotifier>("ColliderNotifier");
     eng::ComponentRegistry::Register<ObjectTracker>("ObjectTracker");
+    eng::ComponentRegistry::Register<TransparentBuilding>("TransparentBuilding");
+    eng::ComponentRegistry::Register<TransparentBuildingSwitcher>("TransparentBuildingSwitcher");
 }
 
 }  // namespace brawl

@@ -17,10 +17,5 @@ void Loading::Awake() {
     CrossScene::Instance().LoadScene("Main", data, false);
 }
 
-void sceneLoader::Do() {
-    auto data = std::make_shared<MainSceneData>();
-    data->CurrentLevel = 5;
-    CrossScene::Instance().LoadScene("Main", data, true);
-}
 
 }  // namespace brawl

@@ -11,10 +11,4 @@ public:
     void Awake() override;
 };
 
-// Developer shortcut bound to a button: plays level 5 with the loading screen.
-class sceneLoader : public eng::Component {
-public:
-    void Do();
-};
-
 }  // namespace brawl

@@ -4,7 +4,9 @@
 
 #include "gameplay/Arena.h"
 #include "gameplay/BossSeam.h"
-#include "hud/CameraControl.h"
+#include "camera/CameraController.h"
+#include "camera/CinemaController.h"
+#include "camera/VertMinusCameraFOV.h"
 #include "hud/HitAnnouncer.h"
 #include "levelobjects/ColliderNotifier.h"
 #include "levelobjects/InteractableObject.h"

@@ -11,7 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/LevelData.h"
-#include "hud/CameraSettings.h"
+#include "camera/CameraSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/BlendShapeMesh.h"
 #include "platform/assets/Template.h"

@@ -6,7 +6,7 @@
 #include "core/SingletonAsset.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
-#include "hud/CameraSettings.h"
+#include "camera/CameraSettings.h"
 #include "player/PlayerBulletSettings.h"
 #include "player/PlayerSettings.h"
 #include "player/RegisterPlayerTypes.h"

@@ -53,8 +53,9 @@ public:
         std::filesystem::path assets;
         // The save store; null: an in-memory store for this run only.
         std::unique_ptr<KeyValueStore> store;
-        // The random source's seed; none: seeded from the clock on first use.
-        std::optional<std::uint64_t> seed;
+        // The random source's seed. Tests and benchmarks replay the same draws by default; the app passes
+        // the seed it chose (and logged). None: seeded from the clock on first use.
+        std::optional<std::uint64_t> seed = 1;
         // Developer keys and tools (--dev).
         bool developer = false;
 

@@ -1,4 +1,4 @@
-#include "hud/sv_gravity.h"
+#include "debug/sv_gravity.h"
 
 #include <gtest/gtest.h>
 

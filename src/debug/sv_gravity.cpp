@@ -1,4 +1,4 @@
-#include "hud/sv_gravity.h"
+#include "debug/sv_gravity.h"
 
 #include "gameplay/DevKeys.h"
 #include "gameplay/GameRoot.h"

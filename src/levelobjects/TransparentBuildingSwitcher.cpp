@@ -1,4 +1,4 @@
-#include "hud/TransparentBuildingSwitcher.h"
+#include "levelobjects/TransparentBuildingSwitcher.h"
 
 #include <algorithm>
 

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "hud/CameraControl.h"
+#include "camera/CameraController.h"
+#include "camera/CinemaController.h"
+#include "camera/VertMinusCameraFOV.h"
 #include "platform/camera/CameraShake.h"
 #include "platform/engine/Runtime.h"
 #include "platform/time/Time.h"

@@ -1,4 +1,4 @@
-#include "hud/TransparentBuilding.h"
+#include "levelobjects/TransparentBuilding.h"
 
 #include "levelobjects/MaterialSet.h"
 

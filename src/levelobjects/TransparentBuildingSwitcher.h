@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hud/TransparentBuilding.h"
+#include "levelobjects/TransparentBuilding.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/scene/Component.h"
 

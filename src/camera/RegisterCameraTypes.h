@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brawl {
+
+// Registers the gameplay camera's component types. Idempotent.
+void RegisterCameraTypes();
+
+}  // namespace brawl

@@ -1,0 +1,15 @@
+#include "debug/RegisterDebugTypes.h"
+
+#include "debug/sv_gravity.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace brawl {
+
+void RegisterDebugTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::ComponentRegistry::Register<sv_gravity>("sv_gravity");
+}
+
+}  // namespace brawl

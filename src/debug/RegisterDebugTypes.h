@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brawl {
+
+// Registers the developer tools' component types. Idempotent.
+void RegisterDebugTypes();
+
+}  // namespace brawl

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brawl {
+
+// Registers the boot, loading-screen and scene-change component types. Idempotent.
+void RegisterPersistenceTypes();
+
+}  // namespace brawl
