@@ -11,7 +11,7 @@
 #include "hud/TransparentBuilding.h"
 #include "hud/TransparentBuildingSwitcher.h"
 #include "hud/sv_gravity.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 

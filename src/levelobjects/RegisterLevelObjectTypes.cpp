@@ -4,7 +4,7 @@
 #include "levelobjects/DestroyableObject.h"
 #include "levelobjects/InteractActivator.h"
 #include "levelobjects/InteractableObject.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 
