@@ -28,7 +28,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/engine/EngineTypes.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/UIActions.h"
 #include "player/RegisterPlayerTypes.h"
 #include "services/AdsSettings.h"

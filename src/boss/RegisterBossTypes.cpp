@@ -6,7 +6,7 @@
 #include "boss/GorillaMove.h"
 #include "boss/HpBar.h"
 #include "levelobjects/RegisterLevelObjectTypes.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 

@@ -3,7 +3,7 @@
 #include "camera/CameraController.h"
 #include "camera/CinemaController.h"
 #include "camera/VertMinusCameraFOV.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 

@@ -1,7 +1,7 @@
 #include "debug/RegisterDebugTypes.h"
 
 #include "debug/sv_gravity.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 

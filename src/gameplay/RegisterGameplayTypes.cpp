@@ -13,7 +13,7 @@
 #include "gameplay/SwipeTutorial.h"
 #include "gameplay/Tutorial.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/UIActions.h"
 
 namespace brawl {

@@ -7,7 +7,7 @@
 #include "hud/PlayerHpBar.h"
 #include "hud/ScoreCounter.h"
 #include "hud/TransformUI.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 

@@ -7,7 +7,7 @@
 #include "levelobjects/ObjectTracker.h"
 #include "levelobjects/TransparentBuilding.h"
 #include "levelobjects/TransparentBuildingSwitcher.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 

@@ -4,7 +4,7 @@
 #include "persistence/Loading.h"
 #include "persistence/SceneLoading.h"
 #include "persistence/sceneLoader.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace brawl {
 

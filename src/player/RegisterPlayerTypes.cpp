@@ -1,7 +1,7 @@
 #include "player/RegisterPlayerTypes.h"
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "player/Boost.h"
 #include "player/FavorUI.h"
 #include "player/Player.h"

@@ -1,6 +1,6 @@
 #include "popups/RegisterPopupTypes.h"
 
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/UIActions.h"
 #include "popups/BackKey.h"
 #include "popups/ButtonAnimation.h"

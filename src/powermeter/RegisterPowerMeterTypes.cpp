@@ -1,6 +1,6 @@
 #include "powermeter/RegisterPowerMeterTypes.h"
 
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/UIActions.h"
 #include "powermeter/ArrowBulbs.h"
 #include "powermeter/PowerMeterController.h"

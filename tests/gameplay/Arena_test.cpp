@@ -7,9 +7,9 @@
 #include "gameplay/Arena.h"
 #include "gameplay/ArenaAuthoring.h"
 #include "gameplay/GameplayFixture.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Template.h"
 #include "platform/render/Environment.h"
-#include "platform/scene/ComponentRegistry.h"
 
 namespace gameplay_test {
 namespace {

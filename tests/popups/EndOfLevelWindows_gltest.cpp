@@ -145,7 +145,9 @@ TEST_F(EndOfLevelWindowsTest, TheWinScreenShowsItsCountedRewardAndTheContinueBut
 }
 
 TEST_F(EndOfLevelWindowsTest, TheReviveOfferShowsItsCountdownAndButtons) {
-    // A rewarded ad is ready, so the revive button is live (not the greyed waiting look).
+    // Online with a rewarded ad ready, so the revive button is live (not the greyed waiting look). The
+    // run has no ad network of its own, which the ads wrapper would report as offline.
+    AdsCalls::hooks.isNetworkReachable = [] { return true; };
     AdsCalls::hooks.isRewardReady = [] { return true; };
     GameRoot& root = Fight();
     root.Fire(GameRoot::Triggers::PlayerDied);

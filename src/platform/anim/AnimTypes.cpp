@@ -4,7 +4,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/BlendShapeMesh.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace eng {
 

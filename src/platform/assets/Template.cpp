@@ -5,10 +5,10 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetLimits.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/DataErrors.h"
 #include "platform/assets/JsonReader.h"
 #include "platform/base/Log.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "platform/camera/Camera.h"
+#include "platform/camera/CameraScreen.h"
 #include "platform/camera/CameraShake.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Easing.h"
 
@@ -74,8 +73,8 @@ void CameraBrain::OnDisable() {
 
 float CameraBrain::EffectiveAspect() const {
     if (aspect > 0.0f) return aspect;
-    if (RenderSystem* render = RenderSystem::Current()) {
-        const glm::vec2 screen = render->GetRenderer().ScreenSize();
+    if (const CameraScreen* display = CameraScreen::Current()) {
+        const glm::vec2 screen = display->ScreenSize();
         if (screen.x > 0.0f && screen.y > 0.0f) return screen.x / screen.y;
     }
     return kFallbackAspect;

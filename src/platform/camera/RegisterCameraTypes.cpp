@@ -1,10 +1,10 @@
 #include "platform/camera/RegisterCameraTypes.h"
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraShake.h"
 #include "platform/camera/TargetGroup.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/scene/ComponentRegistry.h"
 
 namespace eng {
 

@@ -1,15 +1,15 @@
 #include "platform/engine/EngineTypes.h"
 
 #include "platform/anim/AnimTypes.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/RegisterCameraTypes.h"
-#include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/OnScreenJoystick.h"
 #include "platform/ui/UIComponents.h"
 
 namespace eng {

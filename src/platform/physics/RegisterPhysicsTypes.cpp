@@ -1,10 +1,10 @@
 #include "platform/physics/RegisterPhysicsTypes.h"
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/ComponentRegistry.h"
 
 namespace eng {
 

@@ -10,8 +10,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/UIRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/UIRenderer.h"
 #include "platform/ui/UITextureRegistry.h"
 
 namespace eng {
@@ -73,6 +73,10 @@ TextureHandle RenderSystem::ParticleTexture(const std::string& name) {
                                                           Renderer::TextureFormat::Rgba8, options);
     particleTextures_.emplace(name, texture);
     return texture;
+}
+
+glm::vec2 RenderSystem::ScreenSize() const {
+    return renderer_.ScreenSize();
 }
 
 RenderSystem* RenderSystem::Current() {

@@ -13,6 +13,7 @@
 
 #include "platform/base/EngineSystem.h"
 #include "platform/base/RunContext.h"
+#include "platform/camera/CameraScreen.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/RenderHandles.h"
 
@@ -24,7 +25,8 @@ class UIRenderer;
 struct MaterialSettings;
 struct MeshShape;
 
-class RenderSystem final : public EngineSystem {
+// The run's camera screen too: the camera rig frames for the renderer's screen size.
+class RenderSystem final : public EngineSystem, public CameraScreen {
 public:
     explicit RenderSystem(Renderer& renderer);
     ~RenderSystem() override;
@@ -38,6 +40,8 @@ public:
     void SetOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
     // Whether the canvases and joysticks are drawn, default true.
     void SetDrawUI(bool on) { drawUI_ = on; }
+
+    glm::vec2 ScreenSize() const override;
 
     Renderer& GetRenderer() { return renderer_; }
     UIRenderer& GetUIRenderer() { return *ui_; }

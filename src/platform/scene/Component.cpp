@@ -2,7 +2,7 @@
 
 #include "platform/async/RoutineScheduler.h"
 #include "platform/base/Log.h"
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/ComponentTypeNames.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 
@@ -49,7 +49,7 @@ void Component::StopAllRoutines() {
 }
 
 const std::string& Component::TypeName() const {
-    return ComponentRegistry::NameOf(*this);
+    return ComponentTypeNames::Of(std::type_index(typeid(*this)));
 }
 
 void Component::FixedUpdate() {

@@ -6,7 +6,6 @@
 #include <future>
 
 #include "platform/base/Log.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/time/Time.h"
 
 namespace eng {

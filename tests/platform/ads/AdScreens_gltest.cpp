@@ -55,6 +55,8 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
     const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "adscreens_gltest";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // The run comes first: the save store, the asset database and the ad network are installed into it.
+    eng::Runtime runtime;
     RegisterGameTypes();
     InstallFlowHooks();
     eng::Debug::SetEchoToStderr(false);
@@ -84,7 +86,6 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
     ASSERT_NE(renderer, nullptr);
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
     {
-        eng::Runtime runtime;
         eng::InputSystem& input = *runtime.input();
         eng::UIInput& ui = *runtime.uiInput();
         eng::RenderSystem render(*renderer);
@@ -92,6 +93,7 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
         engine.AddSystem(ui);
         engine.AddSystem(input);
         engine.AddSystem(render);
+        engine.SetHeadless(false);  // the run was built without a renderer; this one draws its frames
         eng::SceneFiles::Connect(engine, db);
         eng::Canvas::SetScreenSize(glm::vec2(window->Size()));
         input.MutableState().SetScreenSize(glm::vec2(window->Size()));

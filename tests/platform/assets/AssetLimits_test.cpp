@@ -8,10 +8,10 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetLimits.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/RecordFile.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 
 namespace {

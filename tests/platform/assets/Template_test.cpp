@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
 #include "platform/base/EnumNames.h"
 #include "platform/engine/Runtime.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/input/InputSystem.h"
-#include "platform/input/OnScreenJoystick.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/OnScreenJoystick.h"
 
 namespace {
 

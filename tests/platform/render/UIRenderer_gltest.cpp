@@ -2,14 +2,13 @@
 // read back as pixels. Each check looks at what a player would see: crisp glyph edges, rotated corners
 // where the layout put them, grey where a material greys, fresh pixels after a texture changes.
 #include "platform/engine/Runtime.h"
-#include "platform/ui/UIRenderer.h"
+#include "platform/render/UIRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "platform/input/OnScreenJoystick.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/RenderSystem.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/OnScreenJoystick.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UITextureRegistry.h"
 #include "platform/ui/sprites/SpriteCanvas.h"

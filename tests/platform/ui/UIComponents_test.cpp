@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"

@@ -1,4 +1,4 @@
-#include "platform/input/OnScreenJoystick.h"
+#include "platform/ui/OnScreenJoystick.h"
 
 #include "platform/ui/UIInput.h"
 

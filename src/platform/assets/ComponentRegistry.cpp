@@ -1,14 +1,15 @@
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 #include <cassert>
 #include <map>
+
+#include "platform/scene/ComponentTypeNames.h"
 
 namespace eng {
 namespace {
 
 struct Tables {
     std::map<std::string, ComponentType, std::less<>> byName;
-    std::map<std::type_index, std::string> names;
 };
 
 Tables& TheTables() {
@@ -25,7 +26,7 @@ void ComponentRegistry::Add(ComponentType type) {
         assert(existing->second.type == type.type && "two component types registered under one name");
         return;
     }
-    t.names.emplace(type.type, type.name);
+    ComponentTypeNames::Add(type.type, type.name);
     std::string name = type.name;
     t.byName.emplace(std::move(name), std::move(type));
 }
@@ -37,10 +38,7 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) {
 }
 
 const std::string& ComponentRegistry::NameOf(const Component& component) {
-    static const std::string none;
-    const Tables& t = TheTables();
-    auto it = t.names.find(std::type_index(typeid(component)));
-    return it == t.names.end() ? none : it->second;
+    return ComponentTypeNames::Of(std::type_index(typeid(component)));
 }
 
 std::vector<std::string> ComponentRegistry::Names() {

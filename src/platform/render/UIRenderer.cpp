@@ -1,14 +1,14 @@
-#include "platform/ui/UIRenderer.h"
+#include "platform/render/UIRenderer.h"
 
 #include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/input/Joystick.h"
-#include "platform/input/OnScreenJoystick.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/OnScreenJoystick.h"
 
 namespace eng {
 namespace {
