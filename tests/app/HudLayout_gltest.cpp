@@ -22,6 +22,17 @@
 
 namespace {
 
+// Whether a graphic can be seen at all: no faded-out group and no zero scale on it or above it.
+bool Shown(const eng::UIGraphic& graphic) {
+    for (const eng::Transform* t = &graphic.transform(); t != nullptr; t = t->Parent()) {
+        if (t->LocalScale().x == 0.0f || t->LocalScale().y == 0.0f) return false;
+        const auto* group = t->gameObject().GetComponent<eng::CanvasGroup>();
+        if (group != nullptr && group->Enabled() && group->Alpha() <= 0.0f) return false;
+    }
+    return true;
+}
+
+
 using namespace brawl;
 
 float Luminance(glm::u8vec4 p) {
@@ -127,6 +138,7 @@ TEST_F(HudLayoutTest, StartWindowAndStickReadOnEveryArenaAndEveryShape) {
             for (eng::UIGraphic* graphic : graphics) {
                 const eng::UIRect* rect = graphic->GetComponent<eng::UIRect>();
                 if (rect == nullptr || graphic->color.w <= 0.0f) continue;  // see-through tap areas
+                if (!Shown(*graphic)) continue;  // faded out or shrunk away (an announcement between hits)
                 const glm::vec4 r = rect->ScreenRect();
                 const std::string what = graphic->gameObject().Name() + " " + Text(r);
                 // Markers over the scenery may sit anywhere the scenery is; the rest is the window.
