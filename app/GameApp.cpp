@@ -137,7 +137,9 @@ eng::Runtime::Options GameApp::RuntimeOptions(std::unique_ptr<eng::KeyValueStore
 // events written out (and the network dropped, its screens belonging to the engine) before it ends.
 class GameApp::RunServices {
 public:
-    RunServices(const std::string& dataFolder, bool dev) { StartServices(dataFolder, dev, eng::Random::CurrentSeed()); }
+    RunServices(const std::string& dataFolder, bool dev) {
+        StartServices(dataFolder, dev, eng::Random::CurrentSeed());
+    }
     ~RunServices() { StopServices(); }
     RunServices(const RunServices&) = delete;
     RunServices& operator=(const RunServices&) = delete;

@@ -12,7 +12,7 @@
 namespace eng {
 class Engine;
 class KeyValueStore;
-}
+}  // namespace eng
 
 namespace brawl {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "boss/Boss.h"
-#include "gameplay/Arena.h"
 #include "camera/CameraController.h"
 #include "camera/CinemaController.h"
 #include "camera/VertMinusCameraFOV.h"
+#include "gameplay/Arena.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"

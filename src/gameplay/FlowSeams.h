@@ -4,8 +4,8 @@
 // and tests install stand-ins. Listed by the missing type:
 //   Ads                consent wait            installed by services (InstallServiceHooks); default: accepted
 //   RevivePopup        the revive offer        default: refused at once (as an offer with no ad ready)
-//   LvlEvents          level start / finish    installed by services (InstallServiceHooks); default: a log line
-//   ScoreCounter       coin total on the HUD   installed by the HUD's ScoreCounter when it is made
+//   LvlEvents          level start / finish    installed by services (InstallServiceHooks); default: a log
+//   line ScoreCounter       coin total on the HUD   installed by the HUD's ScoreCounter when it is made
 //   CinemaController   camera framing          default: nothing
 //   TransformUI        marker over a node      default: nothing (the marker stays where it was made)
 //   HatKeepWindow      developer H key         default: a log line
@@ -39,7 +39,8 @@ public:
     using Callback = std::function<void()>;
 
     static inline eng::PerRun<std::function<bool()>, struct IsConsentAcceptedTag> isConsentAccepted;
-    static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>, struct ShowRevivePopupTag>
+    static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>,
+                              struct ShowRevivePopupTag>
         showRevivePopup;
     static inline eng::PerRun<
         std::function<void(int levelNumber, int levelCount, int levelLoop, const std::string& levelName)>,
@@ -57,7 +58,8 @@ public:
         std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>,
         struct AttachMarkerTag>
         attachMarker;
-    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>, struct ShowHatKeepWindowTag>
+    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>,
+                              struct ShowHatKeepWindowTag>
         showHatKeepWindow;
 
     // Ads.Instance.IsAccepted.

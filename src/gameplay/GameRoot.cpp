@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/DebugSettings.h"
 #include "gameplay/DevKeys.h"
 #include "gameplay/LevelStats.h"
 #include "persistence/CrossScene.h"
@@ -14,7 +15,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "popups/RevivePopup.h"
-#include "gameplay/DebugSettings.h"
 
 namespace brawl {
 namespace {
@@ -261,9 +261,9 @@ void GameRoot::ReviveScreenEntered() {
     // An answer installed for this run (a scripted test, a tool) comes first; otherwise the popup asks.
     if (!FlowSeams::showRevivePopup) {
         if (auto* popup = RevivePopup ? RevivePopup->GetComponent<::brawl::RevivePopup>() : nullptr) {
-        auto content = std::make_shared<RevivePopupContent>();
-        content->ReviveCallback = revive;
-        content->CanceledCallback = cancel;
+            auto content = std::make_shared<RevivePopupContent>();
+            content->ReviveCallback = revive;
+            content->CanceledCallback = cancel;
             popup->Show(content);
             return;
         }

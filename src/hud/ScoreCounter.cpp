@@ -51,9 +51,8 @@ void ScoreCounter::OnDestroy() {
 const ScoreUISettings& ScoreCounter::settings() {
     if (!cachedSettings) {
         const bool powerMeter = gameObject().scene().Name() == "PowerMeter";
-        cachedSettings = std::make_unique<ScoreUISettings>(
-            powerMeter ? ScoreUISettings::PowerMeter()
-                       : ScoreUISettings::Get());
+        cachedSettings = std::make_unique<ScoreUISettings>(powerMeter ? ScoreUISettings::PowerMeter()
+                                                                      : ScoreUISettings::Get());
     }
     return *cachedSettings;
 }

@@ -17,5 +17,4 @@ void Loading::Awake() {
     CrossScene::Instance().LoadScene("Main", data, false);
 }
 
-
 }  // namespace brawl

@@ -1,7 +1,7 @@
 #include "player/Player.h"
-#include "player/PlayerSettings.h"
-#include "hud/PlayerHpBarSettings.h"
 #include "gameplay/LevelSettings.h"
+#include "hud/PlayerHpBarSettings.h"
+#include "player/PlayerSettings.h"
 
 #include <algorithm>
 #include <map>

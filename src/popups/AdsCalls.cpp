@@ -8,7 +8,8 @@ bool ShowRewardAd(Action onSuccess, Action onDismiss, const std::string& placeme
     if (hooks.showRewardAd)
         return hooks.showRewardAd(std::move(onSuccess), std::move(onDismiss), placement, std::move(onError));
     Ads* ads = Ads::Instance();
-    return ads != nullptr && ads->ShowRewardAd(std::move(onSuccess), std::move(onDismiss), placement, std::move(onError));
+    return ads != nullptr &&
+           ads->ShowRewardAd(std::move(onSuccess), std::move(onDismiss), placement, std::move(onError));
 }
 
 bool IsRewardReady() {

@@ -25,7 +25,8 @@ void SetScore(int total) {
 }
 void AddScore(int amount, glm::vec3 from, bool isAnchoredPosition) {
     if (hooks.addScore) hooks.addScore(amount, from, isAnchoredPosition);
-    if (ScoreCounter* counter = ScoreCounter::TryInstance()) counter->AddScore(amount, from, isAnchoredPosition);
+    if (ScoreCounter* counter = ScoreCounter::TryInstance())
+        counter->AddScore(amount, from, isAnchoredPosition);
 }
 
 }  // namespace brawl::ScoreCounterCalls

@@ -1,6 +1,6 @@
 #include "powermeter/PowerMeterController.h"
-#include "powermeter/PowerMeterSettings.h"
 #include "gameplay/LevelSettings.h"
+#include "powermeter/PowerMeterSettings.h"
 
 #include <algorithm>
 

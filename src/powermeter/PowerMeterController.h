@@ -10,8 +10,8 @@
 
 #include <glm/glm.hpp>
 
-#include "gameplay/LevelData.h"
 #include "camera/CameraSettings.h"
+#include "gameplay/LevelData.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/BlendShapeMesh.h"
 #include "platform/assets/Template.h"

@@ -3,14 +3,14 @@
 // declared with the code that reads it.
 
 #include "boss/RegisterBossTypes.h"
+#include "camera/CameraSettings.h"
 #include "core/SingletonAsset.h"
+#include "gameplay/DebugSettings.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
-#include "camera/CameraSettings.h"
 #include "player/PlayerBulletSettings.h"
 #include "player/PlayerSettings.h"
 #include "player/RegisterPlayerTypes.h"
-#include "gameplay/DebugSettings.h"
 
 namespace brawl {
 

@@ -9,21 +9,49 @@
 
 namespace brawl {
 
-const LevelSettings& LevelSettings::Get() { return GameSettings::Instance().LevelSettings; }
-const PlayerSettings& PlayerSettings::Get() { return GameSettings::Instance().PlayerSettings; }
-const PlayerBulletSettings& PlayerBulletSettings::Get() { return GameSettings::Instance().PlayerBulletSettings; }
-const CameraSettings& CameraSettings::Get() { return GameSettings::Instance().CameraSettings; }
+const LevelSettings& LevelSettings::Get() {
+    return GameSettings::Instance().LevelSettings;
+}
+const PlayerSettings& PlayerSettings::Get() {
+    return GameSettings::Instance().PlayerSettings;
+}
+const PlayerBulletSettings& PlayerBulletSettings::Get() {
+    return GameSettings::Instance().PlayerBulletSettings;
+}
+const CameraSettings& CameraSettings::Get() {
+    return GameSettings::Instance().CameraSettings;
+}
 
-const SceneLoadingSettings& SceneLoadingSettings::Get() { return UISettings::Instance().SceneLoadingSettings; }
-const PlayerHpBarSettings& PlayerHpBarSettings::Get() { return UISettings::Instance().PlayerHpBarSettings; }
-const HitAnnouncerSettings& HitAnnouncerSettings::Get() { return UISettings::Instance().HitAnnouncerSettings; }
-const ScoreUISettings& ScoreUISettings::Get() { return UISettings::Instance().ScoreUISettings; }
-const HpBar::BossHpBar& HpBar::BossHpBar::Get() { return UISettings::Instance().BossHpInfo; }
-const PopupBgSettings& PopupBgSettings::Get() { return UISettings::Instance().PopupBgSettings; }
-const ButtonAppearSettings& ButtonAppearSettings::Get() { return UISettings::Instance().ButtonAppearSettings; }
-const WinScreenSettings& WinScreenSettings::Get() { return UISettings::Instance().WinScreenSettings; }
+const SceneLoadingSettings& SceneLoadingSettings::Get() {
+    return UISettings::Instance().SceneLoadingSettings;
+}
+const PlayerHpBarSettings& PlayerHpBarSettings::Get() {
+    return UISettings::Instance().PlayerHpBarSettings;
+}
+const HitAnnouncerSettings& HitAnnouncerSettings::Get() {
+    return UISettings::Instance().HitAnnouncerSettings;
+}
+const ScoreUISettings& ScoreUISettings::Get() {
+    return UISettings::Instance().ScoreUISettings;
+}
+const HpBar::BossHpBar& HpBar::BossHpBar::Get() {
+    return UISettings::Instance().BossHpInfo;
+}
+const PopupBgSettings& PopupBgSettings::Get() {
+    return UISettings::Instance().PopupBgSettings;
+}
+const ButtonAppearSettings& ButtonAppearSettings::Get() {
+    return UISettings::Instance().ButtonAppearSettings;
+}
+const WinScreenSettings& WinScreenSettings::Get() {
+    return UISettings::Instance().WinScreenSettings;
+}
 
-const ScoreUISettings& ScoreUISettings::PowerMeter() { return MenuSettings::Instance().PowerMeterScoreCounterSettings; }
-const PowerMeterSettings& PowerMeterSettings::Get() { return MenuSettings::Instance().PowerMeterSettings; }
+const ScoreUISettings& ScoreUISettings::PowerMeter() {
+    return MenuSettings::Instance().PowerMeterScoreCounterSettings;
+}
+const PowerMeterSettings& PowerMeterSettings::Get() {
+    return MenuSettings::Instance().PowerMeterSettings;
+}
 
 }  // namespace brawl

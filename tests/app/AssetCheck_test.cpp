@@ -114,7 +114,7 @@ TEST_F(AssetCheckTest, AHeadlessRunStopsWithExit1OnDataItCannotBuild) {
     text.replace(text.find("\"TemplateId\": 0"), 15, "\"TemplateId\": 7");
     std::ofstream(assets / "levels/Level_01.json") << text;
     const Result r = RunCapturing("--headless --frames 3000 --level 0 --assets " + assets.string() +
-                             " --data-dir " + (dir / "data").string());
+                                  " --data-dir " + (dir / "data").string());
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("brawl: bad game data: Level 'Level_01': BossSettings.TemplateId is 7"),
               std::string::npos)

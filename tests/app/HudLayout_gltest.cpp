@@ -32,7 +32,6 @@ bool Shown(const eng::UIGraphic& graphic) {
     return true;
 }
 
-
 using namespace brawl;
 
 float Luminance(glm::u8vec4 p) {

@@ -123,7 +123,8 @@ TEST_F(BulletTest, TheBossesOwnThrowFliesAtTheHero) {
     ASSERT_TRUE(bullet);
     ASSERT_TRUE(FramesUntil([&] { return boss->CurrentState() != Boss::BossState::Charge; }, 200));
     // Charged and thrown: back at its stop, or already walking on when its stop time was short.
-    EXPECT_TRUE(boss->CurrentState() == Boss::BossState::Idle || boss->CurrentState() == Boss::BossState::Move)
+    EXPECT_TRUE(boss->CurrentState() == Boss::BossState::Idle ||
+                boss->CurrentState() == Boss::BossState::Move)
         << "charged, thrown, back at its stop";
     ASSERT_TRUE(bullet) << "the charge held together in the boss's hands";
     EXPECT_FALSE(bullet->IsDestroying());

@@ -7,13 +7,12 @@
 
 #include "core/ComponentSingleton.h"
 #include "core/ObjectPool.h"
+#include "gameplay/DebugSettings.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Runtime.h"
-#include "platform/assets/ComponentRegistry.h"
-#include "gameplay/DebugSettings.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gameplay/BossSeam.h"
+#include "gameplay/DebugSettings.h"
 #include "gameplay/EndGame.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/GameRoot.h"
@@ -28,7 +29,6 @@
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIComponents.h"
-#include "gameplay/DebugSettings.h"
 #include "settings/GameSettings.h"
 
 namespace gameplay_test {

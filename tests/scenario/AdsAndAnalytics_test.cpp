@@ -17,8 +17,8 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
-#include "platform/input/InputSystem.h"
 #include "platform/engine/Runtime.h"
+#include "platform/input/InputSystem.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
@@ -204,7 +204,10 @@ TEST_F(AdsAndAnalyticsTest, ABotPlayedLevelLeavesItsStartAndFinishInTheEventLogW
     GameRoot::DevKeysEnabled = true;  // E ends the fight at once: this test is about the log, not the fight
     ASSERT_NE(launch.engine.LoadScene("Boot"), nullptr);
     Autoplay bot;
-    auto inFight = [] { return GameRoot::TryInstance() != nullptr && GameRoot::Instance().CurrentState() == GameRoot::States::Game; };
+    auto inFight = [] {
+        return GameRoot::TryInstance() != nullptr &&
+               GameRoot::Instance().CurrentState() == GameRoot::States::Game;
+    };
     for (int frame = 0; frame < 600 && !inFight(); ++frame) {
         for (const eng::InputEvent& e : bot.Decide(launch.screen)) launch.Send(e);
         launch.Frames(1);

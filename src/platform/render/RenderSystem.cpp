@@ -46,7 +46,9 @@ MeshData BuildMesh(const MeshShape& s) {
 }  // namespace
 
 RenderSystem::RenderSystem(Renderer& renderer)
-    : renderer_(renderer), ui_(std::make_unique<UIRenderer>(renderer)), binding_(&RunContext::Systems::render, this) {
+    : renderer_(renderer),
+      ui_(std::make_unique<UIRenderer>(renderer)),
+      binding_(&RunContext::Systems::render, this) {
     // UI images name the generated pictures; they may have been drawing on a worker since start-up.
     PictureLibrary::InstallUISprites(UITextureRegistry::Instance());
 }

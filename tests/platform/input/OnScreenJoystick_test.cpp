@@ -40,7 +40,8 @@ TEST(OnScreenJoystickTest, UpdatesSeeThisFramesStickAndDisablingReleasesIt) {
     engine.Frame(0.02f);
 
     input.Queue(JoystickPointer(eng::InputEvent::Type::PointerDown, 270, 700));
-    input.Queue(JoystickPointer(eng::InputEvent::Type::PointerMove, 270, 600));  // far up: clamped to the radius
+    input.Queue(
+        JoystickPointer(eng::InputEvent::Type::PointerMove, 270, 600));  // far up: clamped to the radius
     engine.Frame(0.02f);
     EXPECT_TRUE(stick->IsInUse());
     EXPECT_NEAR(reader->seen.x, 0.0f, 1e-4);
