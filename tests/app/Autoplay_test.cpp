@@ -9,6 +9,7 @@
 #include "levelobjects/InteractableObject.h"
 #include "platform/camera/Camera.h"
 #include "player/Player.h"
+#include "powermeter/PowerMeterController.h"
 
 namespace {
 
@@ -124,6 +125,32 @@ TEST_F(AutoplayTest, LeapsAwayFromABodyFlungAtTheHero) {
     }
     EXPECT_TRUE(leapt) << "the bot flicked a leap when the body came at the hero";
     EXPECT_GT(closest, 2.0f) << "and the leap took the hero off its path";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace brawl;
+
+class AutoplayPowerMeterTest : public brawl::testing::AppScenarioTest {
+protected:
+    void BotFrame() {
+        for (const eng::InputEvent& e : bot.Decide(screen, eng::Time::FixedDeltaTime)) Send(e);
+        Frames(1);
+    }
+    Autoplay bot;
+};
+
+TEST_F(AutoplayPowerMeterTest, PlaysTheFreePushThenContinues) {
+    StartLevel(4);  // Level_05, the power-meter stop
+    for (int i = 0; i < 60 && eng::FindObjectOfType<PowerMeterController>() == nullptr; ++i) BotFrame();
+    PowerMeterController* meter = eng::FindObjectOfType<PowerMeterController>();
+    ASSERT_NE(meter, nullptr) << "a direct start on the stop opens its scene";
+    for (int i = 0; i < 300 && meter->StageIndex == 1; ++i) BotFrame();
+    EXPECT_EQ(meter->StageIndex, 2) << "the bot's quick tap pushed the free stage";
+    for (int i = 0; i < 1500 && engine.ActiveScene()->Name() == "PowerMeter"; ++i) BotFrame();
+    EXPECT_EQ(engine.ActiveScene()->Name(), "Menu") << "and went on to the map";
 }
 
 }  // namespace
