@@ -18,8 +18,12 @@ public:
     CameraLens Lens() const { return CameraLens{fieldOfView, nearClip, farClip}; }
     Pose GetPose() const;
 
-    // The camera that draws now, or null.
+    // The camera that draws now, or null. Reads the run's list of enabled cameras, not the scene: it is
+    // asked several times a frame (steering, screen markers, the bot).
     static Camera* Main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void DeclareFields(Fields<Camera>& f) {
         f.Add("fieldOfView", &Camera::fieldOfView)
