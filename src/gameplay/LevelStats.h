@@ -1,14 +1,16 @@
 #pragma once
 // Per-level counters reported with the level-finish analytics event.
 
+#include "platform/base/RunContext.h"
+
 namespace brawl {
 
-// Shots and hits of the level being played; reset when a level is built.
+// Shots and hits of the level being played (each run keeps its own); reset when a level is built.
 class LevelStats {
 public:
-    static inline int PlayerShootCount = 0;  // attacks of the hero
-    static inline int HpLoseCount = 0;       // times the hero lost hit points
-    static inline int BossShootCount = 0;    // attacks of the boss
+    static inline eng::PerRun<int, struct PlayerShootCountTag> PlayerShootCount;  // attacks of the hero
+    static inline eng::PerRun<int, struct HpLoseCountTag> HpLoseCount;  // times the hero lost hit points
+    static inline eng::PerRun<int, struct BossShootCountTag> BossShootCount;  // attacks of the boss
 
     static void Reset() {
         PlayerShootCount = 0;

@@ -42,7 +42,7 @@ std::string AdPlacements::Weapon(std::string_view typeName) {
 }
 
 Ads* Ads::Instance() {
-    if (Ads* live = instance.Get()) return live;
+    if (Ads* live = instance.Value().Get()) return live;
     eng::Engine* engine = eng::Engine::CurrentOrNull();
     if (engine == nullptr) return nullptr;
     Ads* found = engine->FindObjectOfType<Ads>();
@@ -54,7 +54,7 @@ Ads* Ads::Instance() {
 }
 
 void Ads::ResetForTests() {
-    instance.Reset();
+    instance = eng::Ref<Ads>{};
     InterstialDismissed.Clear();
     adsOff_ = false;
     AdsOffAllowed = false;
@@ -114,7 +114,7 @@ void Ads::Start() {
 }
 
 void Ads::OnDestroy() {
-    if (instance.Get() != this && instance) return;
+    if (instance.Value().Get() != this && instance) return;
     eng::AdNetwork* network = Network();
     if (network != nullptr && network == subscribedTo_) {
         for (auto& undo : unsubscribe_) undo();
@@ -122,7 +122,7 @@ void Ads::OnDestroy() {
         if (SavedAccepted() == 0 && !acceptedThisRun_) network->SetHasUserConsent(false);
     }
     unsubscribe_.clear();
-    if (instance.Get() == this) instance.Reset();
+    if (instance.Value().Get() == this) instance = eng::Ref<Ads>{};
 }
 
 bool Ads::IsAccepted() const {

@@ -17,6 +17,7 @@
 
 #include "platform/ads/AdNetwork.h"
 #include "platform/async/Co.h"
+#include "platform/base/RunContext.h"
 #include "platform/scene/Component.h"
 
 namespace brawl {
@@ -70,9 +71,9 @@ public:
     // in developer runs (SetAdsOff refuses otherwise and says so).
     static bool IsAdsOff() { return adsOff_; }
     static bool SetAdsOff(bool on);
-    static inline bool AdsOffAllowed = false;  // set by start-up for --dev runs
+    static inline eng::PerRun<bool, struct AdsOffAllowedTag> AdsOffAllowed;  // set by start-up for --dev runs
     // F1 shows an interstitial (past the pacing and level gates), F2 a rewarded ad, F7 toggles ads off.
-    static inline bool DevKeysEnabled = false;
+    static inline eng::PerRun<bool, struct AdsDevKeysTag> DevKeysEnabled;
     // Unscaled seconds after start-up at which consent is asked even if the network never reported
     // "initialised" (an offline first launch), so the level can always start. Default 4.
     static inline float ConsentFallbackSeconds = 4.0f;
@@ -131,8 +132,8 @@ private:
     eng::AdNetwork* subscribedTo_ = nullptr;
     std::vector<std::function<void()>> unsubscribe_;
 
-    static inline eng::Ref<Ads> instance;
-    static inline bool adsOff_ = false;
+    static inline eng::PerRun<eng::Ref<Ads>, struct AdsInstanceTag> instance;
+    static inline eng::PerRun<bool, struct AdsOffTag> adsOff_;
 };
 
 }  // namespace brawl

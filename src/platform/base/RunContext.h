@@ -224,6 +224,12 @@ public:
         if (T* slot = Find()) *slot = std::move(value);
         return *this;
     }
+    // For counters.
+    const PerRun& operator+=(T value) const {
+        if (T* slot = Find()) *slot += value;
+        return *this;
+    }
+    const PerRun& operator++() const { return *this += T{1}; }
     explicit operator bool() const requires(!std::is_same_v<T, bool>) { return static_cast<bool>(Value()); }
     // For callable values (hooks): calls the run's value.
     template <class... Args>
