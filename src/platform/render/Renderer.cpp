@@ -532,6 +532,23 @@ void Renderer::EndFrame() {
     impl_->FinishFrame();
 }
 
+namespace {
+
+// GL reads rows bottom-up; a PixelBuffer's first row is the top of the picture.
+void FlipReadRows(PixelBuffer& out) {
+    const std::size_t row = static_cast<std::size_t>(out.width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < out.height / 2; ++y) {
+        std::uint8_t* a = &out.rgba[y * row];
+        std::uint8_t* b = &out.rgba[(out.height - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+}  // namespace
+
 PixelBuffer Renderer::ReadPixels(RenderTargetHandle target) const {
     const rendering::Framebuffers* fb = &impl_->main;
     if (target.IsValid()) {
@@ -565,17 +582,7 @@ PixelBuffer Renderer::ReadPixels(RenderTargetHandle target) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (!fromTexture) {
-        const std::size_t row = static_cast<std::size_t>(out.width) * 4;
-        std::vector<std::uint8_t> tmp(row);
-        for (int y = 0; y < out.height / 2; ++y) {
-            std::uint8_t* a = &out.rgba[y * row];
-            std::uint8_t* b = &out.rgba[(out.height - 1 - y) * row];
-            std::memcpy(tmp.data(), a, row);
-            std::memcpy(a, b, row);
-            std::memcpy(b, tmp.data(), row);
-        }
-    }
+    if (!fromTexture) FlipReadRows(out);
     return out;
 }
 
@@ -589,15 +596,7 @@ PixelBuffer Renderer::ReadWindowPixels() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-    const std::size_t row = static_cast<std::size_t>(out.width) * 4;
-    std::vector<std::uint8_t> tmp(row);
-    for (int y = 0; y < out.height / 2; ++y) {
-        std::uint8_t* a = &out.rgba[y * row];
-        std::uint8_t* b = &out.rgba[(out.height - 1 - y) * row];
-        std::memcpy(tmp.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, tmp.data(), row);
-    }
+    FlipReadRows(out);
     return out;
 }
 
