@@ -229,6 +229,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     }
     eng::Renderer::Options renderOptions;
     renderOptions.samples = options_.msaa.value_or(eng::Renderer::Options::kAutoSamples);
+    // The screenshot is read after the last frame was shown, when the window's back buffer is gone.
+    renderOptions.keepFrame = !options_.screenshot.empty();
     std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create(renderOptions);
     if (!renderer) {
         std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");
@@ -236,7 +238,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     }
     startupTimes += "window " + sinceStart() + " ms";
     eng::Debug::Log("renderer: " + renderer->DeviceDescription() + ", samples " +
-                    std::to_string(renderer->Samples()));
+                    std::to_string(renderer->Samples()) +
+                    (renderer->DrawsIntoWindow() ? ", drawn straight into the window" : ""));
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
 
     eng::Runtime::Options runOptions = RuntimeOptions(std::move(store));

@@ -26,13 +26,14 @@ void FramePasses::FinishFrame() {
         fb = &it->second;
         units = glm::vec2(fb->size);
     }
-    if (!fb->msaaFbo) {  // minimised, or Resize never called
+    const bool intoWindow = fb == &main && drawIntoWindow;
+    if (intoWindow ? (fb->size.x <= 0 || fb->size.y <= 0) : !fb->msaaFbo) {  // minimised, or never sized
         ClearFrameLists();
         lastStats = stats;
         return;
     }
     const glm::ivec2 size = fb->size;
-    glBindFramebuffer(GL_FRAMEBUFFER, fb->msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, intoWindow ? 0 : fb->msaaFbo);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -112,7 +113,7 @@ void FramePasses::FinishFrame() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb->textureFbo);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, size.y, size.x, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
+    } else if (!intoWindow) {
         PresentToWindow(*fb);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -78,6 +78,7 @@ struct RenderResources {
     int samples = 4;
     GLenum windowColourFormat = GL_RGBA8;
     bool resolveIntoWindow = true;  // cleared if the driver refuses the one-blit resolve into the window
+    bool drawIntoWindow = false;    // the window's frame is drawn in its own back buffer (framebuffer 0)
     glm::ivec2 drawable{0};
     glm::vec2 screen{0.0f};
 

@@ -56,6 +56,11 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
                                               GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
         if (glGetError() != GL_NO_ERROR) alphaBits = 8;
         impl->windowColourFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+        GLint depthBits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &depthBits);
+        if (glGetError() != GL_NO_ERROR) depthBits = 0;
+        impl->drawIntoWindow = impl->samples == 0 && depthBits >= 16 && !options.keepFrame;
     }
 
     ShaderLibrary::Target target = impl->gles ? ShaderLibrary::Target::Es : ShaderLibrary::Target::Desktop;
@@ -192,6 +197,11 @@ std::string Renderer::DeviceDescription() const {
 
 void Renderer::Resize(glm::ivec2 drawablePixels, glm::vec2 screenUnits) {
     impl_->screen = screenUnits;
+    if (impl_->drawIntoWindow) {
+        impl_->drawable = drawablePixels;
+        impl_->main.size = drawablePixels;  // the window's own buffers follow its size
+        return;
+    }
     if (drawablePixels == impl_->drawable && impl_->main.msaaFbo) return;
     // (The window's resolve buffer, if a read-back made one, goes with the old size.)
     impl_->drawable = drawablePixels;
@@ -557,6 +567,7 @@ PixelBuffer Renderer::ReadPixels(RenderTargetHandle target) const {
         fb = &it->second;
     }
     PixelBuffer out;
+    if (fb == &impl_->main && impl_->drawIntoWindow) return ReadWindowPixels();
     if (!fb->msaaFbo) return out;
     // A target's texture already holds the picture top row first; the window's frame is bottom-up and,
     // when multisampled, resolved here (the samples stay until the next frame clears them).
@@ -604,6 +615,10 @@ bool Renderer::ResolvesIntoWindow() const {
     return impl_->resolveIntoWindow;
 }
 
+bool Renderer::DrawsIntoWindow() const {
+    return impl_->drawIntoWindow;
+}
+
 bool Renderer::SaveScreenshotPng(const std::string& path) const {
     PixelBuffer pixels = ReadPixels();
     if (pixels.IsEmpty()) {
@@ -643,10 +658,15 @@ bool Renderer::WarmUpStep() {
     const MeshHandle box = CreateMesh(MeshBuilder::Box({1, 1, 1}));
 
     {
-        // Into a tiny frame of the window's format and samples, shown in the window's corner (the next
-        // frame covers it).
+        // Into a tiny frame of exactly what the real frames draw into: the window's own back buffer when
+        // frames go straight there (a corner of it; the frame after this call clears and covers it), else
+        // a framebuffer of the window's format and samples, shown in the window's corner.
         rendering::Framebuffers small;
-        m.BuildFramebuffers(small, tiny, 0, true);
+        if (m.drawIntoWindow) {
+            small.size = tiny;
+        } else {
+            m.BuildFramebuffers(small, tiny, 0, true);
+        }
         std::swap(m.main, small);
         const glm::vec2 screen = m.screen;
         m.screen = glm::vec2(tiny);
@@ -669,7 +689,7 @@ bool Renderer::WarmUpStep() {
             EndFrame();
         }
         std::swap(m.main, small);
-        m.DeleteFramebuffers(small);
+        if (!m.drawIntoWindow) m.DeleteFramebuffers(small);
         m.screen = screen;
     }
     DestroyMesh(box);

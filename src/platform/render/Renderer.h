@@ -32,6 +32,10 @@ public:
         // 11 MB (measured on llvmpipe at 540x960), and 4 on a GPU, where they are cheap.
         static constexpr int kAutoSamples = -1;
         int samples = 4;
+        // Keep every frame in the renderer's own framebuffer, readable after the window has swapped (a run
+        // that saves a screenshot when it ends). Otherwise a single-sampled frame is drawn straight into
+        // the window when the window has a depth buffer.
+        bool keepFrame = false;
     };
 
     // How sprites combine with what is behind them.
@@ -171,7 +175,8 @@ public:
     // resolves, and shows it in the window's framebuffer (swap is the window's).
     void EndFrame();
 
-    // The last resolved frame of the window (or of `target`), rows from the top.
+    // The last resolved frame of the window (or of `target`), rows from the top. When frames are drawn
+    // straight into the window this is its back buffer, valid until the window swaps.
     PixelBuffer ReadPixels(RenderTargetHandle target = {}) const;
     // What the last EndFrame put into the window's back buffer (valid until the window swaps), rows from
     // the top: how tests see that the frame reached the window.
@@ -179,13 +184,17 @@ public:
     // Whether the frame reaches the window in one blit (a resolve straight into it); false once a driver
     // refused that and frames resolve into our own buffer first.
     bool ResolvesIntoWindow() const;
+    // Whether frames are drawn straight into the window's back buffer (single-sampled, the window has a
+    // depth buffer, no kept frame asked for) rather than into our own framebuffer and copied.
+    bool DrawsIntoWindow() const;
     // Writes ReadPixels() as a PNG; false (and logged) if the file cannot be written.
     bool SaveScreenshotPng(const std::string& path) const;
 
     // The software driver builds a shader variant the first time a program meets a new state (blending,
     // texture format, mip filter, target format), costing a frame in play. Each call draws the next of
     // those combinations a level meets only later (transparent meshes, alpha and additive billboards) once
-    // into a tiny picture of the window's format, and returns whether more remain; call it once a frame,
+    // into a corner of what the frames themselves are drawn into (same format, samples and depth), and
+    // returns whether more remain; call it once a frame,
     // between frames, until it says no.
     bool WarmUpStep();
     FrameStats LastFrameStats() const;

@@ -318,9 +318,12 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The renderer draws into its own multisampled framebuffer and resolves it; the window's own buffer only
-    // receives the resolved picture, so it needs neither depth nor samples (ES refuses a resolve into those).
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A multisampled frame is drawn into the renderer's own framebuffer and resolved into this one, which
+    // therefore has no samples of its own (ES refuses a resolve into those). A single-sampled frame is drawn
+    // straight into the window, which needs the depth buffer for that: copying a finished frame into the
+    // window costs a software rasteriser a shader build on the first frame and a full-screen copy on
+    // every one.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);

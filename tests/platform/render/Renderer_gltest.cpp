@@ -547,13 +547,15 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
 }
 
 // Every sample count on both APIs: the frame reaches the window in one blit (a resolve straight into the
-// window where multisampled) and reads back as what the window shows.
+// window where multisampled) or, single-sampled, is drawn straight into the window with its depth test
+// intact, and reads back as what the window shows. A kept frame stays readable after the swap.
 TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
     for (const Window::Api api : {Window::Api::DesktopGL33, Window::Api::GLES30}) {
-        for (const int samples : {0, 2, 4}) {
+        for (const auto& [samples, keepFrame] :
+             std::vector<std::pair<int, bool>>{{0, false}, {0, true}, {2, false}, {4, false}}) {
             SCOPED_TRACE((api == Window::Api::GLES30 ? "ES 3.0, " : "GL 3.3, ") + std::to_string(samples) +
-                         " samples");
+                         " samples" + (keepFrame ? ", frame kept" : ""));
             Window::Options o;
             o.width = kWidth;
             o.height = kHeight;
@@ -564,17 +566,23 @@ TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
             if (!window) continue;  // no ES context on this driver: the desktop rows still run
             Renderer::Options options;
             options.samples = samples;
+            options.keepFrame = keepFrame;
             std::unique_ptr<Renderer> renderer = Renderer::Create(options);
             ASSERT_NE(renderer, nullptr);
             EXPECT_EQ(renderer->Samples(), samples);
+            EXPECT_EQ(renderer->DrawsIntoWindow(), samples == 0 && !keepFrame);
             renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
             MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
             MaterialDesc d;
             d.colour = {0.9f, 0.1f, 0.1f, 1};
             MaterialHandle red = renderer->CreateMaterial(d);
+            // Made later, so drawn later: only the depth test keeps it behind the red box.
+            d.colour = {0.1f, 0.9f, 0.1f, 1};
+            MaterialHandle green = renderer->CreateMaterial(d);
             Shot shot;
             renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
             renderer->DrawMesh(box, red, At({0, 0.5f, 0}, glm::vec3(1.5f)));
+            renderer->DrawMesh(box, green, At({0, 0.5f, 3.0f}, glm::vec3(2.5f)));
             Renderer::UIQuad q;
             q.rect = {0, 0, 10, 10};
             renderer->DrawUIQuad(q);
@@ -591,8 +599,58 @@ TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) differ += Rgb(shown.At(x, y)) != Rgb(read.At(x, y)) ? 1 : 0;
             EXPECT_EQ(differ, 0) << "the read-back is the picture the window shows";
+            if (keepFrame) {
+                window->SwapBuffers();
+                EXPECT_TRUE(IsReddish(renderer->ReadPixels().At(c.x, c.y))) << "kept past the swap";
+            }
         }
     }
+}
+
+// Drawn straight into the window, the warm-up draws into a corner of the window's own back buffer: the
+// next frame must come out exactly as if there had been none.
+TEST(RendererSamples, WarmUpIntoTheWindowLeavesTheNextFrameAsItWas) {
+    Window::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    std::unique_ptr<Window> window = Window::Create(o);
+    ASSERT_NE(window, nullptr);
+    Renderer::Options options;
+    options.samples = 0;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->DrawsIntoWindow());
+    renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    const MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
+    MaterialDesc d;
+    d.colour = {0.9f, 0.1f, 0.1f, 1};
+    const MaterialHandle red = renderer->CreateMaterial(d);
+    Shot shot;
+    auto frame = [&] {
+        renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
+        renderer->DrawMesh(box, red, At({0, 0.5f, 0}));
+        Renderer::UIQuad q;
+        q.rect = {0, 0, 10, 10};
+        renderer->DrawUIQuad(q);
+        renderer->EndFrame();
+        return renderer->ReadPixels();
+    };
+    const PixelBuffer before = frame();
+    const Renderer::FrameStats stats = renderer->LastFrameStats();
+    int steps = 0;
+    while (renderer->WarmUpStep()) {
+        ASSERT_LT(++steps, 16) << "warm-up must end";
+    }
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, stats.drawCalls) << "warm-up frames are not counted";
+    const PixelBuffer after = frame();
+    ASSERT_EQ(after.width, kWidth);
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differ += Rgb(before.At(x, y)) != Rgb(after.At(x, y)) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(IsReddish(after.At(PixelOf(shot, {0, 0.5f, 0}).x, PixelOf(shot, {0, 0.5f, 0}).y)));
 }
 
 TEST(RendererSamples, TheAutomaticCountIsNoneOnASoftwareRasteriserAndFourOnAGpu) {
