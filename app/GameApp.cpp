@@ -33,6 +33,7 @@
 #include "platform/ui/ErrorWindow.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/text/Font.h"
+#include "platform/window/ExternalLinks.h"
 #include "platform/window/Window.h"
 #include "services/Services.h"
 
@@ -245,6 +246,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     runOptions.screenSize = glm::vec2(window->Size());
     eng::Runtime runtime(std::move(runOptions));
     StartRun(runtime);
+    // A person at the window may follow a store link; the bot never opens a browser.
+    if (!options_.autoplay) eng::ExternalLinks::SetOpener(eng::ExternalLinks::SystemOpener());
     const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
     startupTimes += ", renderer " + sinceStart() + " ms";
