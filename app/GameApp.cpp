@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -180,12 +181,16 @@ int GameApp::RunHeadless(std::unique_ptr<eng::KeyValueStore> store) {
     const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
     if (!StartFirstScene(engine)) return 1;
-    // Bot and report: a bot-played or reported headless run is one level and ends with it.
+    // Bot and report: a bot-played or reported headless run plays its levels (one unless --levels says
+    // more) and ends with the last.
     Autoplay bot;
-    RunReport report(options_.level, eng::Random::CurrentSeed());
+    RunReport report(options_.level, eng::Random::CurrentSeed(), options_.levels);
     const bool endsWithLevel = options_.autoplay || !options_.report.empty();
-    const int budget =
-        options_.frames ? *options_.frames : (endsWithLevel ? kLevelRunFrameCap : kDefaultHeadlessFrames);
+    const int budget = options_.frames ? *options_.frames
+                                       : (endsWithLevel ? static_cast<int>(std::min<long long>(
+                                                              std::numeric_limits<int>::max(),
+                                                              1LL * kLevelRunFrameCap * options_.levels))
+                                                        : kDefaultHeadlessFrames);
     int frames = 0;
     while (frames < budget) {
         if (options_.autoplay) {
@@ -268,7 +273,7 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     int playableFrame = -1;
     int longFrames = 0;
     Autoplay bot;
-    RunReport report(options_.level, eng::Random::CurrentSeed());
+    RunReport report(options_.level, eng::Random::CurrentSeed(), options_.levels);
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -320,7 +325,7 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
                             startupTimes + ")");
         }
         report.Observe(++frames);
-        // A reported run is one level: it closes when the level is over.
+        // A reported run closes when its levels are over.
         if (!options_.report.empty() && report.LevelOver()) break;
         const int fps = eng::Time::TargetFrameRate();
         if (fps > 0 && !options_.frames) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../app/Autoplay.h"
 #include "../support/ScenarioTest.h"
 #include "persistence/PlayerData.h"
 #include "platform/assets/AssetDatabase.h"
@@ -179,6 +180,18 @@ TEST_F(RateUsTest, GuardNeedsAFullDayAndAtMostThreeCloses) {
     }
     EXPECT_FALSE(RateUs::CanShowAgain());
     EXPECT_FALSE(RateUs::WasShown());
+}
+
+TEST_F(RateUsTest, TheBotGetsThroughThePromptTheWayAPlayerWould) {
+    ShowNow();
+    Autoplay bot;
+    for (int frame = 0; frame < 500 && popup->IsShow; ++frame) {
+        for (const eng::InputEvent& e : bot.Decide(screen)) Send(e);
+        Frames(1);
+    }
+    EXPECT_FALSE(popup->IsShow) << "the rate button alone does nothing: the bot must pick stars first";
+    EXPECT_EQ(PlayerData::RateUs.Get(), 5);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST(ExternalLinksTest, OnlyWebAddressesReachTheSystem) {
