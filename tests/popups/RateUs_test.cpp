@@ -34,7 +34,6 @@ protected:
             opened.push_back(url);
             return true;
         });
-        eng::Debug::SetSink([this](std::string_view line) { log.emplace_back(line); });
         eng::Scene& scene = engine.CreateScene("Map");
         engine.SetActiveScene(scene);
         eng::GameObject* ui = scene.CreateObject("UI");
@@ -42,13 +41,12 @@ protected:
         auto source = eng::AssetDatabase::Current()->Load<eng::Template>("templates/ui/RateUsPopup");
         eng::GameObject* root = eng::Instantiate(*source, &ui->transform());
         if (root == nullptr) {
-            for (const auto& line : log) ADD_FAILURE() << line;
+            for (const auto& line : logged) ADD_FAILURE() << line;
             return;
         }
         popup = root->GetComponent<RateUs>();
     }
     ~RateUsTest() override {
-        eng::Debug::SetSink({});
         RateUs::now = [] { return system_clock::now(); };
     }
 
@@ -75,15 +73,9 @@ protected:
         for (const auto& star : popup->stars) n += star->ActiveSelf() ? 1 : 0;
         return n;
     }
-    bool Logged(const std::string& part) const {
-        for (const auto& line : log)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
 
     system_clock::time_point clock = kNow;
     std::vector<std::string> opened;
-    std::vector<std::string> log;
     RateUs* popup = nullptr;
 };
 
@@ -97,7 +89,7 @@ TEST_F(RateUsTest, TappedRatingIsSavedSentAndOnlyAGoodOneOpensTheStorePage) {
     for (const Case c : {Case{3, false}, Case{4, true}, Case{5, true}, Case{1, false}}) {
         SCOPED_TRACE(c.stars);
         opened.clear();
-        log.clear();
+        logged.clear();
         ShowNow();
         ASSERT_TRUE(popup->IsShow);
         EXPECT_EQ(ShownStars(), 0) << "every showing starts with no stars";
