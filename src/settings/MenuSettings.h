@@ -4,6 +4,7 @@
 
 #include "core/SingletonAsset.h"
 #include "hud/ScoreUISettings.h"
+#include "popups/RateUsSettings.h"
 #include "powermeter/PowerMeterSettings.h"
 
 namespace brawl {
@@ -13,10 +14,12 @@ public:
     static constexpr const char* AssetName = "MenuSettings";
     ::brawl::ScoreUISettings PowerMeterScoreCounterSettings;  // coin counter inside the power meter
     ::brawl::PowerMeterSettings PowerMeterSettings;           // the strength tester
+    ::brawl::RateUsSettings RateUsSettings;                   // the map's rating prompt
 
     static void DeclareFields(eng::Fields<MenuSettings>& f) {
         f.Add("PowerMeterScoreCounterSettings", &MenuSettings::PowerMeterScoreCounterSettings)
-            .Add("PowerMeterSettings", &MenuSettings::PowerMeterSettings);
+            .Add("PowerMeterSettings", &MenuSettings::PowerMeterSettings)
+            .Add("RateUsSettings", &MenuSettings::RateUsSettings);
     }
 };
 

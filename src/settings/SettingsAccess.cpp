@@ -54,4 +54,8 @@ const PowerMeterSettings& PowerMeterSettings::Get() {
     return MenuSettings::Instance().PowerMeterSettings;
 }
 
+const RateUsSettings& RateUsSettings::Get() {
+    return MenuSettings::Instance().RateUsSettings;
+}
+
 }  // namespace brawl
