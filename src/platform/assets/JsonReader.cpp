@@ -126,11 +126,17 @@ void JsonReader::Fail(std::string_view expected) const {
 nlohmann::json JsonReader::ParseFile(const std::string& fullPath, const std::string& displayName) {
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) throw AssetError(displayName + ": cannot be opened");
+    // Read in pieces, so a file costs the memory of its own size rather than of the limit. One byte past
+    // the limit is enough to know the file is too large; the rest is never read.
     std::string text;
-    // One byte past the limit is enough to know the file is too large; the rest is never read.
-    text.resize(AssetLimits::MaxFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    constexpr std::size_t kPiece = 64 * 1024;
+    while (in && text.size() <= AssetLimits::MaxFileBytes) {
+        const std::size_t had = text.size();
+        const std::size_t want = std::min(kPiece, AssetLimits::MaxFileBytes + 1 - had);
+        text.resize(had + want);
+        in.read(text.data() + had, static_cast<std::streamsize>(want));
+        text.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
     if (text.size() > AssetLimits::MaxFileBytes) {
         throw AssetError(displayName + ": larger than " + std::to_string(AssetLimits::MaxFileBytes) +
                          " bytes; refused");

@@ -12,6 +12,7 @@
 #include "platform/assets/RecordFile.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/assets/Template.h"
+#include "platform/assets/TemplateNode.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -157,6 +158,32 @@ TEST_F(AssetLimitsTest, AFileLargerThanTheLimitIsNotRead) {
     Write("templates/Big.json",
           R"({"name": "X", "tag": ")" + std::string(eng::AssetLimits::MaxFileBytes, 'a') + "\"}");
     EXPECT_NE(LoadError("templates/Big.json").find("templates/Big.json: larger than"), std::string::npos);
+}
+
+TEST_F(AssetLimitsTest, FilesUpToTheLimitAreReadWhole) {
+    // A file is read in pieces: sizes around a piece and around the limit, each byte of them counted.
+    const std::string head = R"({"name": "X", "tag": ")", tail = "\"}";
+    const std::size_t limit = eng::AssetLimits::MaxFileBytes;
+    struct Case {
+        std::size_t bytes;  // of the whole file
+        bool read;
+    };
+    const Case cases[] = {{head.size() + tail.size(), true}, {64 * 1024 - 1, true}, {64 * 1024, true},
+                          {64 * 1024 + 1, true},             {200 * 1000, true},    {limit, true},
+                          {limit + 1, false}};
+    for (const Case& c : cases) {
+        const std::string tag(c.bytes - head.size() - tail.size(), 'a');
+        const std::string name = "templates/Size" + std::to_string(c.bytes) + ".json";
+        Write(name, head + tag + tail);
+        ASSERT_EQ(std::filesystem::file_size(root / name), c.bytes);
+        const std::string error = LoadError(name);
+        EXPECT_EQ(error.empty(), c.read) << c.bytes << " bytes: " << error.substr(0, 200);
+        if (!c.read) continue;
+        // The last byte of the text arrived: the tag is whole, not cut at a piece boundary.
+        const auto tmpl = db->Load<eng::Template>(name);
+        ASSERT_NE(tmpl, nullptr);
+        EXPECT_EQ(tmpl->Root().tag.size(), tag.size()) << c.bytes << " bytes";
+    }
 }
 
 TEST_F(AssetLimitsTest, DeclaredRangesAndRequiredFieldsHoldForRecords) {
