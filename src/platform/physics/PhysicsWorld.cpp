@@ -50,7 +50,13 @@ private:
 
 PhysicsWorld::Impl::Impl(PhysicsLayers layersIn, const PhysicsWorld::Settings& settingsIn)
     : layers(std::move(layersIn)), settings(settingsIn) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and collision algorithms (about 4.4 MB, all of
+    // it touched when the pools are built) for every world; a level keeps a few hundred touching pairs at
+    // most. Pairs beyond the pools are allocated one by one, so a crowded world still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kContactPoolSize;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

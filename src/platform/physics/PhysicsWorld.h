@@ -40,6 +40,9 @@ public:
         int solverIterations = 10;  // solver passes per step, default 10 (Bullet's own)
     };
 
+    // Touching pairs a world keeps room for up front; more are allocated as they come.
+    static constexpr int kContactPoolSize = 256;
+
     explicit PhysicsWorld(PhysicsLayers layers);
     PhysicsWorld(PhysicsLayers layers, const Settings& settings);
     ~PhysicsWorld();

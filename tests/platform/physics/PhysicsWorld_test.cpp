@@ -101,6 +101,28 @@ TEST_F(PhysicsWorldTest, FallingBodyLandsWithOneCollisionEnterOnTheGround) {
     EXPECT_EQ(boxSide.shapeUserData, 70u);
 }
 
+TEST_F(PhysicsWorldTest, MoreTouchingPairsThanThePoolHoldsAllRestAndReport) {
+    BodyId ground = Ground();
+    // A grid of boxes, each on the ground: more touching pairs than the world keeps room for up front.
+    const int side = 24;
+    ASSERT_GT(side * side, 2 * PhysicsWorld::kContactPoolSize);
+    std::vector<BodyId> boxes;
+    for (int x = 0; x < side; ++x)
+        for (int z = 0; z < side; ++z)
+            boxes.push_back(Box({-18.4f + 1.6f * static_cast<float>(x), 0.6f, -18.4f + 1.6f * static_cast<float>(z)},
+                                glm::vec3(0.5f)));
+    Run(60);
+    for (BodyId box : boxes) {
+        EXPECT_NEAR(world.GetPosition(box).y, 0.5f, 0.02f);
+        EXPECT_EQ(Count(ContactEvent::Type::CollisionEnter, ground, box), 1);
+        EXPECT_EQ(Count(ContactEvent::Type::CollisionExit, ground, box), 0);
+    }
+    // Lifted off, every pair ends: the pairs beyond the pool are freed like the others.
+    for (BodyId box : boxes) world.SetPosition(box, world.GetPosition(box) + glm::vec3(0, 5, 0));
+    Run(1);
+    for (BodyId box : boxes) EXPECT_EQ(Count(ContactEvent::Type::CollisionExit, ground, box), 1);
+}
+
 TEST_F(PhysicsWorldTest, ContactsNameTheShapeOfACompoundThatTouched) {
     BodyId ground = Ground();
     BodyDesc d;
