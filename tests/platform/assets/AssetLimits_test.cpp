@@ -168,8 +168,12 @@ TEST_F(AssetLimitsTest, FilesUpToTheLimitAreReadWhole) {
         std::size_t bytes;  // of the whole file
         bool read;
     };
-    const Case cases[] = {{head.size() + tail.size(), true}, {64 * 1024 - 1, true}, {64 * 1024, true},
-                          {64 * 1024 + 1, true},             {200 * 1000, true},    {limit, true},
+    const Case cases[] = {{head.size() + tail.size(), true},
+                          {64 * 1024 - 1, true},
+                          {64 * 1024, true},
+                          {64 * 1024 + 1, true},
+                          {200 * 1000, true},
+                          {limit, true},
                           {limit + 1, false}};
     for (const Case& c : cases) {
         const std::string tag(c.bytes - head.size() - tail.size(), 'a');

@@ -109,8 +109,9 @@ TEST_F(PhysicsWorldTest, MoreTouchingPairsThanThePoolHoldsAllRestAndReport) {
     std::vector<BodyId> boxes;
     for (int x = 0; x < side; ++x)
         for (int z = 0; z < side; ++z)
-            boxes.push_back(Box({-18.4f + 1.6f * static_cast<float>(x), 0.6f, -18.4f + 1.6f * static_cast<float>(z)},
-                                glm::vec3(0.5f)));
+            boxes.push_back(
+                Box({-18.4f + 1.6f * static_cast<float>(x), 0.6f, -18.4f + 1.6f * static_cast<float>(z)},
+                    glm::vec3(0.5f)));
     Run(60);
     for (BodyId box : boxes) {
         EXPECT_NEAR(world.GetPosition(box).y, 0.5f, 0.02f);
