@@ -5,13 +5,19 @@
 // One round runs, interleaved so machine load hits both sides alike:
 //   probe                   -> the bare window's first frame and its peak memory
 //   brawl --frames 1        -> the game's first presented frame (fresh data folder)
-//   probe --frames 200      -> the frame floor: 4x multisampled clear + resolve + swap (whatever the game
-//                              itself uses, so a cheaper setting shows as a better ratio)
 //   brawl --frames 500      -> 10 s of level 0 played by the bot (fresh data folder): when the level is
 //                              playable on screen, its longest and median frame, peak memory
+//   probe --frames 200      -> the frame floor: 4x multisampled clear + resolve + swap (whatever the game
+//                              itself uses, so a cheaper setting shows as a better ratio)
+//   brawl --frames 500      -> the same with an empty shader cache: a player's very first launch
 // Times run from fork() to the moment the child's line reaches us, so loading and linking count as they
-// do for a player. Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA
-// (default: the game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4).
+// do for a player. Memory is the child's peak resident set (ru_maxrss) and, sampled from /proc while it
+// runs, its peak anonymous memory (heap, stacks, driver buffers: what is not a page of a mapped file).
+// Mesa keeps the programs its software rasteriser compiled in a disk cache: every run here but the
+// first-launch one uses a cache of this benchmark's own, warmed by one unmeasured run, so the numbers do
+// not depend on what earlier programs left in the user's cache.
+// Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA (default: the
+// game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4).
 
 #include <benchmark/benchmark.h>
 
@@ -20,12 +26,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +52,7 @@ std::filesystem::path BuildDir() {
 struct RunResult {
     bool ok = false;
     double peakMb = 0.0;
+    double peakAnonMb = 0.0;
     std::vector<std::pair<double, std::string>> lines;  // ms after fork, line
 
     std::optional<double> TimeOf(const std::string& prefix) const {
@@ -57,7 +67,23 @@ struct RunResult {
     }
 };
 
-RunResult Run(const std::vector<std::string>& argv) {
+// The anonymous resident memory of a running process, in KiB (0 once it has exited).
+long RssAnonKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+// Runs `argv` to its end; `shaderCache` is the Mesa shader cache folder it gets.
+RunResult Run(const std::vector<std::string>& argv, const std::filesystem::path& shaderCache) {
     RunResult result;
     int fds[2];
     if (pipe(fds) != 0) return result;
@@ -69,6 +95,7 @@ RunResult Run(const std::vector<std::string>& argv) {
         dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
+        setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -76,6 +103,16 @@ RunResult Run(const std::vector<std::string>& argv) {
         _exit(127);
     }
     close(fds[1]);
+    // Peak anonymous memory: sampled every few milliseconds until the child is gone (the kernel keeps
+    // only the peak of the whole resident set).
+    std::atomic<bool> running{true};
+    std::atomic<long> peakAnonKb{0};
+    std::thread sampler([&] {
+        while (running.load()) {
+            peakAnonKb.store(std::max(peakAnonKb.load(), RssAnonKb(pid)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
     FILE* in = fdopen(fds[0], "r");
     char line[1024];
     while (std::fgets(line, sizeof line, in) != nullptr) {
@@ -88,9 +125,14 @@ RunResult Run(const std::vector<std::string>& argv) {
                                   text);
     }
     fclose(in);
+    // The pipe closes as the child exits; one last sample while it may still be there.
+    peakAnonKb.store(std::max(peakAnonKb.load(), RssAnonKb(pid)));
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    running.store(false);
+    sampler.join();
+    result.peakAnonMb = static_cast<double>(peakAnonKb.load()) / 1024.0;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
     return result;
@@ -126,14 +168,27 @@ void BM_StartupTable(benchmark::State& state) {
         return args;
     };
 
+    // This run's own shader caches: one kept warm (every launch after a player's first), and one
+    // emptied before each first-launch run.
+    const std::filesystem::path warmCache = data.string() + "_shaders";
+    const std::filesystem::path coldCache = data.string() + "_shaders_empty";
+    std::filesystem::remove_all(warmCache);
+    const std::vector<std::string> playArgs =
+        gameArgs({game, "--frames", "500", "--autoplay", "--seed", "1", "--data-dir", data.string()});
+
     std::vector<double> probeFirst, gameFirst, playable, longest, afterFirst, median, floorFrame, probeMb,
-        gameMb;
+        gameMb, probeAnonMb, gameAnonMb, coldFirst, coldPlayable, coldLongest;
+    double worstLongest = 0.0;
     for (auto _ : state) {
+        // Not measured: fills the warm cache with what the game and the probe compile.
+        std::filesystem::remove_all(data);
+        Run(playArgs, warmCache);
+        Run({probe, "--frames", "2", "--samples", samplesEnv ? samplesEnv : "4"}, warmCache);
         for (int r = 0; r < rounds; ++r) {
-            const RunResult p = Run({probe});
+            const RunResult p = Run({probe}, warmCache);
             std::filesystem::remove_all(data);
             const RunResult g =
-                Run(gameArgs({game, "--frames", "1", "--seed", "1", "--data-dir", data.string()}));
+                Run(gameArgs({game, "--frames", "1", "--seed", "1", "--data-dir", data.string()}), warmCache);
             const auto pt = p.TimeOf("first frame presented");
             const auto gt = g.TimeOf("first frame presented");
             if (!p.ok || !g.ok || !pt || !gt) {
@@ -144,10 +199,10 @@ void BM_StartupTable(benchmark::State& state) {
             probeFirst.push_back(*pt);
             gameFirst.push_back(*gt);
             probeMb.push_back(p.peakMb);
+            probeAnonMb.push_back(p.peakAnonMb);
 
             std::filesystem::remove_all(data);
-            const RunResult play =
-                Run({game, "--frames", "500", "--autoplay", "--seed", "1", "--data-dir", data.string()});
+            const RunResult play = Run(playArgs, warmCache);
             const auto onScreen = play.TimeOf("level playable on screen");
             const auto summary = play.Line("frame times:");
             if (!play.ok || !onScreen || !summary) {
@@ -156,20 +211,39 @@ void BM_StartupTable(benchmark::State& state) {
             }
             playable.push_back(*onScreen);
             longest.push_back(Number(*summary, "longest "));
+            worstLongest = std::max(worstLongest, longest.back());
             afterFirst.push_back(Number(*summary, "longest after the first "));
             median.push_back(Number(*summary, "level median "));
             gameMb.push_back(play.peakMb);
+            gameAnonMb.push_back(play.peakAnonMb);
             const std::string samples = samplesEnv ? samplesEnv : "4";
-            const RunResult f = Run({probe, "--frames", "200", "--samples", samples});
+            const RunResult f = Run({probe, "--frames", "200", "--samples", samples}, warmCache);
             const auto floorLine = f.Line("frame median ");
             if (!f.ok || !floorLine) {
                 state.SkipWithError("the probe's frame loop failed");
                 return;
             }
             floorFrame.push_back(Number(*floorLine, "frame median "));
+
+            // A player's first launch: nothing compiled yet.
+            std::filesystem::remove_all(data);
+            std::filesystem::remove_all(coldCache);
+            const RunResult cold = Run(playArgs, coldCache);
+            const auto coldScreen = cold.TimeOf("level playable on screen");
+            const auto coldFrame = cold.TimeOf("first frame presented");
+            const auto coldSummary = cold.Line("frame times:");
+            if (!cold.ok || !coldScreen || !coldFrame || !coldSummary) {
+                state.SkipWithError("the first-launch run never became playable in 500 frames");
+                return;
+            }
+            coldFirst.push_back(*coldFrame);
+            coldPlayable.push_back(*coldScreen);
+            coldLongest.push_back(Number(*coldSummary, "longest "));
         }
     }
     std::filesystem::remove_all(data);
+    std::filesystem::remove_all(warmCache);
+    std::filesystem::remove_all(coldCache);
 
     const double bare = Median(probeFirst);
     auto& c = state.counters;
@@ -179,6 +253,7 @@ void BM_StartupTable(benchmark::State& state) {
     c["playable_ms"] = Median(playable);
     c["playable_ratio"] = Median(playable) / bare;
     c["longest_frame_ms"] = Median(longest);
+    c["longest_frame_worst_ms"] = worstLongest;
     c["longest_after_first_ms"] = Median(afterFirst);
     c["level_frame_median_ms"] = Median(median);
     c["floor_frame_ms"] = Median(floorFrame);
@@ -186,17 +261,29 @@ void BM_StartupTable(benchmark::State& state) {
     c["bare_peak_mb"] = Median(probeMb);
     c["peak_mb"] = Median(gameMb);
     c["memory_ratio"] = Median(gameMb) / Median(probeMb);
+    c["bare_peak_anon_mb"] = Median(probeAnonMb);
+    c["peak_anon_mb"] = Median(gameAnonMb);
+    c["anon_memory_ratio"] = Median(gameAnonMb) / Median(probeAnonMb);
+    c["first_launch_first_frame_ms"] = Median(coldFirst);
+    c["first_launch_playable_ms"] = Median(coldPlayable);
+    c["first_launch_longest_frame_ms"] = Median(coldLongest);
     std::printf(
         "\n%d interleaved rounds (medians)\n"
         "  first presented frame   %7.1f ms   bare window %7.1f ms   %.2fx  (goal <= 1.5x)\n"
         "  level 0 playable        %7.1f ms                           %.2fx  (goal <= 2x)\n"
         "  longest frame, 10 s     %7.1f ms   after the first %7.1f ms   (goal <= 50 ms)\n"
+        "                                     worst round     %7.1f ms\n"
         "  level 0 frame median    %7.2f ms   floor %7.2f ms         %.2fx  (goal <= 2.5x)\n"
-        "  peak memory             %7.1f MB   bare window %7.1f MB   %.2fx  (goal <= 1.5x)\n",
+        "  peak memory             %7.1f MB   bare window %7.1f MB   %.2fx  (goal <= 1.5x)\n"
+        "    of it anonymous       %7.1f MB   bare window %7.1f MB   %.2fx\n"
+        "  first launch (empty shader cache): first frame %.1f ms (%.2fx), playable %.1f ms (%.2fx),\n"
+        "                                     longest frame %.1f ms\n",
         rounds, Median(gameFirst), bare, Median(gameFirst) / bare, Median(playable), Median(playable) / bare,
-        Median(longest), Median(afterFirst), Median(median), Median(floorFrame),
+        Median(longest), Median(afterFirst), worstLongest, Median(median), Median(floorFrame),
         Median(median) / Median(floorFrame), Median(gameMb), Median(probeMb),
-        Median(gameMb) / Median(probeMb));
+        Median(gameMb) / Median(probeMb), Median(gameAnonMb), Median(probeAnonMb),
+        Median(gameAnonMb) / Median(probeAnonMb), Median(coldFirst), Median(coldFirst) / bare,
+        Median(coldPlayable), Median(coldPlayable) / bare, Median(coldLongest));
 }
 BENCHMARK(BM_StartupTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 
