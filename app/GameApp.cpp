@@ -25,6 +25,7 @@
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/UIRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
@@ -258,6 +259,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     if (!options_.autoplay) eng::ExternalLinks::SetOpener(eng::ExternalLinks::SystemOpener());
     const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
+    // One renderer for the whole run: the UI pictures' CPU copies go once they are on the GPU.
+    if (runtime.render() != nullptr) runtime.render()->GetUIRenderer().SetFreesUploadedPixels(true);
     startupTimes += ", renderer " + sinceStart() + " ms";
     if (!StartFirstScene(engine)) return 1;
     startupTimes += ", first scene " + sinceStart() + " ms";

@@ -54,12 +54,29 @@ void UIRenderer::FreeForgottenTextures() {
 
 TextureHandle UIRenderer::TextureFor(UITextureId id) {
     if (id == 0) return {};
-    const UITextureRegistry::Texture* t = UITextureRegistry::Instance().GetTexture(id);
+    UITextureRegistry& registry = UITextureRegistry::Instance();
+    const UITextureRegistry::Texture* t = registry.GetTexture(id);
     if (t == nullptr) return {};
+    auto it = textures_.find(id);
+    if (it != textures_.end() && it->second.version == t->version) return it->second.handle;
+    if (t->pixelsReleased) {
+        // Freed after another renderer uploaded it: nothing to upload from.
+        if (warnedReleased_.insert(id).second) {
+            Debug::LogError("UIRenderer: the pixels of UI image '" + t->name +
+                            "' were freed after an upload elsewhere; it draws as plain colour");
+        }
+        return {};
+    }
+    const TextureHandle handle = Upload(id, *t);
+    if (freesUploadedPixels_ && handle.IsValid()) registry.ReleasePixels(id);
+    return handle;
+}
+
+TextureHandle UIRenderer::Upload(UITextureId id, const UITextureRegistry::Texture& texture) {
+    const UITextureRegistry::Texture* t = &texture;
     auto it = textures_.find(id);
     if (it != textures_.end()) {
         Cached& c = it->second;
-        if (c.version == t->version) return c.handle;
         if (c.width == t->width && c.height == t->height && c.format == t->format) {
             renderer_.UpdateTexture(c.handle, t->pixels.data());
         } else {

@@ -26,6 +26,7 @@ UITextureId UITextureRegistry::AddTexture(std::string name, int width, int heigh
         t.height = height;
         t.format = format;
         t.pixels = std::move(pixels);
+        t.pixelsReleased = false;
         ++t.version;
         return existing;
     }
@@ -44,6 +45,13 @@ UITextureId UITextureRegistry::AddTexture(std::string name, int width, int heigh
 const UITextureRegistry::Texture* UITextureRegistry::GetTexture(UITextureId id) const {
     if (id <= textureBase_ || id - textureBase_ > textures_.size()) return nullptr;
     return &textures_[id - textureBase_ - 1];
+}
+
+void UITextureRegistry::ReleasePixels(UITextureId id) {
+    if (id <= textureBase_ || id - textureBase_ > textures_.size()) return;
+    Texture& t = textures_[id - textureBase_ - 1];
+    std::vector<std::uint8_t>().swap(t.pixels);
+    t.pixelsReleased = true;
 }
 
 UITextureId UITextureRegistry::FindTexture(std::string_view name) const {

@@ -33,6 +33,9 @@ public:
         Format format = Format::RGBA8;
         std::vector<std::uint8_t> pixels;
         std::uint32_t version = 1;  // grows on every replacement of the pixels
+        // The pixels were freed once the run's one renderer held them (ReleasePixels); `pixels` is empty
+        // until a replacement brings new ones.
+        bool pixelsReleased = false;
     };
 
     // A region of an image. UVs are 0..1 with v down (row 0 of the pixels is v 0).
@@ -54,6 +57,10 @@ public:
     UITextureId AddTexture(std::string name, int width, int height, Format format,
                            std::vector<std::uint8_t> pixels);
     const Texture* GetTexture(UITextureId id) const;
+    // Frees the CPU copy of an image's pixels, keeping its name, size, version and sprites. For a run
+    // whose one renderer has uploaded the image and never needs the pixels again (the windowed game);
+    // a later replacement of the image brings new pixels. Unknown ids are ignored.
+    void ReleasePixels(UITextureId id);
     UITextureId FindTexture(std::string_view name) const;
     // The image of a font's distance-field atlas, added on first use (named after the font's file).
     UITextureId FontAtlas(const Font& font);

@@ -293,6 +293,51 @@ TEST_F(UIRendererTest, RegistryTextureChangesReachTheScreenAndForgottenOnesAreFr
     PictureLibrary::RegisterUISprites(registry);
 }
 
+TEST_F(UIRendererTest, FreedPixelsStayOnScreenAndAReplacementBringsNewOnes) {
+    UITextureRegistry& registry = UITextureRegistry::Instance();
+    const auto solid = [](int size, glm::u8vec4 colour) {
+        std::vector<std::uint8_t> px;
+        for (int i = 0; i < size * size; ++i) px.insert(px.end(), {colour.x, colour.y, colour.z, colour.w});
+        return px;
+    };
+    const char* name = "uirenderer_test_freed";
+    const UITextureId id =
+        registry.AddTexture(name, 4, 4, UITextureRegistry::Format::RGBA8, solid(4, {255, 0, 0, 255}));
+    registry.AddSprite(name, id);
+    Image* image = Box({120, 160}, {100, 100}, {1, 1, 1, 1});
+    image->SetSprite(name);
+
+    // Off (the default): the registry keeps its pixels after the upload.
+    EXPECT_TRUE(Is(DrawUi().At(120, 160), {255, 0, 0}));
+    EXPECT_EQ(registry.GetTexture(id)->pixels.size(), 4u * 4u * 4u);
+    EXPECT_FALSE(registry.GetTexture(id)->pixelsReleased);
+
+    // On: the next upload frees them, and the picture stays on screen frame after frame.
+    ui->SetFreesUploadedPixels(true);
+    registry.AddTexture(name, 4, 4, UITextureRegistry::Format::RGBA8, solid(4, {0, 0, 255, 255}));
+    const int updates = ui->GetStats().updates;
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(Is(DrawUi().At(120, 160), {0, 0, 255})) << "frame " << frame;
+        EXPECT_TRUE(registry.GetTexture(id)->pixels.empty());
+        EXPECT_TRUE(registry.GetTexture(id)->pixelsReleased);
+        EXPECT_EQ(registry.GetTexture(id)->width, 4) << "the size stays for the sprites";
+    }
+    EXPECT_EQ(ui->GetStats().updates, updates + 1) << "one upload of the blue picture";
+
+    // A replacement brings new pixels: uploaded (a new size too) and freed in turn.
+    registry.AddTexture(name, 8, 8, UITextureRegistry::Format::RGBA8, solid(8, {0, 255, 0, 255}));
+    EXPECT_FALSE(registry.GetTexture(id)->pixelsReleased);
+    EXPECT_TRUE(Is(DrawUi().At(120, 160), {0, 255, 0}));
+    EXPECT_TRUE(registry.GetTexture(id)->pixelsReleased);
+
+    // A second renderer of the same registry has nothing to upload from: plain colour (the image's
+    // white), never garbage or a crash.
+    UIRenderer other(*renderer_);
+    EXPECT_FALSE(other.TextureFor(id).IsValid());
+    EXPECT_TRUE(ui->TextureFor(id).IsValid()) << "the renderer that uploaded it still has it";
+    image->SetSprite(0);
+}
+
 TEST_F(UIRendererTest, ClipRectsHoldAndQuadsKeepTheirOrder) {
     UIDrawList list;
     auto quad = [&](glm::vec4 rect, glm::vec4 colour) -> UIDrawList::Quad& {
