@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -121,7 +123,7 @@ int GameApp::Run(const std::string& argv0) {
     if (options_.headless) {
         code = RunHeadless(store());
     } else {
-        code = RunWindowed(store());
+        code = RunWindowed(store);
     }
     eng::Debug::CloseLogFile();
     return code;
@@ -217,7 +219,7 @@ int GameApp::RunHeadless(std::unique_ptr<eng::KeyValueStore> store) {
     return 0;
 }
 
-int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
+int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>()>& openStore) {
     using Clock = std::chrono::steady_clock;
     auto sinceStart = [this] {
         return std::to_string(
@@ -227,6 +229,9 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     startupTimes += "setup " + sinceStart() + " ms, ";
     // The UI pictures draw on a worker while the window and GL load (tens of milliseconds each).
     eng::PictureLibrary::StartUISprites();
+    // So does the save store open: a fresh one writes its schema and waits for the disk's flushes, a few
+    // milliseconds on an idle disk and far more on a busy one. Nothing reads it before the run is built.
+    std::future<std::unique_ptr<eng::KeyValueStore>> store = std::async(std::launch::async, openStore);
     eng::Window::Options windowOptions;
     windowOptions.fullscreen = options_.fullscreen;
     std::unique_ptr<eng::Window> window = eng::Window::Create(windowOptions);
@@ -249,7 +254,7 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
                     (renderer->DrawsIntoWindow() ? ", drawn straight into the window" : ""));
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
 
-    eng::Runtime::Options runOptions = RuntimeOptions(std::move(store));
+    eng::Runtime::Options runOptions = RuntimeOptions(store.get());
     runOptions.headless = false;
     runOptions.renderer = renderer.get();
     runOptions.screenSize = glm::vec2(window->Size());

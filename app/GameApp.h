@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Options.h"
@@ -35,7 +36,8 @@ private:
     void StartRun(eng::Runtime& runtime) const;
     class RunServices;
     int RunHeadless(std::unique_ptr<eng::KeyValueStore> store);
-    int RunWindowed(std::unique_ptr<eng::KeyValueStore> store);
+    // The store is opened on a worker while the window opens.
+    int RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>()>& openStore);
 
     Options options_;
     std::string dataFolder_;  // "" when there is none (saves kept in memory)

@@ -32,6 +32,13 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     std::ifstream logFile(dir / "run.log");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("CURRENT STATE Game"), std::string::npos) << "the tap started the fight:\n" << log;
+    // The save store, opened while the window opened, is the run's durable store and was written.
+    EXPECT_NE(log.find("save store: " + (std::filesystem::absolute(dir) / "data" / "save.db").string() +
+                       " (journal wal, synchronous full)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("in memory"), std::string::npos) << log;
+    EXPECT_GT(std::filesystem::file_size(dir / "data" / "save.db"), 0u);
 
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
