@@ -35,6 +35,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ErrorWindow.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/text/Font.h"
 #include "platform/window/ExternalLinks.h"
@@ -229,6 +230,8 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     startupTimes += "setup " + sinceStart() + " ms, ";
     // The UI pictures draw on a worker while the window and GL load (tens of milliseconds each).
     eng::PictureLibrary::StartUISprites();
+    // And the font every screen's text is set in (its baked atlas is a megabyte to read and check).
+    eng::Label::PreloadFont();
     // So does the save store open: a fresh one writes its schema and waits for the disk's flushes, a few
     // milliseconds on an idle disk and far more on a busy one. Nothing reads it before the run is built.
     std::future<std::unique_ptr<eng::KeyValueStore>> store = std::async(std::launch::async, openStore);

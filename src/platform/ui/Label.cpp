@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include <future>
 #include <map>
 
 #include "platform/assets/FieldCodec.h"
@@ -28,14 +29,46 @@ bool Same(const TextLayout::Settings& a, const TextLayout::Settings& b) {
 
 }  // namespace
 
+namespace {
+
+std::map<std::string, std::shared_ptr<const Font>>& LoadedFonts() {
+    static std::map<std::string, std::shared_ptr<const Font>> fonts;
+    return fonts;
+}
+
+// Fonts being read on a worker (PreloadFont), until their first LoadFont.
+std::map<std::string, std::future<std::shared_ptr<const Font>>>& PendingFonts() {
+    static std::map<std::string, std::future<std::shared_ptr<const Font>>> pending;
+    return pending;
+}
+
+std::string FontKey(const std::string& path) {
+    return path.empty() ? std::string(Font::kDefaultPath) : path;
+}
+
+}  // namespace
+
 std::shared_ptr<const Font> Label::LoadFont(const std::string& path) {
-    static std::map<std::string, std::shared_ptr<const Font>> cache;
-    const std::string key = path.empty() ? std::string(Font::kDefaultPath) : path;
+    auto& cache = LoadedFonts();
+    const std::string key = FontKey(path);
     const auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    std::shared_ptr<const Font> loaded = Font::Load(key);  // logs what is wrong on failure
+    std::shared_ptr<const Font> loaded;
+    auto& pending = PendingFonts();
+    if (const auto p = pending.find(key); p != pending.end()) {
+        loaded = p->second.get();  // the worker logged what was wrong, as Font::Load does
+        pending.erase(p);
+    } else {
+        loaded = Font::Load(key);  // logs what is wrong on failure
+    }
     cache[key] = loaded;
     return loaded;
+}
+
+void Label::PreloadFont(const std::string& path) {
+    const std::string key = FontKey(path);
+    if (LoadedFonts().count(key) != 0 || PendingFonts().count(key) != 0) return;
+    PendingFonts().emplace(key, std::async(std::launch::async, [key] { return Font::Load(key); }));
 }
 
 void Label::SetFormatted(std::string_view format, const std::vector<std::string>& args) {

@@ -34,6 +34,11 @@ public:
     const Font* GetFont();
     // Fonts are baked once per file and kept for the run.
     static std::shared_ptr<const Font> LoadFont(const std::string& path);
+    // Starts reading `path` (empty: the default font) on a worker, so the first label to draw finds it
+    // ready instead of reading it inside a frame; the first LoadFont of the path waits for the worker and
+    // reports what went wrong as a direct load would. A path already loaded or started is left alone.
+    // Called on the thread that draws, like LoadFont.
+    static void PreloadFont(const std::string& path = {});
 
     // The layout as drawn (canvas units, y down from the rectangle's top-left); lays out if needed.
     const TextLayout::Result& Layout();

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIDrawList.h"
@@ -96,6 +101,39 @@ TEST_F(LabelTest, LayoutIsRedoneOnlyWhenTheTextIsShapedDifferently) {
     rect->SetSizeDelta({200.0f, 100.0f});
     Draw();
     EXPECT_EQ(label->LayoutCount(), 3);
+}
+
+TEST_F(LabelTest, APreloadedFontIsTheOneLabelsDrawWith) {
+    // A copy of the real font under a name of its own, so no earlier load of the default path answers.
+    const std::string path = std::string(BRAWL_TEST_BINARY_DIR) + "/label_preload_font.ttf";
+    std::filesystem::copy_file(eng::Font::kDefaultPath, path,
+                               std::filesystem::copy_options::overwrite_existing);
+    eng::Label::PreloadFont(path);
+    eng::Label::PreloadFont(path);  // a second start is left alone
+    const std::shared_ptr<const eng::Font> font = eng::Label::LoadFont(path);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Path(), path);
+    EXPECT_GT(font->AtlasWidth(), 0);
+    EXPECT_EQ(eng::Label::LoadFont(path), font) << "kept for the run, not read again";
+    eng::Label::PreloadFont(path);  // already loaded: nothing starts
+    EXPECT_EQ(eng::Label::LoadFont(path), font);
+    label->SetFontPath(path);
+    label->SetText("HELLO");
+    EXPECT_GT(Draw().Size(), 0u);
+    EXPECT_EQ(label->GetFont(), font.get());
+}
+
+TEST_F(LabelTest, APreloadOfAMissingFontIsReportedOnceByTheFirstLoad) {
+    std::vector<std::string> errors;
+    eng::Debug::SetSink([&](std::string_view line) {
+        if (line.find("no_such_preloaded.ttf") != std::string_view::npos) errors.emplace_back(line);
+    });
+    eng::Label::PreloadFont("/no/such/dir/no_such_preloaded.ttf");
+    EXPECT_EQ(eng::Label::LoadFont("/no/such/dir/no_such_preloaded.ttf"), nullptr);
+    EXPECT_EQ(eng::Label::LoadFont("/no/such/dir/no_such_preloaded.ttf"), nullptr);
+    eng::Debug::SetSink({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("could not be opened"), std::string::npos) << errors.front();
 }
 
 TEST_F(LabelTest, MissingFontDrawsNothingAndKeepsRunning) {
