@@ -53,5 +53,11 @@ const ScoreUISettings& ScoreUISettings::PowerMeter() {
 const PowerMeterSettings& PowerMeterSettings::Get() {
     return MenuSettings::Instance().PowerMeterSettings;
 }
+const BoatSettings& BoatSettings::Get() {
+    return MenuSettings::Instance().BoatSettings;
+}
+const MenuCharacterSettings& MenuCharacterSettings::Get() {
+    return MenuSettings::Instance().MenuCharacterSettings;
+}
 
 }  // namespace brawl
