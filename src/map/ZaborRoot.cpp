@@ -285,8 +285,11 @@ eng::Co ZaborRoot::BuildEntered(int level) {
 
 void ZaborRoot::BuildExited() {
     if (!levelText) return;
+    // The fight counts its levels from 1 ("Level 1" is level number 0); the map names the level Play
+    // starts the same way, or the two screens would disagree by one.
     const std::string format = levelText->Text();
-    levelText->SetFormatted(format, {std::to_string(PlayerData::Instance().CurrentLevel())});
+    const long long shown = static_cast<long long>(PlayerData::Instance().CurrentLevel()) + 1;
+    levelText->SetFormatted(format, {std::to_string(shown)});
 }
 
 eng::Co ZaborRoot::RateUsEntered(int level) {
