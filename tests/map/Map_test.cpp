@@ -198,13 +198,17 @@ TEST_F(MapTest, AfterAnIslandsLastPointTheBoatSailsToTheNextIsland) {
     EXPECT_LT(Flat(left.Boat->transform().Position(), next.BoatInWaypoints.back()->Position()), 0.05f);
 }
 
-TEST_F(MapTest, ABootOnLevelSevenLandsOnTheSecondIslandsThirdPoint) {
+TEST_F(MapTest, ABootOnLevelSevenLandsOnTheSecondIslandsThirdPointAndShowsTheCoins) {
+    PlayerData::Instance().SetCoins(345);
     ZaborRoot& root = Visit(7);
     ASSERT_TRUE(UntilIdle(root));
     ASSERT_EQ(root.CurrentLocations().size(), 1u);
     IslandLocation& island = *root.CurrentLocations()[0];
     EXPECT_EQ(island.gameObject().Name(), "IslandSnow");
     EXPECT_LT(Flat(root.Player()->Position(), PointAt(island, 2)), 0.05f);
+    eng::GameObject* total = engine.ActiveScene()->Find("UI/Score/Total");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->GetComponent<eng::Label>()->Text(), "345");
 }
 
 TEST_F(MapTest, ANextPowerMeterStopOpensTheStrengthTesterByItselfAndNeverOffersPlay) {
