@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
 #include "player/Player.h"
+#include "popups/RateUs.h"
 
 namespace brawl {
 namespace {
@@ -93,6 +94,21 @@ void Autoplay::ReleaseStick(std::vector<eng::InputEvent>& out) {
 
 bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
     if (clock_ - lastTap_ < settings_.tapEvery) return false;
+    // The rating prompt wants stars before its rate button does anything: pick them like a happy player.
+    for (const RateUs* prompt : eng::FindObjectsOfType<RateUs>()) {
+        if (!prompt->IsShow || prompt->stars.empty()) continue;
+        const eng::GameObject* last = prompt->stars.back().Get();
+        if (last == nullptr || last->ActiveSelf()) continue;
+        const eng::Transform* button = last->transform().Parent();
+        while (button != nullptr && button->gameObject().GetComponent<eng::Button>() == nullptr)
+            button = button->Parent();
+        const eng::UIRect* rect =
+            button != nullptr ? button->gameObject().GetComponent<eng::UIRect>() : nullptr;
+        if (rect == nullptr) continue;
+        const glm::vec4 r = rect->ScreenRect();
+        Tap(out, {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f});
+        return true;
+    }
     // The biggest button on screen is the window's own (a full-screen tap area, a popup's main
     // button), never a small corner button.
     const eng::Button* best = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -33,6 +34,7 @@
 #include "platform/ui/ErrorWindow.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/text/Font.h"
+#include "platform/window/ExternalLinks.h"
 #include "platform/window/Window.h"
 #include "services/Services.h"
 
@@ -179,12 +181,16 @@ int GameApp::RunHeadless(std::unique_ptr<eng::KeyValueStore> store) {
     const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
     if (!StartFirstScene(engine)) return 1;
-    // Bot and report: a bot-played or reported headless run is one level and ends with it.
+    // Bot and report: a bot-played or reported headless run plays its levels (one unless --levels says
+    // more) and ends with the last.
     Autoplay bot;
-    RunReport report(options_.level, eng::Random::CurrentSeed());
+    RunReport report(options_.level, eng::Random::CurrentSeed(), options_.levels);
     const bool endsWithLevel = options_.autoplay || !options_.report.empty();
-    const int budget =
-        options_.frames ? *options_.frames : (endsWithLevel ? kLevelRunFrameCap : kDefaultHeadlessFrames);
+    const int budget = options_.frames ? *options_.frames
+                                       : (endsWithLevel ? static_cast<int>(std::min<long long>(
+                                                              std::numeric_limits<int>::max(),
+                                                              1LL * kLevelRunFrameCap * options_.levels))
+                                                        : kDefaultHeadlessFrames);
     int frames = 0;
     while (frames < budget) {
         if (options_.autoplay) {
@@ -245,6 +251,8 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     runOptions.screenSize = glm::vec2(window->Size());
     eng::Runtime runtime(std::move(runOptions));
     StartRun(runtime);
+    // A person at the window may follow a store link; the bot never opens a browser.
+    if (!options_.autoplay) eng::ExternalLinks::SetOpener(eng::ExternalLinks::SystemOpener());
     const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
     startupTimes += ", renderer " + sinceStart() + " ms";
@@ -265,7 +273,7 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
     int playableFrame = -1;
     int longFrames = 0;
     Autoplay bot;
-    RunReport report(options_.level, eng::Random::CurrentSeed());
+    RunReport report(options_.level, eng::Random::CurrentSeed(), options_.levels);
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -317,7 +325,7 @@ int GameApp::RunWindowed(std::unique_ptr<eng::KeyValueStore> store) {
                             startupTimes + ")");
         }
         report.Observe(++frames);
-        // A reported run is one level: it closes when the level is over.
+        // A reported run closes when its levels are over.
         if (!options_.report.empty() && report.LevelOver()) break;
         const int fps = eng::Time::TargetFrameRate();
         if (fps > 0 && !options_.frames) {

@@ -73,6 +73,14 @@ const std::vector<FlagSpec>& Flags() {
              if (e.empty()) o.level = n;
              return e;
          }},
+        {"--levels", "K",
+         "a bot or reported run goes on through K levels (the map between them) before it ends",
+         [](Options& o, const std::string& v) {
+             int n = 0;
+             auto e = ParseNumber<int>("--levels", v, n, 1);
+             if (e.empty()) o.levels = n;
+             return e;
+         }},
         {"--autoplay", nullptr, "let the bot play",
          [](Options& o, const std::string&) {
              o.autoplay = true;

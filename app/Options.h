@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::uint64_t> seed;  // seed of the run's random source (default: the clock)
     std::string dataDir;                // saves and logs (default: the per-user data folder)
     std::optional<int> level;           // level number to start (developer and test runs)
+    int levels = 1;                     // a bot or reported run ends after this many levels
     bool autoplay = false;              // the bot plays
     std::string screenshot;             // write a PNG of the last frame here
     std::string report;                 // write a run report here

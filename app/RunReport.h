@@ -1,6 +1,6 @@
 #pragma once
 // The report of one run (--report FILE): what the level was, how it ended and what happened on the
-// way, gathered after every frame from the gameplay scene and written as one JSON object:
+// way, gathered after every frame from the scene and written as one JSON object:
 //
 //   {"level": 0, "seed": 7, "outcome": "win", "frames": 2140, "seconds": 42.8, "throws": 9,
 //    "hitsTaken": 2, "bossHp": 0, "coinsGained": 40,
@@ -11,6 +11,17 @@
 // "unfinished" when the run stopped before that (its frame budget ran out, the window was closed).
 // seconds is game time (scaled: a paused tutorial does not count). bossHp is null when the level has no
 // boss. hash is SimulationHash at the end, as 16 hex digits.
+//
+// A run of several levels (--levels K: the game goes on from level to level through the map, as a
+// player's does) writes the run's totals and one entry per level played, in order:
+//
+//   {"seed": "7", "levelsPlanned": 10, "levelsPlayed": 10, "wins": 8, "losses": 1, "bonusStops": 1,
+//    "outcome": "done", "frames": 61200, "seconds": 1224.0, "levels": [{"level": 0, "outcome": "win",
+//    "seconds": 41.2, "throws": 9, ...}, {"level": 4, "bonus": true, "outcome": "done", ...}, ...],
+//    "hash": "..."}
+//
+// A retry after a loss is a level played again; a power-meter stop is a level with "bonus": true whose
+// outcome is "done" once the game has left it. outcome is "done" when K levels ended, else "unfinished".
 
 #include <cstdint>
 #include <filesystem>
@@ -18,25 +29,26 @@
 #include <string>
 #include <vector>
 
-namespace eng {
-class Engine;
-}
+#include "platform/base/Object.h"
 
 namespace brawl {
 
 // Gathers and writes the run report (see the top of this file).
 class RunReport {
 public:
-    RunReport(std::optional<int> level, std::uint64_t seed) : level_(level), seed_(seed) {}
+    RunReport(std::optional<int> level, std::uint64_t seed, int levels = 1)
+        : firstLevel_(level), seed_(seed), planned_(levels < 1 ? 1 : levels) {}
 
-    // After each frame: reads the gameplay scene, if one is up. Once the level is over nothing changes
-    // any more (the next level's scene is another run).
+    // After each frame: reads the gameplay or bonus scene, if one is up. Once the planned levels are
+    // over nothing changes any more.
     void Observe(int framesRun);
-    // The first level of the run has ended (won or lost) and the flow has moved on to restart.
-    bool LevelOver() const { return over_; }
-    // "win", "loss" or "unfinished".
+    // The planned number of levels have ended (won, lost or, for a bonus stop, left).
+    bool LevelOver() const { return LevelsEnded() >= planned_; }
+    // The first level's: "win", "loss" or "unfinished".
     std::string Outcome() const;
-    const std::vector<std::string>& States() const { return states_; }
+    // The first level's flow states, in order.
+    const std::vector<std::string>& States() const;
+    int LevelsEnded() const;
 
     std::string ToJson(std::uint64_t hash) const;
     // Writes ToJson to the file (whole or not at all: through a temporary file renamed over it).
@@ -44,18 +56,32 @@ public:
     bool Write(const std::filesystem::path& file, std::uint64_t hash) const;
 
 private:
-    std::optional<int> level_;
+    struct Level {
+        eng::OwnerId owner = 0;  // the scene root the level is played by
+        std::optional<int> level;
+        bool bonus = false;
+        bool over = false;
+        bool won = false;
+        double startSeconds = 0.0;
+        double seconds = 0.0;
+        int throws = 0;
+        int hitsTaken = 0;
+        std::optional<int> bossHp;
+        int coinsAtStart = 0;
+        int coinsNow = 0;
+        std::vector<std::string> states;
+        std::string OutcomeText() const;
+    };
+    Level* Current();
+    void ObserveFight(Level& level, double now);
+    void WriteLevel(class JsonWriter& json, const Level& level, bool withSeed) const;
+
+    std::optional<int> firstLevel_;
     std::uint64_t seed_ = 0;
+    int planned_ = 1;
     int frames_ = 0;
     double seconds_ = 0.0;
-    bool over_ = false;
-    bool won_ = false;
-    int throws_ = 0;
-    int hitsTaken_ = 0;
-    std::optional<int> bossHp_;
-    std::optional<int> coinsAtStart_;
-    int coinsNow_ = 0;
-    std::vector<std::string> states_;
+    std::vector<Level> levels_;
 };
 
 }  // namespace brawl

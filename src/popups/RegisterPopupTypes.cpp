@@ -9,11 +9,14 @@
 #include "popups/ClickbaitButton.h"
 #include "popups/DefaultPopupAnimation.h"
 #include "popups/PopupBgAnimation.h"
+#include "popups/RateUs.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
 #include "popups/RewardButton.h"
 #include "popups/RewardItemRotate.h"
 #include "popups/RewardItemScreenAnimation.h"
+
+#include <string>
 
 namespace brawl {
 
@@ -34,11 +37,22 @@ void RegisterPopupTypes() {
     eng::ComponentRegistry::Register<RewardItemScreenAnimation>("RewardItemScreenAnimation");
     eng::ComponentRegistry::Register<RewardItemRotate>("RewardItemRotate");
     eng::ComponentRegistry::Register<CanvasScalerSquad>("CanvasScalerSquad");
+    eng::ComponentRegistry::Register<RateUs>("RateUs");
 
     eng::UIActions::Register<ResultWindow>("ResultWindow.OnClick", &ResultWindow::OnClick);
     eng::UIActions::Register<ResultWindow>("ResultWindow.SkipClick", &ResultWindow::SkipClick);
     eng::UIActions::Register<RevivePopup>("RevivePopup.OnReviveClick", &RevivePopup::OnReviveClick);
     eng::UIActions::Register<RevivePopup>("RevivePopup.OnSkipClick", &RevivePopup::OnSkipClick);
+    eng::UIActions::Register<RateUs>("RateUs.RateUsClick", &RateUs::RateUsClick);
+    eng::UIActions::Register<RateUs>("RateUs.Close", &RateUs::Close);
+    // The star buttons carry their number in the action's name: "RateUs.StarClick1" .. "RateUs.StarClick5".
+    for (int number = 1; number <= 5; ++number) {
+        eng::UIActions::Register("RateUs.StarClick" + std::to_string(number),
+                                 [number](eng::GameObject& target) {
+                                     if (auto* rateUs = target.GetComponent<RateUs>())
+                                         rateUs->StarClick(number);
+                                 });
+    }
 }
 
 }  // namespace brawl

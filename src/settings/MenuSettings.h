@@ -6,6 +6,7 @@
 #include "hud/ScoreUISettings.h"
 #include "map/BoatSettings.h"
 #include "map/MenuCharacterSettings.h"
+#include "popups/RateUsSettings.h"
 #include "powermeter/PowerMeterSettings.h"
 
 namespace brawl {
@@ -17,12 +18,14 @@ public:
     ::brawl::PowerMeterSettings PowerMeterSettings;           // the strength tester
     ::brawl::BoatSettings BoatSettings;                       // the boat between two islands
     ::brawl::MenuCharacterSettings MenuCharacterSettings;     // the hero walking on the map
+    ::brawl::RateUsSettings RateUsSettings;                   // the map's rating prompt
 
     static void DeclareFields(eng::Fields<MenuSettings>& f) {
         f.Add("PowerMeterScoreCounterSettings", &MenuSettings::PowerMeterScoreCounterSettings)
             .Add("PowerMeterSettings", &MenuSettings::PowerMeterSettings)
             .Add("BoatSettings", &MenuSettings::BoatSettings)
-            .Add("MenuCharacterSettings", &MenuSettings::MenuCharacterSettings);
+            .Add("MenuCharacterSettings", &MenuSettings::MenuCharacterSettings)
+            .Add("RateUsSettings", &MenuSettings::RateUsSettings);
     }
 };
 

@@ -60,4 +60,8 @@ const MenuCharacterSettings& MenuCharacterSettings::Get() {
     return MenuSettings::Instance().MenuCharacterSettings;
 }
 
+const RateUsSettings& RateUsSettings::Get() {
+    return MenuSettings::Instance().RateUsSettings;
+}
+
 }  // namespace brawl

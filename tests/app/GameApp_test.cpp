@@ -74,7 +74,7 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "level"), "0");
     EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
     EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
-    EXPECT_EQ(Field(reports[0], "hash"), "\"745bdee2ff8bccf1\"") << reports[0];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"e6e37d9abeee7533\"") << reports[0];
 }
 
 }  // namespace

@@ -7,21 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "../../app/GameTypes.h"
+#include "../support/ScenarioTest.h"
+#include "../support/TestWindow.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/SceneFiles.h"
-#include "platform/base/Log.h"
-#include "platform/engine/Runtime.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
-#include "platform/storage/SqliteKeyValueStore.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIInput.h"
 #include "platform/ui/UIRect.h"
-#include "platform/window/Window.h"
 #include "popups/AdsCalls.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
@@ -53,45 +44,17 @@ bool Green(glm::u8vec4 p) {
     return p.y > 140 && p.y > p.x + 40 && p.y > p.z + 40;
 }
 
-class EndOfLevelWindowsTest : public ::testing::Test {
+class EndOfLevelWindowsTest : public test_support::ScenarioTest {
 protected:
     void SetUp() override {
-        RegisterGameTypes();
-        InstallFlowHooks();
-        eng::Debug::SetEchoToStderr(false);
-        eng::Window::Options o;
-        o.width = 540;
-        o.height = 960;
-        o.hidden = true;
-        o.vsync = false;
-        window = eng::Window::Create(o);
-        ASSERT_NE(window, nullptr);
-        renderer = eng::Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
-        render = std::make_unique<eng::RenderSystem>(*renderer);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("windows"));
-        CrossScene::Instance().CurrentData = nullptr;
-        CrossScene::isLoadingNow = false;
-        engine.AddSystem(ui);
-        engine.AddSystem(input);
+        ASSERT_TRUE(view.Open(540, 960));
+        render = std::make_unique<eng::RenderSystem>(*view.renderer);
         engine.AddSystem(*render);
         engine.SetHeadless(false);
-        eng::SceneFiles::Connect(engine, *db);
-        eng::Canvas::SetScreenSize(screen);
-        input.MutableState().SetScreenSize(screen);
     }
     void TearDown() override {
         AdsCalls::hooks = {};
         if (render) engine.RemoveSystem(*render);
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
-        eng::Debug::SetEchoToStderr(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.02f);
     }
     GameRoot& Fight() {
         auto data = std::make_shared<MainSceneData>();
@@ -106,21 +69,13 @@ protected:
         return root;
     }
     eng::PixelBuffer Shot(const std::string& name) {
-        eng::PixelBuffer pixels = renderer->ReadPixels();
-        renderer->SaveScreenshotPng(std::string(BRAWL_TEST_BINARY_DIR) + "/" + name);
+        eng::PixelBuffer pixels = view.renderer->ReadPixels();
+        view.renderer->SaveScreenshotPng(std::string(BRAWL_TEST_BINARY_DIR) + "/" + name);
         return pixels;
     }
 
-    const glm::vec2 screen{540.0f, 960.0f};
-    std::unique_ptr<eng::Window> window;
-    std::unique_ptr<eng::Renderer> renderer;
+    test_support::TestWindow view;
     std::unique_ptr<eng::RenderSystem> render;
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
-    eng::InputSystem& input = *runtime.input();
-    eng::UIInput& ui = *runtime.uiInput();
-    eng::Engine& engine = runtime.engine();
 };
 
 TEST_F(EndOfLevelWindowsTest, TheWinScreenShowsItsCountedRewardAndTheContinueButton) {

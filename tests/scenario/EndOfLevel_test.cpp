@@ -6,20 +6,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "../../app/GameTypes.h"
+#include "../support/ScenarioTest.h"
 #include "gameplay/EndGame.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/SceneFiles.h"
-#include "platform/base/Log.h"
-#include "platform/engine/Runtime.h"
-#include "platform/input/InputSystem.h"
-#include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIInput.h"
 #include "popups/AdsCalls.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
@@ -53,37 +45,11 @@ struct ScriptedAds {
     void CloseEarly() { std::exchange(dismiss, nullptr)(); }
 };
 
-class EndOfLevelTest : public ::testing::Test {
+class EndOfLevelTest : public test_support::ScenarioTest {
 protected:
-    void SetUp() override {
-        RegisterGameTypes();
-        InstallFlowHooks();
-        eng::Debug::SetEchoToStderr(false);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
-        previousStore =
-            eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("endoflevel"));
-        CrossScene::Instance().CurrentData = nullptr;
-        CrossScene::isLoadingNow = false;
-        AdsCalls::hooks = {};
-        engine.AddSystem(ui);
-        engine.AddSystem(input);
-        engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, *db);
-        eng::Canvas::SetScreenSize(screen);
-        input.MutableState().SetScreenSize(screen);
-        GameRoot::DevInput = &input.State();
-    }
-    void TearDown() override {
-        AdsCalls::hooks = {};
-        GameRoot::DevInput = nullptr;
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
-        eng::Debug::SetEchoToStderr(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.02f);
-    }
+    EndOfLevelTest() { AdsCalls::hooks = {}; }
+    ~EndOfLevelTest() override { AdsCalls::hooks = {}; }
+
     // Plays `level` from a direct start until the fight runs.
     GameRoot& StartLevel(int level, bool exitToMenu = false) {
         auto data = std::make_shared<MainSceneData>();
@@ -126,13 +92,6 @@ protected:
     }
     static bool SkipOffered() { return Result().skipButton && Result().skipButton->ActiveSelf(); }
 
-    const glm::vec2 screen{540.0f, 960.0f};
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
-    eng::InputSystem& input = *runtime.input();
-    eng::UIInput& ui = *runtime.uiInput();
-    eng::Engine& engine = runtime.engine();
     ScriptedAds ads;
 };
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../app/GameTypes.h"
+#include "../support/ScenarioTest.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelStats.h"
 #include "hud/HitAnnouncer.h"
@@ -13,15 +13,7 @@
 #include "hud/ScoreCounter.h"
 #include "levelobjects/InteractableObject.h"
 #include "persistence/CrossScene.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/SceneFiles.h"
-#include "platform/base/Log.h"
-#include "platform/engine/Runtime.h"
-#include "platform/input/InputSystem.h"
-#include "platform/storage/SqliteKeyValueStore.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/UIInput.h"
 #include "player/Player.h"
 #include "player/PlayerBullet.h"
 
@@ -29,43 +21,8 @@ namespace {
 
 using namespace brawl;
 
-class FightTest : public ::testing::Test {
+class FightTest : public test_support::ScenarioTest {
 protected:
-    void SetUp() override {
-        RegisterGameTypes();
-        InstallFlowHooks();
-        eng::Debug::SetEchoToStderr(false);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("fight"));
-        CrossScene::Instance().CurrentData = nullptr;
-        CrossScene::isLoadingNow = false;
-        engine.AddSystem(ui);
-        engine.AddSystem(input);
-        engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, *db);
-        eng::Canvas::SetScreenSize(screen);
-        input.MutableState().SetScreenSize(screen);
-    }
-    void TearDown() override {
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
-        eng::Debug::SetEchoToStderr(true);
-    }
-    void Tap() {
-        eng::InputEvent e;
-        e.x = 270;
-        e.y = 480;
-        e.type = eng::InputEvent::Type::PointerDown;
-        ui.Feed(e);
-        input.Queue(e);
-        e.type = eng::InputEvent::Type::PointerUp;
-        ui.Feed(e);
-        input.Queue(e);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.02f);
-    }
     // Boots into the first level and taps into the fight.
     Player& Fight() {
         EXPECT_NE(engine.LoadScene("Boot"), nullptr);
@@ -79,14 +36,6 @@ protected:
         eng::GameObject* node = eng::Engine::Current().ActiveScene()->Find("UI/" + path);
         return node != nullptr ? node->GetComponent<eng::Label>() : nullptr;
     }
-
-    const glm::vec2 screen{540.0f, 960.0f};
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
-    eng::InputSystem& input = *runtime.input();
-    eng::UIInput& ui = *runtime.uiInput();
-    eng::Engine& engine = runtime.engine();
 };
 
 TEST_F(FightTest, TheHudShowsTheLevelTheCoinsAndAHeartPerHitPointOverTheHero) {

@@ -1,9 +1,15 @@
 #pragma once
 // The shipped game as the binary builds it, headless: the game's types and flow hooks, the designer data
 // under assets/, an in-memory save and a 540 x 960 screen. Scenario tests derive from this and drive the
-// run with the same events a person makes.
+// run with the same events a person makes. What the game logs is kept in `logged`.
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "../../app/GameTypes.h"
 #include "gameplay/GameRoot.h"
@@ -11,22 +17,48 @@
 #include "persistence/SceneData.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/input/InputSystem.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/ui/UIInput.h"
 
 namespace test_support {
 
 class ScenarioTest : public ::testing::Test {
 protected:
-    ScenarioTest() : runtime(RunOptions()) {
+    explicit ScenarioTest(std::uint64_t seed = 1) : runtime(RunOptions(seed)) {
         brawl::InstallFlowHooks();
         brawl::GameRoot::DevInput = &runtime.input()->State();
         eng::Debug::SetEchoToStderr(false);
+        eng::Debug::SetSink([this](std::string_view line) { logged.emplace_back(line); });
     }
-    ~ScenarioTest() override { eng::Debug::SetEchoToStderr(true); }
+    ~ScenarioTest() override {
+        eng::Debug::SetSink({});
+        brawl::GameRoot::DevInput = nullptr;
+        eng::Debug::SetEchoToStderr(true);
+    }
 
     void Send(const eng::InputEvent& e) { runtime.Feed(e); }
+    // A finger down and up at one spot (the screen's centre by default) within one frame.
+    void Tap(glm::vec2 at = {270.0f, 480.0f}) {
+        eng::InputEvent e;
+        e.x = at.x;
+        e.y = at.y;
+        e.type = eng::InputEvent::Type::PointerDown;
+        Send(e);
+        e.type = eng::InputEvent::Type::PointerUp;
+        Send(e);
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+    }
+    // Runs frames until `done` holds (true) or `limit` frames have passed (false).
+    template <class F>
+    bool FramesUntil(F&& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine.Frame(0.02f);
+        }
+        return done();
     }
     // Loads "Main" on this level, replaying it instead of going to the map at the end.
     eng::Scene* PlayLevel(int level) {
@@ -36,18 +68,28 @@ protected:
         brawl::CrossScene::Instance().CurrentData = data;
         return engine.LoadScene("Main");
     }
+    bool Logged(std::string_view text) const {
+        for (const std::string& line : logged) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
 
     const glm::vec2 screen{540.0f, 960.0f};
+    std::vector<std::string> logged;
     eng::Runtime runtime;
     eng::Engine& engine = runtime.engine();
+    eng::InputSystem& input = *runtime.input();
+    eng::UIInput& ui = *runtime.uiInput();
 
 private:
-    static eng::Runtime::Options RunOptions() {
+    static eng::Runtime::Options RunOptions(std::uint64_t seed) {
         brawl::RegisterGameTypes();  // before any designer data is read
         eng::Runtime::Options o = eng::Runtime::Options::Headless();
         o.assets = BRAWL_SOURCE_ASSETS;
         o.store = eng::SqliteKeyValueStore::OpenInMemory("scenario");
         o.screenSize = glm::vec2(540.0f, 960.0f);
+        o.seed = seed;
         return o;
     }
 };
