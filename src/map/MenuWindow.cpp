@@ -5,6 +5,7 @@
 #include "persistence/PlayerData.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
+#include "popups/RateUs.h"
 
 namespace brawl {
 
@@ -12,7 +13,8 @@ void MenuWindow::DeclareFields(eng::Fields<MenuWindow>& f) {
     DeclarePopupFields(f);
     f.Add("skinsPopup", &MenuWindow::skinsPopup)
         .Add("PlayButton", &MenuWindow::PlayButton)
-        .Add("settingsPopup", &MenuWindow::settingsPopup);
+        .Add("settingsPopup", &MenuWindow::settingsPopup)
+        .Add("rateUs", &MenuWindow::rateUs);
 }
 
 void MenuWindow::ShowBefore() {
@@ -41,10 +43,8 @@ eng::Co MenuWindow::WaitForPlayerMoving() {
         return root != nullptr && root->IsPlayerMoving();
     };
     co_await eng::Wait::While(moving);
-    auto prompting = [] {
-        ZaborRoot* root = ZaborRoot::TryInstance();
-        return root != nullptr && root->IsRateUsShown();
-    };
+    eng::Ref<::brawl::RateUs> prompt(rateUs);
+    auto prompting = [prompt] { return prompt && prompt->IsShow; };
     co_await eng::Wait::While(prompting);
     if (PlayButton) PlayButton->SetActive(true);
 }

@@ -11,12 +11,15 @@
 
 namespace brawl {
 
+class RateUs;
+
 // The map's menu window (see the top of this file).
 class MenuWindow : public Popup {
 public:
     eng::Ref<SkinsPopupSeam> skinsPopup;        // the hat shop; none until it exists
     eng::Ref<eng::GameObject> PlayButton;       // the Play button's object
     eng::Ref<SettingsPopupSeam> settingsPopup;  // the settings window; none until it exists
+    eng::Ref<::brawl::RateUs> rateUs;           // the rating prompt: Play waits while it is open
 
     // The settings button.
     void ShowSetings();

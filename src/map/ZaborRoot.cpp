@@ -18,6 +18,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/tween/TransformTweens.h"
+#include "popups/RateUs.h"
 #include "services/Ads.h"
 
 namespace brawl {
@@ -82,6 +83,7 @@ void ZaborRoot::DeclareFields(eng::Fields<ZaborRoot>& f) {
         .Add("nextPointVfx", &ZaborRoot::nextPointVfx)
         .Add("nextPointPowerMeterVfx", &ZaborRoot::nextPointPowerMeterVfx)
         .Add("levelText", &ZaborRoot::levelText)
+        .Add("rateUs", &ZaborRoot::rateUs)
         .Add("winConfetti", &ZaborRoot::winConfetti)
         .Add("completedMaterial", &ZaborRoot::completedMaterial)
         .Add("nextPathColorSwitchDelay", &ZaborRoot::nextPathColorSwitchDelay)
@@ -201,11 +203,12 @@ ZaborState ZaborRoot::CurrentState() const {
 }
 
 bool ZaborRoot::RateUsGuard() const {
-    return false;
+    return !RateUs::WasShown() && RateUs::CanShowAgain() &&
+           PlayerData::Instance().CurrentLevel() >= RateUsSettings::Get().MinLevel;
 }
 
 bool ZaborRoot::IsRateUsShown() const {
-    return false;
+    return rateUs && rateUs->IsShow;
 }
 
 void ZaborRoot::StartGame() {
@@ -294,8 +297,16 @@ void ZaborRoot::BuildExited() {
 
 eng::Co ZaborRoot::RateUsEntered(int level) {
     PutPlayerToStartPosition(level);
+    if (!rateUs) {
+        eng::Debug::LogError("ZaborRoot: rateUs is not set; the map goes on without the rating prompt");
+        Fire(ZaborTrigger::Rated);
+        co_return;
+    }
+    rateUs->Show();
+    eng::Ref<::brawl::RateUs> prompt(rateUs);
+    auto open = [prompt] { return prompt && prompt->IsShow; };
+    co_await eng::Wait::While(open);
     Fire(ZaborTrigger::Rated);
-    co_return;
 }
 
 // ---- travel --------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ class LevelsSettings;
 class MainSceneCameraController;
 class MainSceneCharacter;
 class MenuWindow;
+class RateUs;
 
 BRAWL_ENUM(ZaborState, Default, Build, RateUs, Running, Idle);
 BRAWL_ENUM(ZaborTrigger, Launched, Built, Rated, RunFinished);
@@ -50,6 +51,7 @@ public:
     eng::Ref<eng::GameObject> nextPointVfx;            // marker on the next level's point
     eng::Ref<eng::GameObject> nextPointPowerMeterVfx;  // the same when the next level is a power-meter stop
     eng::Ref<eng::Label> levelText;                    // its text is a format with one "{0}": the level
+    eng::Ref<::brawl::RateUs> rateUs;                  // the rating prompt
     eng::TemplateRef<> winConfetti;                    // burst at the boss spot of the point just won
     eng::MaterialRef completedMaterial;                // look of points and paths already passed
     float nextPathColorSwitchDelay = 0.6f;             // seconds before the path just walked turns done
@@ -106,6 +108,7 @@ private:
         void operator()(Machine* machine) const;
     };
 
+    // The prompt was never answered, may come back, and the player is far enough.
     bool RateUsGuard() const;
     void Configure();
     IslandLocation* TargetLocation(int level) const;

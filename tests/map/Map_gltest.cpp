@@ -75,6 +75,7 @@ TEST_F(MapWindowTest, TheHeroTheNextPointAndPlayAreOnScreenOnceTheHeroHasArrived
 
     for (const int level : {3, 7}) {
         SCOPED_TRACE("level " + std::to_string(level));
+        PlayerData::RateUs.Set(5);  // the rating prompt was answered long ago
         PlayerData::Instance().SetCurrentLevel(level);
         eng::KeyValueStore::Current().SetInt("accepted", 1);
         CrossScene::Instance().CurrentData = nullptr;

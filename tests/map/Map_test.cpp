@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UIRect.h"
+#include "popups/RateUs.h"
 
 namespace {
 
@@ -41,8 +44,10 @@ protected:
     }
     ~MapTest() override { eng::Debug::SetSink(nullptr); }
 
-    // Opens the map the way a won level or the boot does, with consent given.
-    ZaborRoot& Visit(int level) {
+    // Opens the map the way a won level or the boot does, with consent given; unless asked, the rating
+    // prompt was answered long ago and stays away.
+    ZaborRoot& Visit(int level, bool rated = true) {
+        if (rated) PlayerData::RateUs.Set(5);
         PlayerData::Instance().SetCurrentLevel(level);
         eng::KeyValueStore::Current().SetInt("accepted", 1);
         brawl::CrossScene::Instance().CurrentData = nullptr;
@@ -277,6 +282,72 @@ TEST_F(MapTest, TheIdleInterstitialComesOnTheFirstFrameAfterThirtySeconds) {
     EXPECT_EQ(Logged(idle), 0);
     Frames(10);
     EXPECT_GE(Logged(idle), 1);
+}
+
+// ---- the rating prompt --------------------------------------------------------------------------
+
+TEST_F(MapTest, TheRatingPromptComesFromItsLevelOnUntilAnsweredAtMostThreeTimesADayApart) {
+    using namespace std::chrono;
+    const auto at = system_clock::time_point(seconds(1'800'000'000));
+    RateUs::now = [at] { return at; };
+    const int lastNow = static_cast<int>(duration_cast<seconds>(at.time_since_epoch()).count());
+    const int minLevel = RateUsSettings::Get().MinLevel;
+    struct Case {
+        const char* name;
+        int level, stars, closes, lastClose;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"below the level", minLevel - 1, 0, 0, 0, false},
+        {"from the level on", minLevel, 0, 0, 0, true},
+        {"answered with stars", minLevel + 1, 4, 1, 0, false},
+        {"closed a day ago, twice", minLevel + 1, 0, 2, lastNow - 86400, true},
+        {"closed less than a day ago", minLevel + 1, 0, 1, lastNow - 86000, false},
+        {"closed three times", minLevel + 1, 0, 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData::RateUs.Set(c.stars);
+        PlayerData::RateUsCount.Set(c.closes);
+        PlayerData::RateUsLast.Set(c.lastClose);
+        ZaborRoot& root = Visit(c.level, false);
+        EXPECT_EQ(root.CurrentState() == ZaborState::RateUs, c.asks);
+        EXPECT_EQ(root.rateUs->IsShow, c.asks);
+    }
+    RateUs::now = [] { return system_clock::now(); };
+}
+
+TEST_F(MapTest, ThePromptOpensBeforeTheHeroMovesAndTheTravelStartsOnlyOnceItIsClosed) {
+    const int level = std::max(3, RateUsSettings::Get().MinLevel);
+    ZaborRoot& root = Visit(level, false);
+    ASSERT_EQ(root.CurrentState(), ZaborState::RateUs);
+    IslandLocation& island = *root.CurrentLocations()[0];
+    const glm::vec3 start = PointAt(island, ZaborRoot::GetPointIndex(level - 1));
+    Frames(200);
+    EXPECT_EQ(root.CurrentState(), ZaborState::RateUs);
+    EXPECT_LT(Flat(root.Player()->Position(), start), 0.05f) << "the hero waits on the point just won";
+    EXPECT_FALSE(root.menuWindow->gameObject().ActiveInHierarchy()) << "no menu under the prompt";
+    EXPECT_FALSE(root.nextPointVfx->ActiveInHierarchy()) << "no marker yet";
+    root.rateUs->Close();
+    Frames(2);
+    EXPECT_EQ(root.CurrentState(), ZaborState::Running);
+    EXPECT_TRUE(root.menuWindow->gameObject().ActiveInHierarchy());
+    EXPECT_TRUE(root.nextPointVfx->ActiveInHierarchy());
+    ASSERT_TRUE(UntilIdle(root));
+    Frames(2);
+    EXPECT_TRUE(PlayShown(root));
+    EXPECT_EQ(PlayerData::RateUsCount.Get(), 1) << "the close is remembered";
+}
+
+TEST_F(MapTest, PlayWaitsForAPromptThatIsStillOpenWhenTheHeroArrives) {
+    ZaborRoot& root = Visit(1);
+    root.rateUs->Show();  // e.g. opened by the settings while the hero walks
+    ASSERT_TRUE(UntilIdle(root));
+    Frames(20);
+    EXPECT_FALSE(PlayShown(root));
+    root.rateUs->Close();
+    Frames(2);
+    EXPECT_TRUE(PlayShown(root));
 }
 
 // ---- the pieces ----------------------------------------------------------------------------------
