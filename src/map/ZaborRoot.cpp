@@ -207,6 +207,10 @@ bool ZaborRoot::RateUsGuard() const {
            PlayerData::Instance().CurrentLevel() >= RateUsSettings::Get().MinLevel;
 }
 
+MainSceneCharacter* ZaborRoot::Player() const {
+    return character.Get();
+}
+
 bool ZaborRoot::IsRateUsShown() const {
     return rateUs && rateUs->IsShow;
 }

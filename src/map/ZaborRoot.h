@@ -64,7 +64,7 @@ public:
     void StartGame();
     // Asked by the shop when it opens: the idle advertisement already skips while the shop is open.
     void StopAdsDelay() {}
-    MainSceneCharacter* Player() const { return character.Get(); }
+    MainSceneCharacter* Player() const;
     bool IsPlayerMoving() const { return isPlayerMoving_; }
     // Read by the shop when it closes to skip its own interstitial; nothing on the map sets it.
     bool WasRV = false;
