@@ -84,8 +84,8 @@ TEST(GameAppTest, ABotRunFromAFreshSaveGoesThroughTheMapBetweenLevels) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path report = dir / "r.json";
-    ASSERT_EQ(RunGame("--headless --autoplay --levels 3 --seed 5 --report " + report.string() + " --data-dir " +
-                      (dir / "data").string()),
+    ASSERT_EQ(RunGame("--headless --autoplay --levels 3 --seed 5 --report " + report.string() +
+                      " --data-dir " + (dir / "data").string()),
               0);
     const std::string text = ReadFile(report);
     EXPECT_EQ(Field(text, "outcome"), "\"done\"") << text;
