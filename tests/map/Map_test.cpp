@@ -39,11 +39,6 @@ public:
 
 class MapTest : public test_support::ScenarioTest {
 protected:
-    MapTest() {
-        eng::Debug::SetSink([this](std::string_view line) { log.emplace_back(line); });
-    }
-    ~MapTest() override { eng::Debug::SetSink(nullptr); }
-
     // Opens the map the way a won level or the boot does, with consent given; unless asked, the rating
     // prompt was answered long ago and stays away.
     ZaborRoot& Visit(int level, bool rated = true) {
@@ -71,23 +66,6 @@ protected:
         return island.points[static_cast<std::size_t>(index)].Position->Position();
     }
     static float Flat(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-    void Tap(glm::vec2 at) {
-        eng::InputEvent e;
-        e.isTouch = true;
-        e.pointerId = 1;
-        e.x = at.x;
-        e.y = at.y;
-        e.type = eng::InputEvent::Type::PointerDown;
-        Send(e);
-        e.type = eng::InputEvent::Type::PointerUp;
-        Send(e);
-    }
-    int Logged(const std::string& part) const {
-        int n = 0;
-        for (const std::string& line : log) n += line.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> log;
 };
 
 // ---- the level arithmetic ------------------------------------------------------------------------
@@ -266,22 +244,22 @@ TEST_F(MapTest, TheIdleInterstitialIsAskedForAfterThirtySecondsAndOnlyWhileTheSh
     root.skinsPopup = shop;
     const std::string idle = "placementidle";  // the analytics line of the request
     Frames(29 * 50);
-    EXPECT_EQ(Logged(idle), 0) << "not before 30 s";
+    EXPECT_EQ(LoggedTimes(idle), 0) << "not before 30 s";
     shop->Show();
     Frames(3 * 50);
-    EXPECT_EQ(Logged(idle), 0) << "never while the shop is open";
+    EXPECT_EQ(LoggedTimes(idle), 0) << "never while the shop is open";
     shopObject->SetActive(false);
     Frames(5);
-    EXPECT_GE(Logged(idle), 1) << "as soon as the shop closes";
+    EXPECT_GE(LoggedTimes(idle), 1) << "as soon as the shop closes";
 }
 
 TEST_F(MapTest, TheIdleInterstitialComesOnTheFirstFrameAfterThirtySeconds) {
     Visit(3);
     const std::string idle = "placementidle";  // the analytics line of the request
     Frames(30 * 50 - 5);
-    EXPECT_EQ(Logged(idle), 0);
+    EXPECT_EQ(LoggedTimes(idle), 0);
     Frames(10);
-    EXPECT_GE(Logged(idle), 1);
+    EXPECT_GE(LoggedTimes(idle), 1);
 }
 
 // ---- the rating prompt --------------------------------------------------------------------------
@@ -361,9 +339,9 @@ TEST_F(MapTest, AnIslandRefusesAnythingButFiveRecordsAndPlacesNothing) {
     const int children = island->transform().ChildCount();
     std::vector<const LevelData*> four = ZaborRoot::GetLocationLevels(1);
     four.pop_back();
-    log.clear();
+    logged.clear();
     EXPECT_FALSE(island->Spawn(four, 0));
-    EXPECT_EQ(Logged("NEED 5 LEVELS!"), 1);
+    EXPECT_EQ(LoggedTimes("NEED 5 LEVELS!"), 1);
     EXPECT_EQ(island->transform().ChildCount(), children);
     for (const ZaborPoint& p : island->points) EXPECT_EQ(p.Boss(), nullptr);
 }
