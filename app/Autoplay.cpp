@@ -7,6 +7,8 @@
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelStart.h"
 #include "levelobjects/InteractableObject.h"
+#include "map/MenuWindow.h"
+#include "map/ZaborRoot.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
@@ -94,6 +96,21 @@ void Autoplay::ReleaseStick(std::vector<eng::InputEvent>& out) {
 
 bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
     if (clock_ - lastTap_ < settings_.tapEvery) return false;
+    // An advertisement: a player waits for its close button and presses it, never the ad itself.
+    bool adOnScreen = false;
+    for (const eng::Button* button : eng::FindObjectsOfType<eng::Button>()) {
+        const eng::Transform* top = &button->transform();
+        while (top->Parent() != nullptr) top = top->Parent();
+        if (top->gameObject().Name() != "AdScreen" || !top->gameObject().ActiveInHierarchy()) continue;
+        adOnScreen = true;
+        if (button->gameObject().Name() != "Close" || !button->IsActiveAndEnabled()) continue;
+        const eng::UIRect* rect = button->GetComponent<eng::UIRect>();
+        if (rect == nullptr) continue;
+        const glm::vec4 r = rect->ScreenRect();
+        Tap(out, {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f});
+        return true;
+    }
+    if (adOnScreen) return false;
     // The rating prompt wants stars before its rate button does anything: pick them like a happy player.
     for (const RateUs* prompt : eng::FindObjectsOfType<RateUs>()) {
         if (!prompt->IsShow || prompt->stars.empty()) continue;
@@ -129,6 +146,26 @@ bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
     if (best == nullptr) return false;
     Tap(out, bestCentre);
     return true;
+}
+
+void Autoplay::PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map) {
+    // The rating prompt first, like any window; then only Play: the shop and the settings lead
+    // away from the next level.
+    for (const RateUs* prompt : eng::FindObjectsOfType<RateUs>()) {
+        if (prompt->IsShow) {
+            TapAWindow(out);
+            return;
+        }
+    }
+    if (clock_ - lastTap_ < settings_.tapEvery) return;
+    const MenuWindow* menu = map.menuWindow.Get();
+    const eng::GameObject* play = menu != nullptr ? menu->PlayButton.Get() : nullptr;
+    if (play == nullptr || !play->ActiveInHierarchy()) return;
+    const eng::Button* button = play->GetComponent<eng::Button>();
+    const eng::UIRect* rect = play->GetComponent<eng::UIRect>();
+    if (button == nullptr || rect == nullptr || !button->IsInteractable()) return;
+    const glm::vec4 r = rect->ScreenRect();
+    Tap(out, {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f});
 }
 
 std::optional<Autoplay::Threat> Autoplay::IncomingThreat(const eng::Transform& hero, float dt) {
@@ -265,7 +302,11 @@ std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
     GameRoot* root = GameRoot::TryInstance();
     if (root == nullptr) {
         ReleaseStick(out);
-        TapAWindow(out);  // a window outside the fight (the map's, the boot's)
+        if (ZaborRoot* map = ZaborRoot::TryInstance()) {
+            PlayOnTheMap(out, *map);
+            return out;
+        }
+        TapAWindow(out);  // a window outside the fight (the boot's)
         return out;
     }
     const GameRoot::States state = root->CurrentState();

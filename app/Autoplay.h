@@ -4,6 +4,7 @@
 // Each frame it looks at the gameplay scene and decides:
 //   - a window is up (the start window, an end or revive window, anything that pauses the game): tap
 //     its biggest button, or the start window itself;
+//   - on the map: the rating prompt when it asks, then Play (never the shop or the settings);
 //   - the swipe tutorial waits: flick;
 //   - something fast is heading at the hero (a boss bullet, scenery flung at it): leap away, sideways
 //     to its path;
@@ -28,6 +29,8 @@ class Transform;
 }  // namespace eng
 
 namespace brawl {
+
+class ZaborRoot;
 
 class InteractableObject;
 
@@ -76,6 +79,8 @@ private:
     void Steer(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp);
     void ReleaseStick(std::vector<eng::InputEvent>& out);
     bool TapAWindow(std::vector<eng::InputEvent>& out);
+    // On the map: the rating prompt when it is open, else Play once it shows.
+    void PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map);
     void Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt);
 
     Settings settings_;

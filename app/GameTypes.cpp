@@ -22,6 +22,7 @@
 #include "hud/RegisterHudTypes.h"
 #include "hud/TransformUI.h"
 #include "levelobjects/RegisterLevelObjectTypes.h"
+#include "map/RegisterMapTypes.h"
 #include "persistence/BootSpinner.h"
 #include "persistence/Loading.h"
 #include "persistence/RegisterPersistenceTypes.h"
@@ -74,6 +75,7 @@ void RegisterGameTypes() {
     RegisterServicesTypes();
     RegisterPopupTypes();
     RegisterPowerMeterTypes();
+    RegisterMapTypes();
     RegisterCameraTypes();
     RegisterDebugTypes();
     RegisterPersistenceTypes();

@@ -11,6 +11,7 @@
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelStats.h"
+#include "map/ZaborRoot.h"
 #include "persistence/PlayerData.h"
 #include "platform/base/EnumNames.h"
 #include "platform/base/Log.h"
@@ -38,9 +39,19 @@ RunReport::Level* RunReport::Current() {
 void RunReport::Observe(int framesRun) {
     if (LevelOver()) return;
     frames_ = framesRun;
+    const double frameSeconds = eng::Time::TimeSinceStart() - seconds_;
     seconds_ = eng::Time::TimeSinceStart();
     const double now = seconds_;
     Level* current = Current();
+
+    // The map between levels: each visit is a scene of its own.
+    if (const ZaborRoot* map = ZaborRoot::TryInstance()) {
+        if (map->Id() != lastMap_) {
+            lastMap_ = map->Id();
+            ++mapVisits_;
+        }
+        mapSeconds_ += frameSeconds;
+    }
 
     // A bonus stop is played by its own scene; it is over once the game has left that scene.
     if (const auto* bonus = eng::FindObjectOfType<PowerMeterController>()) {
@@ -49,12 +60,12 @@ void RunReport::Observe(int framesRun) {
             Level level;
             level.owner = bonus->Id();
             level.bonus = true;
-            level.level = std::max(0, PlayerData::Instance().CurrentLevel() - 1);  // advanced when it opened
             level.startSeconds = now;
             level.coinsAtStart = level.coinsNow = PlayerData::Instance().Coins();
             levels_.push_back(std::move(level));
         }
         Level& level = levels_.back();
+        if (!level.level) level.level = bonus->OpenedLevel();
         level.coinsNow = PlayerData::Instance().Coins();
         level.seconds = now - level.startSeconds;
         return;
@@ -183,6 +194,8 @@ std::string RunReport::ToJson(std::uint64_t hash) const {
     json.Key("wins").Int(wins);
     json.Key("losses").Int(losses);
     json.Key("bonusStops").Int(bonusStops);
+    json.Key("mapVisits").Int(mapVisits_);
+    json.Key("mapSeconds").Number(mapSeconds_);
     json.Key("outcome").String(LevelOver() ? "done" : "unfinished");
     json.Key("frames").Int(frames_);
     json.Key("seconds").Number(seconds_);

@@ -16,12 +16,14 @@
 // player's does) writes the run's totals and one entry per level played, in order:
 //
 //   {"seed": "7", "levelsPlanned": 10, "levelsPlayed": 10, "wins": 8, "losses": 1, "bonusStops": 1,
-//    "outcome": "done", "frames": 61200, "seconds": 1224.0, "levels": [{"level": 0, "outcome": "win",
-//    "seconds": 41.2, "throws": 9, ...}, {"level": 4, "bonus": true, "outcome": "done", ...}, ...],
-//    "hash": "..."}
+//    "mapVisits": 9, "mapSeconds": 38.5, "outcome": "done", "frames": 61200, "seconds": 1224.0, "levels":
+//    [{"level": 0, "outcome": "win", "seconds": 41.2, "throws": 9, ...}, {"level": 4, "bonus": true,
+//    "outcome": "done", ...}, ...], "hash": "..."}
 //
 // A retry after a loss is a level played again; a power-meter stop is a level with "bonus": true whose
 // outcome is "done" once the game has left it. outcome is "done" when K levels ended, else "unfinished".
+// mapVisits counts the times the map came up between levels (a fresh save reaches it only after winning level
+// 0), mapSeconds the game time spent there.
 
 #include <cstdint>
 #include <filesystem>
@@ -82,6 +84,9 @@ private:
     int frames_ = 0;
     double seconds_ = 0.0;
     std::vector<Level> levels_;
+    eng::OwnerId lastMap_ = 0;  // the map scene's root last seen
+    int mapVisits_ = 0;
+    double mapSeconds_ = 0.0;  // game time spent on the map
 };
 
 }  // namespace brawl

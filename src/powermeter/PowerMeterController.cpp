@@ -79,6 +79,7 @@ void PowerMeterController::Start() {
 
     PlayerData& save = PlayerData::Instance();
     openedLevel_ = save.CurrentLevel();
+    started_ = true;
     save.SetLevelCount(save.LevelCount() < INT32_MAX ? save.LevelCount() + 1 : save.LevelCount());
     FlowSeams::LevelStart(LevelBuilder::GetNormalizedLevelId(openedLevel_), save.LevelCount(),
                           LevelBuilder::GetLevelLoop(openedLevel_), LevelBuilder::GetLevelName(openedLevel_));

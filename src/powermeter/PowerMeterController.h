@@ -54,6 +54,10 @@ public:
     // The level record being played (its PowerMeterData).
     const PowerMeterLevelData& Data() const { return data_; }
     bool CanClick() const { return canClick; }
+    // The level number this stop was opened with (the saved level before it advanced); none before Start.
+    std::optional<int> OpenedLevel() const {
+        return started_ ? std::optional<int>(openedLevel_) : std::nullopt;
+    }
 
     void Start() override;
 
@@ -94,6 +98,7 @@ private:
     bool canClick = true;
     bool exiting_ = false;
     int openedLevel_ = 0;
+    bool started_ = false;
     eng::Tween shakeTween;
     eng::Tween arrowHitSequence;
     std::optional<glm::vec3> arrowDefaultRotation;

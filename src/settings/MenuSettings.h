@@ -4,6 +4,8 @@
 
 #include "core/SingletonAsset.h"
 #include "hud/ScoreUISettings.h"
+#include "map/BoatSettings.h"
+#include "map/MenuCharacterSettings.h"
 #include "popups/RateUsSettings.h"
 #include "powermeter/PowerMeterSettings.h"
 
@@ -14,11 +16,15 @@ public:
     static constexpr const char* AssetName = "MenuSettings";
     ::brawl::ScoreUISettings PowerMeterScoreCounterSettings;  // coin counter inside the power meter
     ::brawl::PowerMeterSettings PowerMeterSettings;           // the strength tester
+    ::brawl::BoatSettings BoatSettings;                       // the boat between two islands
+    ::brawl::MenuCharacterSettings MenuCharacterSettings;     // the hero walking on the map
     ::brawl::RateUsSettings RateUsSettings;                   // the map's rating prompt
 
     static void DeclareFields(eng::Fields<MenuSettings>& f) {
         f.Add("PowerMeterScoreCounterSettings", &MenuSettings::PowerMeterScoreCounterSettings)
             .Add("PowerMeterSettings", &MenuSettings::PowerMeterSettings)
+            .Add("BoatSettings", &MenuSettings::BoatSettings)
+            .Add("MenuCharacterSettings", &MenuSettings::MenuCharacterSettings)
             .Add("RateUsSettings", &MenuSettings::RateUsSettings);
     }
 };

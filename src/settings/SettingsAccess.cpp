@@ -53,6 +53,12 @@ const ScoreUISettings& ScoreUISettings::PowerMeter() {
 const PowerMeterSettings& PowerMeterSettings::Get() {
     return MenuSettings::Instance().PowerMeterSettings;
 }
+const BoatSettings& BoatSettings::Get() {
+    return MenuSettings::Instance().BoatSettings;
+}
+const MenuCharacterSettings& MenuCharacterSettings::Get() {
+    return MenuSettings::Instance().MenuCharacterSettings;
+}
 
 const RateUsSettings& RateUsSettings::Get() {
     return MenuSettings::Instance().RateUsSettings;

@@ -77,4 +77,21 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "hash"), "\"e6e37d9abeee7533\"") << reports[0];
 }
 
+// A fresh save plays like a player's first minutes: level 0 from the boot, then the map before every
+// next level, Play pressed there by the bot.
+TEST(GameAppTest, ABotRunFromAFreshSaveGoesThroughTheMapBetweenLevels) {
+    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_map_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path report = dir / "r.json";
+    ASSERT_EQ(RunGame("--headless --autoplay --levels 3 --seed 5 --report " + report.string() +
+                      " --data-dir " + (dir / "data").string()),
+              0);
+    const std::string text = ReadFile(report);
+    EXPECT_EQ(Field(text, "outcome"), "\"done\"") << text;
+    EXPECT_EQ(Field(text, "levelsPlayed"), "3") << text;
+    EXPECT_EQ(Field(text, "mapVisits"), "2") << "the map comes after level 0 and after level 1: " << text;
+    EXPECT_EQ(Field(text, "level"), "0") << text;
+}
+
 }  // namespace

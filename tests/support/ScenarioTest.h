@@ -68,12 +68,13 @@ protected:
         brawl::CrossScene::Instance().CurrentData = data;
         return engine.LoadScene("Main");
     }
-    bool Logged(std::string_view text) const {
-        for (const std::string& line : logged) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
+    // How many lines logged so far hold `text`.
+    int LoggedTimes(std::string_view text) const {
+        int n = 0;
+        for (const std::string& line : logged) n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
     }
+    bool Logged(std::string_view text) const { return LoggedTimes(text) > 0; }
 
     const glm::vec2 screen{540.0f, 960.0f};
     std::vector<std::string> logged;

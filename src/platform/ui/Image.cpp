@@ -106,7 +106,8 @@ const UITextureRegistry::Sprite* Image::ResolveSprite() {
         // Sprites may be registered after the scene is read (generated art): look the name up lazily.
         spriteId_ = reg.FindSprite(sprite);
         resolvedName_ = sprite;
-        if (spriteId_ == 0 && !warned_) {
+        // A run that draws no pictures (headless) registers none: nothing is missing there.
+        if (spriteId_ == 0 && !warned_ && reg.SpriteCount() > 0) {
             warned_ = true;
             Debug::LogError("Image on '" + gameObject().Name() + "': no sprite named '" + sprite + "'");
         }

@@ -76,6 +76,7 @@ public:
     UISpriteId FindSprite(std::string_view name) const;
 
     std::size_t TextureCount() const { return textures_.size(); }
+    std::size_t SpriteCount() const { return sprites_.size(); }
     // Forgets everything (tests, a full reload). Ids are not reused afterwards.
     void Clear();
 

@@ -1,0 +1,41 @@
+#pragma once
+// The map's main window: the Play button (offered once the hero has arrived and the rating prompt is
+// closed, never for a power-meter stop, which starts by itself), the shop and the settings buttons.
+
+#include "map/SettingsPopupSeam.h"
+#include "map/SkinsPopupSeam.h"
+#include "platform/async/Co.h"
+#include "platform/async/RoutineHandle.h"
+#include "platform/scene/GameObject.h"
+#include "popups/Popup.h"
+
+namespace brawl {
+
+class RateUs;
+
+// The map's menu window (see the top of this file).
+class MenuWindow : public Popup {
+public:
+    eng::Ref<SkinsPopupSeam> skinsPopup;        // the hat shop; none until it exists
+    eng::Ref<eng::GameObject> PlayButton;       // the Play button's object
+    eng::Ref<SettingsPopupSeam> settingsPopup;  // the settings window; none until it exists
+    eng::Ref<::brawl::RateUs> rateUs;           // the rating prompt: Play waits while it is open
+
+    // The settings button.
+    void ShowSetings();
+    // The shop button: this window makes way for the shop.
+    void SkinsClick();
+
+    static void DeclareFields(eng::Fields<MenuWindow>& f);
+
+protected:
+    void ShowBefore() override;
+    void ShowAfter() override;
+    bool CloseBefore() override;
+
+private:
+    eng::Co WaitForPlayerMoving();
+    eng::RoutineHandle waitForPlayerMoving;
+};
+
+}  // namespace brawl
