@@ -14,8 +14,9 @@
 // do for a player. Memory is the child's peak resident set (ru_maxrss) and, sampled from /proc while it
 // runs, its peak anonymous memory (heap, stacks, driver buffers: what is not a page of a mapped file).
 // Mesa keeps the programs its software rasteriser compiled in a disk cache: every run here but the
-// first-launch one uses a cache of this benchmark's own, warmed by one unmeasured run, so the numbers do
-// not depend on what earlier programs left in the user's cache.
+// first-launch one uses a cache of this benchmark's own, warmed by unmeasured runs until it stops
+// growing (two or three launches), so the numbers do not depend on what earlier programs left in the
+// user's cache.
 // Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA (default: the
 // game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4).
 
@@ -80,6 +81,16 @@ long RssAnonKb(pid_t pid) {
         status.ignore(1 << 16, '\n');
     }
     return 0;
+}
+
+// Files in a folder and its subfolders (0 when it does not exist).
+std::size_t CountFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        n += it->is_regular_file(ec) ? 1 : 0;
+    return n;
 }
 
 // Runs `argv` to its end; `shaderCache` is the Mesa shader cache folder it gets.
@@ -180,10 +191,17 @@ void BM_StartupTable(benchmark::State& state) {
         gameMb, probeAnonMb, gameAnonMb, coldFirst, coldPlayable, coldLongest;
     double worstLongest = 0.0;
     for (auto _ : state) {
-        // Not measured: fills the warm cache with what the game and the probe compile.
-        std::filesystem::remove_all(data);
-        Run(playArgs, warmCache);
+        // Not measured: fills the warm cache with what the game and the probe compile. Mesa needs a few
+        // launches for that (a launch that finds its compiled shaders in the cache can still build and
+        // store a few more), so the game runs until a run adds nothing to the cache.
         Run({probe, "--frames", "2", "--samples", samplesEnv ? samplesEnv : "4"}, warmCache);
+        for (std::size_t files = CountFiles(warmCache), warmRuns = 0; warmRuns < 6; ++warmRuns) {
+            std::filesystem::remove_all(data);
+            Run(playArgs, warmCache);
+            const std::size_t now = CountFiles(warmCache);
+            if (now == files) break;
+            files = now;
+        }
         for (int r = 0; r < rounds; ++r) {
             const RunResult p = Run({probe}, warmCache);
             std::filesystem::remove_all(data);
