@@ -285,6 +285,7 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     // reads these lines, and a hitch shows up in the log of any run.
     std::vector<float> frameMs;
     int playableFrame = -1;
+    bool levelShown = false;
     int longFrames = 0;
     Autoplay bot;
     RunReport report(options_.level, eng::Random::CurrentSeed(), options_.levels);
@@ -326,6 +327,14 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
         if (frameMs.back() > 50.0f && ++longFrames <= 10) {
             eng::Debug::Log("long frame " + std::to_string(frames) + ": " +
                             std::to_string(static_cast<int>(frameMs.back())) + " ms");
+        }
+        // The level is on screen once it is built (a fresh install sees it behind the consent dialog); it
+        // is playable once the flow has moved past the wait for consent.
+        if (!levelShown && GameRoot::TryInstance() != nullptr &&
+            GameRoot::TryInstance()->CurrentState() != GameRoot::States::Default &&
+            GameRoot::TryInstance()->CurrentState() != GameRoot::States::LevelBuilder) {
+            levelShown = true;
+            eng::Debug::Log("level on screen " + sinceStart() + " ms after start");
         }
         if (playableFrame < 0 && GameRoot::TryInstance() != nullptr &&
             GameRoot::TryInstance()->CurrentState() == GameRoot::States::LevelStart) {

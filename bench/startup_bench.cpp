@@ -187,8 +187,8 @@ void BM_StartupTable(benchmark::State& state) {
     const std::vector<std::string> playArgs =
         gameArgs({game, "--frames", "500", "--autoplay", "--seed", "1", "--data-dir", data.string()});
 
-    std::vector<double> probeFirst, gameFirst, playable, longest, afterFirst, median, floorFrame, probeMb,
-        gameMb, probeAnonMb, gameAnonMb, coldFirst, coldPlayable, coldLongest;
+    std::vector<double> probeFirst, gameFirst, levelShown, playable, longest, afterFirst, median, floorFrame,
+        probeMb, gameMb, probeAnonMb, gameAnonMb, coldFirst, coldPlayable, coldLongest;
     double worstLongest = 0.0;
     for (auto _ : state) {
         // Not measured: fills the warm cache with what the game and the probe compile. Mesa needs a few
@@ -222,12 +222,14 @@ void BM_StartupTable(benchmark::State& state) {
             std::filesystem::remove_all(data);
             const RunResult play = Run(playArgs, warmCache);
             const auto onScreen = play.TimeOf("level playable on screen");
+            const auto shown = play.TimeOf("level on screen");
             const auto summary = play.Line("frame times:");
             if (!play.ok || !onScreen || !summary) {
                 state.SkipWithError("the level never became playable in 500 frames");
                 return;
             }
             playable.push_back(*onScreen);
+            if (shown) levelShown.push_back(*shown);
             longest.push_back(Number(*summary, "longest "));
             worstLongest = std::max(worstLongest, longest.back());
             afterFirst.push_back(Number(*summary, "longest after the first "));
@@ -268,6 +270,8 @@ void BM_StartupTable(benchmark::State& state) {
     c["bare_first_frame_ms"] = bare;
     c["first_frame_ms"] = Median(gameFirst);
     c["first_frame_ratio"] = Median(gameFirst) / bare;
+    c["level_shown_ms"] = Median(levelShown);
+    c["level_shown_ratio"] = Median(levelShown) / bare;
     c["playable_ms"] = Median(playable);
     c["playable_ratio"] = Median(playable) / bare;
     c["longest_frame_ms"] = Median(longest);
@@ -288,6 +292,7 @@ void BM_StartupTable(benchmark::State& state) {
     std::printf(
         "\n%d interleaved rounds (medians)\n"
         "  first presented frame   %7.1f ms   bare window %7.1f ms   %.2fx  (goal <= 1.5x)\n"
+        "  level 0 on screen       %7.1f ms   (built, behind the consent dialog)  %.2fx\n"
         "  level 0 playable        %7.1f ms                           %.2fx  (goal <= 2x)\n"
         "  longest frame, 10 s     %7.1f ms   after the first %7.1f ms   (goal <= 50 ms)\n"
         "                                     worst round     %7.1f ms\n"
@@ -296,8 +301,9 @@ void BM_StartupTable(benchmark::State& state) {
         "    of it anonymous       %7.1f MB   bare window %7.1f MB   %.2fx\n"
         "  first launch (empty shader cache): first frame %.1f ms (%.2fx), playable %.1f ms (%.2fx),\n"
         "                                     longest frame %.1f ms\n",
-        rounds, Median(gameFirst), bare, Median(gameFirst) / bare, Median(playable), Median(playable) / bare,
-        Median(longest), Median(afterFirst), worstLongest, Median(median), Median(floorFrame),
+        rounds, Median(gameFirst), bare, Median(gameFirst) / bare, Median(levelShown),
+        Median(levelShown) / bare, Median(playable), Median(playable) / bare, Median(longest),
+        Median(afterFirst), worstLongest, Median(median), Median(floorFrame),
         Median(median) / Median(floorFrame), Median(gameMb), Median(probeMb),
         Median(gameMb) / Median(probeMb), Median(gameAnonMb), Median(probeAnonMb),
         Median(gameAnonMb) / Median(probeAnonMb), Median(coldFirst), Median(coldFirst) / bare,
