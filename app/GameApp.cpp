@@ -228,7 +228,9 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     };
     std::string startupTimes;
     startupTimes += "setup " + sinceStart() + " ms, ";
-    // The UI pictures draw on a worker while the window and GL load (tens of milliseconds each).
+    // The video system starts before any worker thread exists (see VideoSession); then the UI pictures
+    // draw on a worker while the window and GL load (tens of milliseconds each).
+    const eng::Window::VideoSession video;
     eng::PictureLibrary::StartUISprites();
     // And the font every screen's text is set in (its baked atlas is a megabyte to read and check).
     eng::Label::PreloadFont();

@@ -296,6 +296,15 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
+Window::VideoSession::VideoSession() {
+    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!ok_) Debug::LogError(std::string("Window: SDL video init failed: ") + SDL_GetError());
+}
+
+Window::VideoSession::~VideoSession() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 std::unique_ptr<Window> Window::Create(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogError(std::string("Window: SDL video init failed: ") + SDL_GetError());

@@ -36,6 +36,23 @@ public:
 
     // Opens the window and makes its context current; null (with the reason logged) on failure.
     static std::unique_ptr<Window> Create(const Options& options);
+
+    // Holds the desktop video system started for as long as it lives. A program that starts worker
+    // threads while its window opens creates one of these first: on X11 the video start-up reads the
+    // input method's compose tables a byte at a time, and once a process has a second thread every one
+    // of those reads takes a lock (several milliseconds of the start). Windows created meanwhile share it.
+    class VideoSession {
+    public:
+        VideoSession();
+        ~VideoSession();
+        VideoSession(const VideoSession&) = delete;
+        VideoSession& operator=(const VideoSession&) = delete;
+        // False (with the reason logged) when the video system could not start; Create then fails too.
+        bool Ok() const { return ok_; }
+
+    private:
+        bool ok_ = false;
+    };
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
