@@ -31,7 +31,13 @@ public:
         if (eng::RunContext::Current() != nullptr) Cached().reset();
     }
 
-    static std::string AssetPath() { return std::string("settings/") + T::AssetName + ".json"; }
+    static std::string AssetPath() {
+        // Appended in place: GCC 12 misreads the inlined move of a temporary's concatenation as an overflow.
+        std::string path = "settings/";
+        path += T::AssetName;
+        path += ".json";
+        return path;
+    }
 
     // Reads a settings file; throws eng::AssetError naming the file and field. Used by the loader and by
     // the assets check.

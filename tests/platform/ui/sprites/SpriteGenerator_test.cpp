@@ -117,8 +117,10 @@ TEST(SpriteGenerator, WritesAContactSheet) {
         const bool wide = shapes[i] == Shape::Panel || shapes[i] == Shape::ProgressFrame ||
                           shapes[i] == Shape::ProgressFill;
         const PixelImage img = SpriteGenerator::Generate(shapes[i], 128, wide ? 48 : 0).image;
-        const std::string file = std::string(BRAWL_TEST_BINARY_DIR) + "/sprite_" +
-                                 std::string(SpriteGenerator::Name(shapes[i])) + ".png";
+        std::string file = BRAWL_TEST_BINARY_DIR;
+        file += "/sprite_";
+        file += SpriteGenerator::Name(shapes[i]);
+        file += ".png";
         EXPECT_NE(stbi_write_png(file.c_str(), img.width, img.height, 4, img.pixels.data(), img.width * 4),
                   0);
         const int ox = static_cast<int>(i % columns) * cell + 4,
