@@ -73,17 +73,23 @@ glm::mat4 At(glm::vec3 p, glm::vec3 scale = glm::vec3(1.0f)) {
     return glm::scale(glm::translate(glm::mat4(1.0f), p), scale);
 }
 
+// A hidden window of the test size, no vsync: every test here draws into one.
+Window::Options HiddenWindow(Window::Api api = Window::Api::DesktopGL33) {
+    Window::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    o.api = api;
+    return o;
+}
+
 class RendererTest : public ::testing::Test {
 protected:
     eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     static void SetUpTestSuite() {
-        Window::Options o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.vsync = false;
-        window_ = Window::Create(o).release();
+        window_ = Window::Create(HiddenWindow()).release();
         ASSERT_NE(window_, nullptr);
         renderer_ = Renderer::Create().release();
         ASSERT_NE(renderer_, nullptr);
@@ -556,13 +562,7 @@ TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
              std::vector<std::pair<int, bool>>{{0, false}, {0, true}, {2, false}, {4, false}}) {
             SCOPED_TRACE((api == Window::Api::GLES30 ? "ES 3.0, " : "GL 3.3, ") + std::to_string(samples) +
                          " samples" + (keepFrame ? ", frame kept" : ""));
-            Window::Options o;
-            o.width = kWidth;
-            o.height = kHeight;
-            o.hidden = true;
-            o.vsync = false;
-            o.api = api;
-            std::unique_ptr<Window> window = Window::Create(o);
+            std::unique_ptr<Window> window = Window::Create(HiddenWindow(api));
             if (!window) continue;  // no ES context on this driver: the desktop rows still run
             Renderer::Options options;
             options.samples = samples;
@@ -610,12 +610,7 @@ TEST(RendererSamples, EachSampleCountReachesTheWindowInOneBlitOnBothApis) {
 // Drawn straight into the window, the warm-up draws into a corner of the window's own back buffer: the
 // next frame must come out exactly as if there had been none.
 TEST(RendererSamples, WarmUpIntoTheWindowLeavesTheNextFrameAsItWas) {
-    Window::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    std::unique_ptr<Window> window = Window::Create(o);
+    std::unique_ptr<Window> window = Window::Create(HiddenWindow());
     ASSERT_NE(window, nullptr);
     Renderer::Options options;
     options.samples = 0;
@@ -654,12 +649,7 @@ TEST(RendererSamples, WarmUpIntoTheWindowLeavesTheNextFrameAsItWas) {
 }
 
 TEST(RendererSamples, TheAutomaticCountIsNoneOnASoftwareRasteriserAndFourOnAGpu) {
-    Window::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    std::unique_ptr<Window> window = Window::Create(o);
+    std::unique_ptr<Window> window = Window::Create(HiddenWindow());
     ASSERT_NE(window, nullptr);
     Renderer::Options options;
     options.samples = Renderer::Options::kAutoSamples;
@@ -671,13 +661,7 @@ TEST(RendererSamples, TheAutomaticCountIsNoneOnASoftwareRasteriserAndFourOnAGpu)
 
 TEST(RendererGles, EsContextRendersTheSameScene) {
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
-    Window::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    o.api = Window::Api::GLES30;
-    std::unique_ptr<Window> window = Window::Create(o);
+    std::unique_ptr<Window> window = Window::Create(HiddenWindow(Window::Api::GLES30));
     if (!window) GTEST_SKIP() << "the driver refused an OpenGL ES 3.0 context; nothing to check here";
     std::unique_ptr<Renderer> renderer = Renderer::Create();
     ASSERT_NE(renderer, nullptr) << "shaders or framebuffers failed under ES (see the log)";
