@@ -9,6 +9,7 @@
 #include "levelobjects/InteractableObject.h"
 #include "map/MenuWindow.h"
 #include "map/ZaborRoot.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
@@ -38,6 +39,11 @@ eng::InputEvent Touch(eng::InputEvent::Type type, std::int32_t finger, glm::vec2
     e.y = at.y;
     e.timestamp = time;
     return e;
+}
+
+glm::vec2 Centre(const eng::UIRect& rect) {
+    const glm::vec4 r = rect.ScreenRect();
+    return {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f};
 }
 
 glm::vec3 Flat(glm::vec3 v) {
@@ -97,20 +103,13 @@ void Autoplay::ReleaseStick(std::vector<eng::InputEvent>& out) {
 bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
     if (clock_ - lastTap_ < settings_.tapEvery) return false;
     // An advertisement: a player waits for its close button and presses it, never the ad itself.
-    bool adOnScreen = false;
-    for (const eng::Button* button : eng::FindObjectsOfType<eng::Button>()) {
-        const eng::Transform* top = &button->transform();
-        while (top->Parent() != nullptr) top = top->Parent();
-        if (top->gameObject().Name() != "AdScreen" || !top->gameObject().ActiveInHierarchy()) continue;
-        adOnScreen = true;
-        if (button->gameObject().Name() != "Close" || !button->IsActiveAndEnabled()) continue;
-        const eng::UIRect* rect = button->GetComponent<eng::UIRect>();
-        if (rect == nullptr) continue;
-        const glm::vec4 r = rect->ScreenRect();
-        Tap(out, {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f});
+    if (const auto* ads = dynamic_cast<const eng::LocalAdNetwork*>(eng::AdNetwork::Current());
+        ads != nullptr && ads->IsShowingAd()) {
+        const std::optional<glm::vec2> close = ads->CloseButtonScreenCentre();
+        if (!close) return false;
+        Tap(out, *close);
         return true;
     }
-    if (adOnScreen) return false;
     // The rating prompt wants stars before its rate button does anything: pick them like a happy player.
     for (const RateUs* prompt : eng::FindObjectsOfType<RateUs>()) {
         if (!prompt->IsShow || prompt->stars.empty()) continue;
@@ -122,8 +121,7 @@ bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
         const eng::UIRect* rect =
             button != nullptr ? button->gameObject().GetComponent<eng::UIRect>() : nullptr;
         if (rect == nullptr) continue;
-        const glm::vec4 r = rect->ScreenRect();
-        Tap(out, {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f});
+        Tap(out, Centre(*rect));
         return true;
     }
     // The biggest button on screen is the window's own (a full-screen tap area, a popup's main
@@ -140,7 +138,7 @@ bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
         if (area > bestArea) {
             bestArea = area;
             best = button;
-            bestCentre = {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f};
+            bestCentre = Centre(*rect);
         }
     }
     if (best == nullptr) return false;
@@ -151,11 +149,9 @@ bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
 void Autoplay::PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map) {
     // The rating prompt first, like any window; then only Play: the shop and the settings lead
     // away from the next level.
-    for (const RateUs* prompt : eng::FindObjectsOfType<RateUs>()) {
-        if (prompt->IsShow) {
-            TapAWindow(out);
-            return;
-        }
+    if (map.IsRateUsShown()) {
+        TapAWindow(out);
+        return;
     }
     if (clock_ - lastTap_ < settings_.tapEvery) return;
     const MenuWindow* menu = map.menuWindow.Get();
@@ -164,8 +160,7 @@ void Autoplay::PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& 
     const eng::Button* button = play->GetComponent<eng::Button>();
     const eng::UIRect* rect = play->GetComponent<eng::UIRect>();
     if (button == nullptr || rect == nullptr || !button->IsInteractable()) return;
-    const glm::vec4 r = rect->ScreenRect();
-    Tap(out, {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f});
+    Tap(out, Centre(*rect));
 }
 
 std::optional<Autoplay::Threat> Autoplay::IncomingThreat(const eng::Transform& hero, float dt) {

@@ -410,6 +410,15 @@ GameObject* LocalAdNetwork::AdScreenObject() const {
     return screen_.active ? screen_.root.Get() : nullptr;
 }
 
+std::optional<glm::vec2> LocalAdNetwork::CloseButtonScreenCentre() const {
+    const auto* close = static_cast<GameObject*>(screen_.closeNode.Get());
+    if (!screen_.active || close == nullptr || !close->ActiveInHierarchy()) return std::nullopt;
+    const UIRect* rect = close->GetComponent<UIRect>();
+    if (rect == nullptr) return std::nullopt;
+    const glm::vec4 r = rect->ScreenRect();
+    return glm::vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+}
+
 void LocalAdNetwork::ClickAd() {
     if (!screen_.active) return;
     Debug::Log("ads: house ad clicked ('" + screen_.unit + "')");

@@ -19,10 +19,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/ads/AdNetwork.h"
@@ -112,6 +114,8 @@ public:
     // Seconds left on the countdown (interstitial) or until the reward (rewarded); 0 when none.
     float AdSecondsLeft() const;
     GameObject* AdScreenObject() const;
+    // Where a finger presses the ad's close button, once it shows (after an interstitial's countdown).
+    std::optional<glm::vec2> CloseButtonScreenCentre() const;
 
 private:
     enum class Kind { Interstitial, Rewarded };

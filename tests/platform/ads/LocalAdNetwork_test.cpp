@@ -179,10 +179,17 @@ TEST_F(LocalAdNetworkTest, AnInterstitialPausesTheGameTakesEveryPointerAndCloses
     Seconds(0.02f);
     EXPECT_FALSE(input.State().GetKeyDown(Key::Space));
     EXPECT_FALSE(n.CanCloseAd());
+    EXPECT_FALSE(n.CloseButtonScreenCentre().has_value()) << "no close button to press yet";
     n.CloseAd();
     EXPECT_TRUE(n.IsShowingAd()) << "no close during the countdown";
     Seconds(3.0f);  // unscaled: the countdown runs while the game is paused
     ASSERT_TRUE(n.CanCloseAd());
+    const std::optional<glm::vec2> close = n.CloseButtonScreenCentre();
+    ASSERT_TRUE(close.has_value());
+    GameObject* pressed = UIInput::PickObject(*close);
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_TRUE(pressed->Name() == "Close" || pressed->transform().Parent()->gameObject().Name() == "Close")
+        << "the centre given is on the close button, not under it: " << pressed->Name();
     n.CloseAd();
     EXPECT_FALSE(n.IsShowingAd());
     EXPECT_EQ(log.back(), "i hidden");
