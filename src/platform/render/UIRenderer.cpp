@@ -72,35 +72,26 @@ TextureHandle UIRenderer::TextureFor(UITextureId id) {
     return handle;
 }
 
-TextureHandle UIRenderer::Upload(UITextureId id, const UITextureRegistry::Texture& texture) {
-    const UITextureRegistry::Texture* t = &texture;
-    auto it = textures_.find(id);
-    if (it != textures_.end()) {
-        Cached& c = it->second;
-        if (c.width == t->width && c.height == t->height && c.format == t->format) {
-            renderer_.UpdateTexture(c.handle, t->pixels.data());
-        } else {
-            // A new size or layout cannot be poured into the old texture.
-            renderer_.DestroyTexture(c.handle);
-            c.handle = renderer_.CreateTexture(t->width, t->height, t->pixels.data(),
-                                               ToRendererFormat(t->format), OptionsFor(t->format));
-            c.width = t->width;
-            c.height = t->height;
-            c.format = t->format;
-        }
-        c.version = t->version;
-        ++stats_.updates;
-        return c.handle;
+TextureHandle UIRenderer::Upload(UITextureId id, const UITextureRegistry::Texture& t) {
+    const auto [it, added] = textures_.try_emplace(id);
+    Cached& c = it->second;
+    if (!added && c.width == t.width && c.height == t.height && c.format == t.format) {
+        renderer_.UpdateTexture(c.handle, t.pixels.data());
+    } else {
+        // New, or a new size or layout that cannot be poured into the old texture.
+        if (!added) renderer_.DestroyTexture(c.handle);
+        c.handle = renderer_.CreateTexture(t.width, t.height, t.pixels.data(), ToRendererFormat(t.format),
+                                           OptionsFor(t.format));
+        c.width = t.width;
+        c.height = t.height;
+        c.format = t.format;
     }
-    Cached c;
-    c.handle = renderer_.CreateTexture(t->width, t->height, t->pixels.data(), ToRendererFormat(t->format),
-                                       OptionsFor(t->format));
-    c.version = t->version;
-    c.width = t->width;
-    c.height = t->height;
-    c.format = t->format;
-    ++stats_.uploads;
-    textures_.emplace(id, c);
+    c.version = t.version;
+    if (added) {
+        ++stats_.uploads;
+    } else {
+        ++stats_.updates;
+    }
     return c.handle;
 }
 
