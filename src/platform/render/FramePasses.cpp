@@ -62,13 +62,8 @@ void FramePasses::FinishFrame() {
     glUniform1f(mu.wrap, std::clamp(look.light.softness, 0.0f, 1.0f));
     SetSceneUniforms(mu.toLight, mu.cameraPosition, mu.fogColour, mu.fogRange);
 
-    // Opaque: grouped by material, then mesh, so each group is one instanced call.
-    // Near to far inside each group, so the depth test rejects hidden pixels before they are shaded.
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.sortKey < b.sortKey;
-    });
+    // Opaque: one instanced call per mesh and material, the nearest calls first.
+    SortOpaqueDraws(opaque, sortScratch, groups);
     DrawItems(opaque);
 
     // The sky goes in behind the opaque scene at the far plane: only the pixels nothing covers are shaded.
@@ -139,6 +134,31 @@ void FramePasses::ApplyMaterial(const MaterialRecord& m) {
     } else {
         glEnable(GL_CULL_FACE);
     }
+}
+
+void SortOpaqueDraws(std::vector<DrawItem>& items, std::vector<DrawItem>& scratch,
+                     std::vector<DrawGroup>& groups) {
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.sortKey < b.sortKey;
+    });
+    groups.clear();
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i + 1;
+        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].material == items[i].material)
+            ++j;
+        groups.push_back({items[i].sortKey, i, j});
+        i = j;
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const DrawGroup& a, const DrawGroup& b) { return a.nearest < b.nearest; });
+    scratch.clear();
+    for (const DrawGroup& g : groups) {
+        const auto first = items.begin() + static_cast<std::ptrdiff_t>(g.begin);
+        scratch.insert(scratch.end(), first, items.begin() + static_cast<std::ptrdiff_t>(g.end));
+    }
+    items.swap(scratch);
 }
 
 // Draws items in order, one instanced call per run of equal mesh and material.

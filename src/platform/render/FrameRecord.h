@@ -17,6 +17,19 @@ struct DrawItem {
     float sortKey;  // transparent: squared distance from the camera
 };
 
+// A run of opaque items with one mesh and material (one instanced call) and its nearest item's key.
+struct DrawGroup {
+    float nearest;
+    std::size_t begin, end;
+};
+
+// Orders opaque items into runs of one mesh and material (one instanced call each), near to far inside a
+// run and the runs by their nearest item, so the depth test rejects hidden pixels before they are shaded:
+// a ground drawn over a larger one beneath it (grass on sand) leaves only what shows of the lower one to
+// shade. The scratch vectors keep their capacity from frame to frame.
+void SortOpaqueDraws(std::vector<DrawItem>& items, std::vector<DrawItem>& scratch,
+                     std::vector<DrawGroup>& groups);
+
 struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;
@@ -38,6 +51,8 @@ struct FrameRecord : RenderResources {
     glm::vec3 cameraPosition{0.0f};
     SceneLook look;
     std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem> sortScratch;
+    std::vector<DrawGroup> groups;
     std::vector<float> blobs;
     std::vector<SpriteVertex> spriteVertices;
     std::vector<SpriteBatch> spriteBatches;
