@@ -248,6 +248,13 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     renderOptions.samples = options_.msaa.value_or(eng::Renderer::Options::kAutoSamples);
     // The screenshot is read after the last frame was shown, when the window's back buffer is gone.
     renderOptions.keepFrame = !options_.screenshot.empty();
+    // Compiled once on a player's first start, read back on every later one. Without a cache folder
+    // every start compiles them, which costs time, not the game.
+    if (const eng::DataFolder::Result cache = eng::DataFolder::ResolveCache(options_.cacheDir); cache.ok()) {
+        renderOptions.programCache = std::filesystem::path(cache.path) / "programcache";
+    } else {
+        eng::Debug::Log("no program cache: " + cache.error);
+    }
     std::unique_ptr<eng::Renderer> renderer = eng::Renderer::Create(renderOptions);
     if (!renderer) {
         std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");
@@ -256,7 +263,8 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     startupTimes += "window " + sinceStart() + " ms";
     eng::Debug::Log("renderer: " + renderer->DeviceDescription() + ", samples " +
                     std::to_string(renderer->Samples()) +
-                    (renderer->DrawsIntoWindow() ? ", drawn straight into the window" : ""));
+                    (renderer->DrawsIntoWindow() ? ", drawn straight into the window" : "") + ", " +
+                    std::to_string(renderer->ProgramsFromCache()) + " programs from the cache");
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
 
     eng::Runtime::Options runOptions = RuntimeOptions(store.get());

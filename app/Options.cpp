@@ -66,6 +66,11 @@ const std::vector<FlagSpec>& Flags() {
              o.dataDir = v;
              return v.empty() ? std::string("--data-dir expects a folder") : std::string();
          }},
+        {"--cache-dir", "DIR", "where compiled shaders are kept (default: $XDG_CACHE_HOME/brawl)",
+         [](Options& o, const std::string& v) {
+             o.cacheDir = v;
+             return v.empty() ? std::string("--cache-dir expects a folder") : std::string();
+         }},
         {"--level", "N", "start this level number",
          [](Options& o, const std::string& v) {
              int n = 0;

@@ -15,6 +15,7 @@ struct Options {
     std::optional<int> frames;          // stop after this many frames
     std::optional<std::uint64_t> seed;  // seed of the run's random source (default: the clock)
     std::string dataDir;                // saves and logs (default: the per-user data folder)
+    std::string cacheDir;               // compiled shaders (default: the per-user cache folder)
     std::optional<int> level;           // level number to start (developer and test runs)
     int levels = 1;                     // a bot or reported run ends after this many levels
     bool autoplay = false;              // the bot plays

@@ -13,10 +13,10 @@
 // Times run from fork() to the moment the child's line reaches us, so loading and linking count as they
 // do for a player. Memory is the child's peak resident set (ru_maxrss) and, sampled from /proc while it
 // runs, its peak anonymous memory (heap, stacks, driver buffers: what is not a page of a mapped file).
-// Mesa keeps the programs its software rasteriser compiled in a disk cache: every run here but the
-// first-launch one uses a cache of this benchmark's own, warmed by unmeasured runs until it stops
-// growing (two or three launches), so the numbers do not depend on what earlier programs left in the
-// user's cache.
+// Mesa keeps the programs its software rasteriser compiled in a disk cache, and the game its linked
+// programs in its cache folder: every run here but the first-launch one uses caches of this benchmark's
+// own, warmed by unmeasured runs until they stop growing (two or three launches), so the numbers do not
+// depend on what earlier programs left in the user's caches.
 // Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA (default: the
 // game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4).
 
@@ -93,7 +93,8 @@ std::size_t CountFiles(const std::filesystem::path& folder) {
     return n;
 }
 
-// Runs `argv` to its end; `shaderCache` is the Mesa shader cache folder it gets.
+// Runs `argv` to its end; `shaderCache` is the shader cache folder it gets: Mesa's, and the game's own
+// cache folder (its compiled programs) inside it.
 RunResult Run(const std::vector<std::string>& argv, const std::filesystem::path& shaderCache) {
     RunResult result;
     int fds[2];
@@ -107,6 +108,7 @@ RunResult Run(const std::vector<std::string>& argv, const std::filesystem::path&
         close(fds[0]);
         close(fds[1]);
         setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
+        setenv("XDG_CACHE_HOME", shaderCache.c_str(), 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -10,15 +10,17 @@ namespace brawl {
 namespace {
 
 TEST(Options, ParsesEveryReservedFlag) {
-    auto r = ParseOptions({"--headless", "--frames", "100", "--seed=7", "--data-dir", "/tmp/x", "--level",
-                           "3", "--autoplay", "--report", "r.json", "--check-assets", "--assets", "assets",
-                           "--dev", "--fullscreen", "--msaa", "2"});
+    auto r = ParseOptions({"--headless", "--frames",    "100",          "--seed=7",       "--data-dir",
+                           "/tmp/x",     "--cache-dir", "/tmp/c",       "--level",        "3",
+                           "--autoplay", "--report",    "r.json",       "--check-assets", "--assets",
+                           "assets",     "--dev",       "--fullscreen", "--msaa",         "2"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 100);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.cacheDir, "/tmp/c");
     EXPECT_EQ(o.level, 3);
     EXPECT_TRUE(o.autoplay);
     // A screenshot needs a window, so it is parsed without --headless.
@@ -78,8 +80,9 @@ TEST(Options, BinaryExitCodes) {
     char buf[256];
     while (std::fgets(buf, sizeof buf, p)) out += buf;
     pclose(p);
-    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--level", "--autoplay",
-                             "--screenshot", "--report", "--check-assets", "--assets", "--dev", "--msaa"}) {
+    for (const char* flag :
+         {"--headless", "--frames", "--seed", "--data-dir", "--cache-dir", "--level", "--autoplay",
+          "--screenshot", "--report", "--check-assets", "--assets", "--dev", "--msaa"}) {
         EXPECT_NE(out.find(flag), std::string::npos) << flag;
     }
 }

@@ -26,7 +26,8 @@ GLuint CompileStage(GLenum type, const std::string& source, std::string_view nam
     return shader;
 }
 
-GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target target, std::string& error) {
+GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target target, std::string& error,
+                    bool retrievable) {
     GLuint vs = CompileStage(GL_VERTEX_SHADER,
                              ShaderLibrary::Compose(p.vertexBody, ShaderLibrary::Stage::Vertex, target),
                              p.name, error);
@@ -41,7 +42,12 @@ GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target targe
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
+    // Detached, the stages are freed now: an attached shader only deleted keeps its compiled form (6 MB
+    // over our programs on Mesa) for as long as the program lives.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -61,7 +61,9 @@ struct Framebuffers {
 };
 
 // Compiles and links one program of the library for desktop GL or ES; 0 with the reason in `error`.
-GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target target, std::string& error);
+// `retrievable`: the driver is asked to keep the program's binary for glGetProgramBinary.
+GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target target, std::string& error,
+                    bool retrievable = false);
 // Fills the smaller levels of the bound mipmapped texture from level 0 (see the definition for why).
 void UploadMips(int width, int height, int channels, const std::uint8_t* pixels, GLenum internalFormat,
                 GLenum format, bool replace);
@@ -76,6 +78,7 @@ struct RenderResources {
 
     bool gles = false;
     int samples = 4;
+    int programsFromCache = 0;
     GLenum windowColourFormat = GL_RGBA8;
     bool resolveIntoWindow = true;  // cleared if the driver refuses the one-blit resolve into the window
     bool drawIntoWindow = false;    // the window's frame is drawn in its own back buffer (framebuffer 0)

@@ -18,6 +18,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/render/FramePasses.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/render/ShaderLibrary.h"
 
 namespace eng {
@@ -65,15 +66,13 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
 
     ShaderLibrary::Target target = impl->gles ? ShaderLibrary::Target::Es : ShaderLibrary::Target::Desktop;
     std::string error;
-    impl->meshProgram = rendering::BuildProgram(ShaderLibrary::Get("mesh"), target, error);
-    if (impl->meshProgram)
-        impl->skyProgram = rendering::BuildProgram(ShaderLibrary::Get("sky"), target, error);
-    if (impl->skyProgram)
-        impl->blobProgram = rendering::BuildProgram(ShaderLibrary::Get("blob"), target, error);
-    if (impl->blobProgram)
-        impl->spriteProgram = rendering::BuildProgram(ShaderLibrary::Get("sprite"), target, error);
-    if (impl->spriteProgram)
-        impl->uiProgram = rendering::BuildProgram(ShaderLibrary::Get("ui"), target, error);
+    rendering::ProgramCache programs(options.programCache);
+    impl->meshProgram = programs.Build(ShaderLibrary::Get("mesh"), target, error);
+    if (impl->meshProgram) impl->skyProgram = programs.Build(ShaderLibrary::Get("sky"), target, error);
+    if (impl->skyProgram) impl->blobProgram = programs.Build(ShaderLibrary::Get("blob"), target, error);
+    if (impl->blobProgram) impl->spriteProgram = programs.Build(ShaderLibrary::Get("sprite"), target, error);
+    if (impl->spriteProgram) impl->uiProgram = programs.Build(ShaderLibrary::Get("ui"), target, error);
+    impl->programsFromCache = programs.FromCache();
     if (!impl->uiProgram) {
         Debug::LogError(error);
         return nullptr;
@@ -185,6 +184,10 @@ bool Renderer::IsGles() const {
 }
 int Renderer::Samples() const {
     return impl_->samples;
+}
+
+int Renderer::ProgramsFromCache() const {
+    return impl_->programsFromCache;
 }
 
 std::string Renderer::DeviceDescription() const {

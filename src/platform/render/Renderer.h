@@ -5,6 +5,7 @@
 // No GL type appears here: the GL objects live in Renderer.cpp.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ public:
         // that saves a screenshot when it ends). Otherwise a single-sampled frame is drawn straight into
         // the window when the window has a depth buffer.
         bool keepFrame = false;
+        // A folder kept between runs for the compiled programs, so a start after the first compiles no
+        // shader; empty: every program is compiled from source on every start.
+        std::filesystem::path programCache;
     };
 
     // How sprites combine with what is behind them.
@@ -116,6 +120,8 @@ public:
 
     bool IsGles() const;
     int Samples() const;
+    // How many of the renderer's programs came compiled from the program cache at its start.
+    int ProgramsFromCache() const;
     // GL_VERSION and GL_RENDERER, for the log.
     std::string DeviceDescription() const;
 

@@ -24,41 +24,64 @@ std::string HomeFromPasswordDatabase() {
     return {};
 }
 
-}  // namespace
-
-DataFolder::Result DataFolder::Resolve(std::string_view dataDirFlag) {
+std::string Home() {
     std::string home = EnvOrEmpty("HOME");
-    if (home.empty()) home = HomeFromPasswordDatabase();
-    return Resolve(dataDirFlag, EnvOrEmpty("XDG_DATA_HOME"), home);
+    return home.empty() ? HomeFromPasswordDatabase() : home;
 }
 
-DataFolder::Result DataFolder::Resolve(std::string_view dataDirFlag, std::string_view xdgDataHome,
-                                       std::string_view home) {
+// The flag, else the XDG variable's folder, else the one under home; created when missing. `what` names
+// the folder in errors ("data", "cache").
+DataFolder::Result ResolveFolder(std::string_view flag, std::string_view xdgHome, std::string_view home,
+                                 const fs::path& underHome, std::string_view what, std::string_view names) {
     fs::path folder;
-    if (!dataDirFlag.empty()) {
-        folder = fs::path(dataDirFlag);
-    } else if (!xdgDataHome.empty() && fs::path(xdgDataHome).is_absolute()) {
-        // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-        folder = fs::path(xdgDataHome) / kGameFolder;
+    if (!flag.empty()) {
+        folder = fs::path(flag);
+    } else if (!xdgHome.empty() && fs::path(xdgHome).is_absolute()) {
+        // The XDG rules say a relative XDG_*_HOME is invalid and must be ignored.
+        folder = fs::path(xdgHome) / kGameFolder;
     } else if (!home.empty()) {
-        folder = fs::path(home) / ".local" / "share" / kGameFolder;
+        folder = fs::path(home) / underHome / kGameFolder;
     } else {
-        return {{}, "cannot find a data folder: no --data-dir, XDG_DATA_HOME or home directory"};
+        return {{},
+                "cannot find a " + std::string(what) + " folder: no " + std::string(names) +
+                    " or home directory"};
     }
+    const std::string name = std::string(what) + " folder ";
 
     std::error_code ec;
     // Absolute, so the folder stays the same one whatever the working directory becomes later.
     const fs::path absolute = fs::absolute(folder, ec);
-    if (ec) return {{}, "cannot resolve data folder " + folder.string() + ": " + ec.message()};
+    if (ec) return {{}, "cannot resolve " + name + folder.string() + ": " + ec.message()};
     folder = absolute.lexically_normal();
     fs::create_directories(folder, ec);
     if (ec) {
-        return {{}, "cannot create data folder " + folder.string() + ": " + ec.message()};
+        return {{}, "cannot create " + name + folder.string() + ": " + ec.message()};
     }
     if (!fs::is_directory(folder, ec)) {
-        return {{}, "data folder " + folder.string() + " exists but is not a directory"};
+        return {{}, name + folder.string() + " exists but is not a directory"};
     }
     return {folder.string(), {}};
+}
+
+}  // namespace
+
+DataFolder::Result DataFolder::Resolve(std::string_view dataDirFlag) {
+    return Resolve(dataDirFlag, EnvOrEmpty("XDG_DATA_HOME"), Home());
+}
+
+DataFolder::Result DataFolder::Resolve(std::string_view dataDirFlag, std::string_view xdgDataHome,
+                                       std::string_view home) {
+    return ResolveFolder(dataDirFlag, xdgDataHome, home, fs::path(".local") / "share", "data",
+                         "--data-dir, XDG_DATA_HOME");
+}
+
+DataFolder::Result DataFolder::ResolveCache(std::string_view cacheDirFlag) {
+    return ResolveCache(cacheDirFlag, EnvOrEmpty("XDG_CACHE_HOME"), Home());
+}
+
+DataFolder::Result DataFolder::ResolveCache(std::string_view cacheDirFlag, std::string_view xdgCacheHome,
+                                            std::string_view home) {
+    return ResolveFolder(cacheDirFlag, xdgCacheHome, home, ".cache", "cache", "--cache-dir, XDG_CACHE_HOME");
 }
 
 std::string DataFolder::SavePath(std::string_view folder) {

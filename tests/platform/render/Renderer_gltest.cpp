@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,9 +22,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 
+#include "platform/base/CheckedFile.h"
 #include "platform/base/Log.h"
 #include "platform/camera/CameraMath.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/ShaderLibrary.h"
 #include "platform/window/Window.h"
 
 namespace eng {
@@ -550,6 +554,114 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
     std::filesystem::remove(path);
 
     EXPECT_FALSE(R().SaveScreenshotPng("/nonexistent-dir/shot.png"));
+}
+
+// Programs compiled on a first start come back from the cache folder on the next, and draw the same frame.
+// A damaged, foreign or refused file costs only a compile: it is named in the log, the program is built
+// from source and the file rewritten; the files of other sources go.
+TEST(RendererProgramCache, TheNextStartReadsTheProgramsBackAndBadFilesAreCompiledAgain) {
+    const std::filesystem::path folder = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "program_cache";
+    std::filesystem::remove_all(folder);
+    std::unique_ptr<Window> window = Window::Create(HiddenWindow());
+    ASSERT_NE(window, nullptr);
+    Renderer::Options options;
+    options.samples = 0;
+    options.programCache = folder;
+    // One frame of a lit red box over the sky, with a blob shadow, a sprite and a UI quad: every program.
+    auto start = [&](int expectFromCache) {
+        std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+        EXPECT_NE(renderer, nullptr);
+        if (!renderer) return PixelBuffer{};
+        EXPECT_EQ(renderer->ProgramsFromCache(), expectFromCache);
+        renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+        const MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
+        MaterialDesc d;
+        d.colour = {0.9f, 0.1f, 0.1f, 1};
+        const MaterialHandle red = renderer->CreateMaterial(d);
+        Shot shot;
+        renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
+        renderer->DrawMesh(box, red, At({0, 0.5f, 0}));
+        renderer->DrawBlobShadow({0, 0, 0}, 1.0f, 0.5f);
+        renderer->DrawBillboards({Billboard{{1, 1.5f, 0}, 0.5f, {0, 0, 1, 1}}});
+        Renderer::UIQuad q;
+        q.rect = {0, 0, 10, 10};
+        renderer->DrawUIQuad(q);
+        renderer->EndFrame();
+        return renderer->ReadPixels();
+    };
+    const PixelBuffer compiled = start(0);
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), ShaderLibrary::Programs().size());
+    const PixelBuffer cached = start(static_cast<int>(files.size()));
+    ASSERT_EQ(cached.rgba, compiled.rgba) << "a program read back draws as the one compiled";
+
+    const std::filesystem::path mesh = *std::find_if(files.begin(), files.end(), [](const auto& f) {
+        return f.filename().string().rfind("mesh-", 0) == 0;
+    });
+    const std::filesystem::path sky = *std::find_if(files.begin(), files.end(), [](const auto& f) {
+        return f.filename().string().rfind("sky-", 0) == 0;
+    });
+    auto bytesOf = [](const std::filesystem::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>());
+    };
+    const std::vector<unsigned char> good = bytesOf(mesh);
+    // Rewritten whole with a right checksum, so only what the checksum cannot see is wrong.
+    auto resealed = [&](const std::function<void(std::vector<unsigned char>&)>& change) {
+        std::vector<unsigned char> body(good.begin(), good.end() - 8);
+        change(body);
+        ASSERT_EQ(checked_file::Write(mesh, body), "");
+    };
+    auto raw = [&](const std::function<void(std::vector<unsigned char>&)>& change) {
+        std::vector<unsigned char> b = good;
+        change(b);
+        std::ofstream(mesh, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    struct Damage {
+        const char* what;
+        const char* logged;
+        std::function<void()> apply;
+    };
+    const Damage damages[] = {
+        {"a byte of the program flipped", "fails its checksum",
+         [&] { raw([](auto& b) { b[b.size() - 40] ^= 0x5A; }); }},
+        {"cut short", "is truncated", [&] { raw([](auto& b) { b.resize(5); }); }},
+        {"not a cache at all", "is not a program cache",
+         [&] { resealed([](auto& b) { std::fill(b.begin(), b.begin() + 8, 'x'); }); }},
+        {"another program's file under its name", "belongs to other sources",
+         [&] { std::filesystem::copy_file(sky, mesh, std::filesystem::copy_options::overwrite_existing); }},
+        {"a binary the driver refuses", "refused by the driver",
+         [&] { resealed([](auto& b) { b[12] ^= 0x77; }); }},  // the binary's format
+    };
+    std::vector<std::string> logged;
+    Debug::SetEchoToStderr(false);
+    Debug::SetSink([&](std::string_view line) { logged.emplace_back(line); });
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        d.apply();
+        logged.clear();
+        const PixelBuffer rebuilt = start(static_cast<int>(files.size()) - 1);
+        EXPECT_EQ(rebuilt.rgba, compiled.rgba);
+        const bool named = std::any_of(logged.begin(), logged.end(), [&](const std::string& l) {
+            return l.find(mesh.string()) != std::string::npos && l.find(d.logged) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << (logged.empty() ? "nothing logged" : logged.back());
+        // Put right: the next start reads every program back.
+        EXPECT_EQ(start(static_cast<int>(files.size())).rgba, compiled.rgba);
+    }
+    Debug::SetSink({});
+    Debug::SetEchoToStderr(true);
+
+    // A file the mesh program left under sources it no longer has is removed when it is next stored.
+    const std::filesystem::path stale = folder / "mesh-0123456789abcdef.glprogram";
+    std::filesystem::copy_file(mesh, stale);
+    std::filesystem::remove(mesh);
+    start(static_cast<int>(files.size()) - 1);
+    EXPECT_TRUE(std::filesystem::exists(mesh));
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 // Every sample count on both APIs: the frame reaches the window in one blit (a resolve straight into the

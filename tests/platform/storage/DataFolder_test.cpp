@@ -43,6 +43,23 @@ TEST_F(DataFolderTest, FlagThenXdgThenHomeAndTheFolderIsCreated) {
     }
     EXPECT_EQ(DataFolder::SavePath((root / "xdg" / "brawl").string()),
               (root / "xdg" / "brawl" / "save.db").string());
+
+    // The cache folder goes by the same rules under its own variable and ~/.cache.
+    const Case caches[] = {
+        {flag, xdg, home, root / "flag" / "nested"},
+        {"", xdg, home, root / "xdg" / "brawl"},
+        {"", "relative/xdg", home, root / "home" / ".cache" / "brawl"},
+        {"", "", home, root / "home" / ".cache" / "brawl"},
+    };
+    for (const Case& c : caches) {
+        DataFolder::Result result = DataFolder::ResolveCache(c.flag, c.xdg, c.home);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(fs::path(result.path), c.expected);
+        EXPECT_TRUE(fs::is_directory(result.path)) << result.path;
+    }
+    const DataFolder::Result none = DataFolder::ResolveCache("", "", "");
+    EXPECT_FALSE(none.ok());
+    EXPECT_NE(none.error.find("cache folder"), std::string::npos) << none.error;
 }
 
 TEST_F(DataFolderTest, ARelativeFlagBecomesAbsolute) {

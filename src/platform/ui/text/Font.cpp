@@ -16,6 +16,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "platform/base/CheckedFile.h"
 #include "platform/base/Log.h"
 
 namespace eng {
@@ -90,19 +91,8 @@ std::vector<std::filesystem::path> g_cacheFolders;
 constexpr std::uint32_t kCacheVersion = 1;
 constexpr char kCacheMagic[8] = {'B', 'R', 'W', 'L', 'S', 'D', 'F', '\n'};
 
-std::uint64_t Fnv1a(const unsigned char* data, std::size_t size,
-                    std::uint64_t hash = 1469598103934665603ULL) {
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= data[i];
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-template <typename T>
-std::uint64_t FnvValue(const T& value, std::uint64_t hash) {
-    return Fnv1a(reinterpret_cast<const unsigned char*>(&value), sizeof value, hash);
-}
+using checked_file::Fnv1a;
+using checked_file::FnvValue;
 
 std::string CacheName(const std::string& fontPath, std::uint64_t key) {
     char hex[17];
@@ -168,41 +158,15 @@ struct FontCacheFile {
         append(glyphs.data(), glyphs.size() * sizeof(GlyphRecord));
         append(font.asciiKerning.data(), font.asciiKerning.size() * sizeof(float));
         append(font.atlas.data(), font.atlas.size());
-        const std::uint64_t sum = Fnv1a(bytes.data(), bytes.size());
-        append(&sum, sizeof sum);
-
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        if (ec) return "cannot create the folder: " + ec.message();
-        // Written beside and renamed over, so a crash mid-write never leaves a half file under the name.
-        const std::filesystem::path temp =
-            file.string() + ".tmp" + std::to_string(reinterpret_cast<std::uintptr_t>(&font));
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out) return std::string("cannot open for writing: ") + std::strerror(errno);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            if (!out) {
-                std::filesystem::remove(temp, ec);
-                return "write failed";
-            }
-        }
-        std::filesystem::rename(temp, file, ec);
-        if (ec) {
-            std::filesystem::remove(temp, ec);
-            return "cannot move into place: " + ec.message();
-        }
-        return {};
+        return checked_file::Write(file, std::move(bytes));
     }
 
     // Fills the font's baked part; an empty string on success, otherwise what is wrong with the file.
     static std::string Read(const std::filesystem::path& file, std::uint64_t key, Font& font) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return "cannot be opened";
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
+        std::vector<unsigned char> bytes;
+        if (std::string why = checked_file::Read(file, bytes); !why.empty()) return why;
         Header h{};
-        if (bytes.size() < sizeof h + sizeof(std::uint64_t)) return "is truncated";
+        if (bytes.size() < sizeof h) return "is truncated";
         std::memcpy(&h, bytes.data(), sizeof h);
         if (std::memcmp(h.magic, kCacheMagic, sizeof h.magic) != 0) return "is not a font cache";
         if (h.version != kCacheVersion) return "is from another version of the baker";
@@ -213,12 +177,8 @@ struct FontCacheFile {
         const std::size_t atlasBytes =
             static_cast<std::size_t>(h.atlasWidth) * static_cast<std::size_t>(h.atlasHeight);
         const std::size_t expected = sizeof h + h.glyphCount * sizeof(GlyphRecord) +
-                                     kAsciiCount * kAsciiCount * sizeof(float) + atlasBytes +
-                                     sizeof(std::uint64_t);
+                                     kAsciiCount * kAsciiCount * sizeof(float) + atlasBytes;
         if (bytes.size() != expected) return "is truncated or has trailing bytes";
-        std::uint64_t sum = 0;
-        std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
-        if (sum != Fnv1a(bytes.data(), bytes.size() - sizeof sum)) return "fails its checksum";
 
         const unsigned char* at = bytes.data() + sizeof h;
         std::vector<GlyphRecord> glyphs(h.glyphCount);
