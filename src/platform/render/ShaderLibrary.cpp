@@ -92,20 +92,26 @@ void main() {
 
 // Gradient sky: one triangle over the whole screen, coloured by the height of the view ray.
 constexpr std::string_view kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+
+out vec3 vDirection;
 
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    // The view ray through this corner, as the far point minus the camera, both scaled by the far
+    // point's w: that is linear across the screen, so it interpolates exactly (a divide by w would not)
+    // and each pixel is left only a normalize. w has one sign over the whole screen.
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vDirection = (far.xyz - uCameraPosition * far.w) * sign(far.w);
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 constexpr std::string_view kSkyFragment = R"(
-in vec2 vNdc;
+in vec3 vDirection;
 
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -114,9 +120,7 @@ uniform float uSharpness;
 out vec4 fragColour;
 
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
-    float h = direction.y;
+    float h = normalize(vDirection).y;
     vec3 colour = h >= 0.0 ? mix(uHorizon, uTop, pow(h, uSharpness))
                            : mix(uHorizon, uBottom, pow(-h, uSharpness));
     fragColour = vec4(colour, 1.0);
