@@ -639,11 +639,13 @@ bool Renderer::SaveScreenshotPng(const std::string& path) const {
 bool Renderer::WarmUpStep() {
     Impl& m = *impl_;
     if (m.inFrame) return true;  // not inside a frame: try again between frames
-    // One state combination a frame, so no frame takes more than one build: transparent meshes, then
-    // alpha and additive billboards. What the first frame of a level draws anyway (opaque meshes, the sky,
-    // blob shadows, UI images and text) needs no warming, and render targets (model icons) are drawn in
-    // menus, where a slow first frame is not seen in play.
-    constexpr int kPasses = 3;
+    // One state combination a frame, so no frame takes more than one build: transparent meshes, alpha
+    // and additive billboards, then a UI image from a small mipmapped picture with power-of-two sides (the
+    // joystick's ring and disc, first drawn at the first touch in play): the driver samples those by
+    // another path than the odd-sized UI atlas and builds it apart. What the first frame of a level draws
+    // anyway (opaque meshes, the sky, blob shadows, UI atlas images and text) needs no warming, and render
+    // targets (model icons) are drawn in menus, where a slow first frame is not seen in play.
+    constexpr int kPasses = 4;
     if (m.warmUpPass >= kPasses) return false;
     const int pass = m.warmUpPass++;
     const FrameStats keptStats = m.lastStats;
@@ -682,6 +684,12 @@ bool Renderer::WarmUpStep() {
             DrawMesh(box, glass, glm::mat4(1.0f));
             EndFrame();
             DestroyMaterial(glass);
+        } else if (pass == 3) {
+            UIQuad q;
+            q.rect = {0.0f, 0.0f, 4.0f, 4.0f};
+            q.texture = colour;
+            DrawUIQuad(q);
+            EndFrame();
         } else {
             std::vector<Billboard> sprites(2);
             sprites[0].position = glm::vec3(0, 0.5f, 0);
