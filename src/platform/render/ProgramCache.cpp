@@ -76,7 +76,7 @@ GLuint ProgramCache::Build(const ShaderLibrary::Program& p, ShaderLibrary::Targe
         Debug::LogError("Program cache '" + file.string() + "' " + why + "; compiling the program again");
     }
     const GLuint program = BuildProgram(p, target, error, /*retrievable=*/true);
-    if (program != 0) Store(file, key, program);
+    if (program != 0 && !writeFailed_) Store(file, key, program);
     return program;
 }
 
@@ -114,7 +114,7 @@ GLuint ProgramCache::Load(const std::filesystem::path& file, std::uint64_t key, 
     return program;
 }
 
-void ProgramCache::Store(const std::filesystem::path& file, std::uint64_t key, GLuint program) const {
+void ProgramCache::Store(const std::filesystem::path& file, std::uint64_t key, GLuint program) {
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
     if (length <= 0 || static_cast<std::uint32_t>(length) > kMaxBinaryBytes) return;
@@ -132,7 +132,9 @@ void ProgramCache::Store(const std::filesystem::path& file, std::uint64_t key, G
     std::memcpy(bytes.data(), &h, sizeof h);
     bytes.resize(sizeof h + h.length);
     if (std::string why = checked_file::Write(file, std::move(bytes)); !why.empty()) {
-        Debug::LogError("Program cache '" + file.string() + "' could not be written: " + why);
+        Debug::LogError("Program cache '" + file.string() + "' could not be written: " + why +
+                        "; this start's programs are not kept");
+        writeFailed_ = true;
         return;
     }
     // The program's files for other sources or drivers will never be read again.

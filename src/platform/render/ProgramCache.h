@@ -28,11 +28,12 @@ public:
 private:
     std::uint64_t KeyOf(const ShaderLibrary::Program& p, ShaderLibrary::Target target) const;
     GLuint Load(const std::filesystem::path& file, std::uint64_t key, std::string& why) const;
-    void Store(const std::filesystem::path& file, std::uint64_t key, GLuint program) const;
+    void Store(const std::filesystem::path& file, std::uint64_t key, GLuint program);
 
     std::filesystem::path folder_;
     std::string driver_;  // vendor, renderer and version: another driver never reads our files
     bool enabled_ = false;
+    bool writeFailed_ = false;  // said once: a read-only or full disk is not logged for every program
     int fromCache_ = 0;
 };
 

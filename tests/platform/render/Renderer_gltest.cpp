@@ -664,6 +664,31 @@ TEST(RendererProgramCache, TheNextStartReadsTheProgramsBackAndBadFilesAreCompile
     EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
+// A cache folder that cannot be made still gives a renderer, compiled from source, and says so once.
+TEST(RendererProgramCache, AnUnwritableFolderCostsTheCacheNotTheRendererAndIsSaidOnce) {
+    const std::filesystem::path blocker =
+        std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "program_cache_blocked";
+    std::filesystem::remove_all(blocker);
+    std::ofstream(blocker.string()) << "a file where the folder should be";
+    std::unique_ptr<Window> window = Window::Create(HiddenWindow());
+    ASSERT_NE(window, nullptr);
+    Renderer::Options options;
+    options.programCache = blocker / "inside";
+    std::vector<std::string> logged;
+    Debug::SetEchoToStderr(false);
+    Debug::SetSink([&](std::string_view line) { logged.emplace_back(line); });
+    const std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+    Debug::SetSink({});
+    Debug::SetEchoToStderr(true);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->ProgramsFromCache(), 0);
+    const auto said = std::count_if(logged.begin(), logged.end(), [](const std::string& l) {
+        return l.find("could not be written") != std::string::npos;
+    });
+    EXPECT_EQ(said, 1) << (logged.empty() ? "nothing logged" : logged.back());
+    std::filesystem::remove(blocker);
+}
+
 // Every sample count on both APIs: the frame reaches the window in one blit (a resolve straight into the
 // window where multisampled) or, single-sampled, is drawn straight into the window with its depth test
 // intact, and reads back as what the window shows. A kept frame stays readable after the swap.
