@@ -88,6 +88,23 @@ Window::Options HiddenWindow(Window::Api api = Window::Api::DesktopGL33) {
     return o;
 }
 
+// A renderer of its own, sized to the window, with a unit box and a plain red material to draw.
+struct RedBoxRenderer {
+    std::unique_ptr<Renderer> renderer;
+    MeshHandle box;
+    MaterialHandle red;
+};
+RedBoxRenderer StartRedBoxRenderer(const Window& window, const Renderer::Options& options) {
+    RedBoxRenderer r{Renderer::Create(options), {}, {}};
+    if (!r.renderer) return r;
+    r.renderer->Resize(window.DrawableSize(), glm::vec2(window.Size()));
+    r.box = r.renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
+    MaterialDesc d;
+    d.colour = {0.9f, 0.1f, 0.1f, 1};
+    r.red = r.renderer->CreateMaterial(d);
+    return r;
+}
+
 class RendererTest : public ::testing::Test {
 protected:
     eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
@@ -569,18 +586,14 @@ TEST(RendererProgramCache, TheNextStartReadsTheProgramsBackAndBadFilesAreCompile
     options.programCache = folder;
     // One frame of a lit red box over the sky, with a blob shadow, a sprite and a UI quad: every program.
     auto start = [&](int expectFromCache) {
-        std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+        const RedBoxRenderer r = StartRedBoxRenderer(*window, options);
+        Renderer* renderer = r.renderer.get();
         EXPECT_NE(renderer, nullptr);
         if (!renderer) return PixelBuffer{};
         EXPECT_EQ(renderer->ProgramsFromCache(), expectFromCache);
-        renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
-        const MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
-        MaterialDesc d;
-        d.colour = {0.9f, 0.1f, 0.1f, 1};
-        const MaterialHandle red = renderer->CreateMaterial(d);
         Shot shot;
         renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
-        renderer->DrawMesh(box, red, At({0, 0.5f, 0}));
+        renderer->DrawMesh(r.box, r.red, At({0, 0.5f, 0}));
         renderer->DrawBlobShadow({0, 0, 0}, 1.0f, 0.5f);
         renderer->DrawBillboards({Billboard{{1, 1.5f, 0}, 0.5f, {0, 0, 1, 1}}});
         Renderer::UIQuad q;
@@ -751,14 +764,12 @@ TEST(RendererSamples, WarmUpIntoTheWindowLeavesTheNextFrameAsItWas) {
     ASSERT_NE(window, nullptr);
     Renderer::Options options;
     options.samples = 0;
-    std::unique_ptr<Renderer> renderer = Renderer::Create(options);
+    const RedBoxRenderer started = StartRedBoxRenderer(*window, options);
+    Renderer* renderer = started.renderer.get();
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->DrawsIntoWindow());
-    renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
-    const MeshHandle box = renderer->CreateMesh(MeshBuilder::Box({1, 1, 1}));
-    MaterialDesc d;
-    d.colour = {0.9f, 0.1f, 0.1f, 1};
-    const MaterialHandle red = renderer->CreateMaterial(d);
+    const MeshHandle box = started.box;
+    const MaterialHandle red = started.red;
     Shot shot;
     auto frame = [&] {
         renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
