@@ -297,8 +297,7 @@ void FramePasses::PresentToWindow(Framebuffers& f) {
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         from = f.resolveFbo;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearGlErrors();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -36,8 +36,7 @@ ProgramCache::ProgramCache(std::filesystem::path folder) : folder_(std::move(fol
     if (folder_.empty()) return;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearGlErrors();
     enabled_ = formats > 0;
     driver_ = GlString(GL_VENDOR) + '\n' + GlString(GL_RENDERER) + '\n' + GlString(GL_VERSION);
 }
@@ -54,18 +53,17 @@ std::uint64_t ProgramCache::KeyOf(const ShaderLibrary::Program& p, ShaderLibrary
     return key;
 }
 
-std::filesystem::path ProgramCache::FileOf(const ShaderLibrary::Program& p,
-                                           ShaderLibrary::Target target) const {
+std::filesystem::path ProgramCache::FileFor(std::string_view name, std::uint64_t key) const {
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(KeyOf(p, target)));
-    return folder_ / (std::string(p.name) + "-" + hex + ".glprogram");
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+    return folder_ / (std::string(name) + "-" + hex + ".glprogram");
 }
 
 GLuint ProgramCache::Build(const ShaderLibrary::Program& p, ShaderLibrary::Target target,
                            std::string& error) {
     if (!enabled_) return BuildProgram(p, target, error);
     const std::uint64_t key = KeyOf(p, target);
-    const std::filesystem::path file = FileOf(p, target);
+    const std::filesystem::path file = FileFor(p.name, key);
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         std::string why;
@@ -104,8 +102,7 @@ GLuint ProgramCache::Load(const std::filesystem::path& file, std::uint64_t key, 
     glProgramBinary(program, h.binaryFormat, bytes.data() + sizeof h, static_cast<GLsizei>(h.length));
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearGlErrors();
     if (ok == 0) {
         glDeleteProgram(program);
         why = "was refused by the driver";
@@ -125,6 +122,7 @@ void ProgramCache::Store(const std::filesystem::path& file, std::uint64_t key, G
     std::vector<unsigned char> bytes(sizeof h + static_cast<std::size_t>(length));
     GLsizei written = 0;
     GLenum format = 0;
+    ClearGlErrors();
     glGetProgramBinary(program, length, &written, &format, bytes.data() + sizeof h);
     if (glGetError() != GL_NO_ERROR || written <= 0) return;
     h.binaryFormat = format;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/render/RenderResources.h"
 
@@ -22,11 +23,10 @@ public:
     GLuint Build(const ShaderLibrary::Program& p, ShaderLibrary::Target target, std::string& error);
 
     int FromCache() const { return fromCache_; }
-    // The file a program is kept in (tests damage it).
-    std::filesystem::path FileOf(const ShaderLibrary::Program& p, ShaderLibrary::Target target) const;
 
 private:
     std::uint64_t KeyOf(const ShaderLibrary::Program& p, ShaderLibrary::Target target) const;
+    std::filesystem::path FileFor(std::string_view name, std::uint64_t key) const;
     GLuint Load(const std::filesystem::path& file, std::uint64_t key, std::string& why) const;
     void Store(const std::filesystem::path& file, std::uint64_t key, GLuint program);
 

@@ -101,6 +101,11 @@ void UploadMips(int width, int height, int channels, const std::uint8_t* pixels,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
+void ClearGlErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 glm::mat3 NormalMatrix(const glm::mat4& model) {
     glm::mat3 m(model);
     float det = glm::determinant(m);

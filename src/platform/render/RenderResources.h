@@ -68,6 +68,8 @@ GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target targe
 void UploadMips(int width, int height, int channels, const std::uint8_t* pixels, GLenum internalFormat,
                 GLenum format, bool replace);
 glm::mat3 NormalMatrix(const glm::mat4& model);
+// Drops every pending GL error, so the next glGetError speaks of the calls after this one only.
+void ClearGlErrors();
 
 // Everything the renderer owns on the GPU, and how framebuffers are built.
 struct RenderResources {
