@@ -7,11 +7,14 @@
 
 #include "GameApp.h"
 #include "Options.h"
+#include "platform/base/HeapPolicy.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    // Before anything allocates big or starts a thread: freed big buffers go back to the system.
+    eng::heap_policy::KeepBigBlocksApart();
     std::vector<std::string> args(argv + 1, argv + argc);
     brawl::ParseResult parsed = brawl::ParseOptions(args);
     if (!parsed.ok()) {

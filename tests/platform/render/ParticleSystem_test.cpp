@@ -20,7 +20,7 @@
 namespace eng {
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kFrameStep = 0.02f;
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
         return p;
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine.Frame(kStep);
+        for (int i = 0; i < count; ++i) engine.Frame(kFrameStep);
     }
 
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
