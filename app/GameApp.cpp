@@ -278,7 +278,7 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     const RunServices services(dataFolder_, options_.dev);
     eng::Engine& engine = runtime.engine();
     // One renderer for the whole run: the UI pictures' CPU copies go once they are on the GPU.
-    if (runtime.render() != nullptr) runtime.render()->GetUIRenderer().SetFreesUploadedPixels(true);
+    if (runtime.render() != nullptr) eng::UITextureRegistry::Instance().SetFreesUploadedPixels(true);
     startupTimes += ", renderer " + sinceStart() + " ms";
     if (!StartFirstScene(engine)) return 1;
     startupTimes += ", first scene " + sinceStart() + " ms";

@@ -68,7 +68,7 @@ TextureHandle UIRenderer::TextureFor(UITextureId id) {
         return {};
     }
     const TextureHandle handle = Upload(id, *t);
-    if (freesUploadedPixels_ && handle.IsValid()) registry.ReleasePixels(id);
+    if (registry.FreesUploadedPixels() && handle.IsValid()) registry.ReleasePixels(id);
     return handle;
 }
 

@@ -62,10 +62,6 @@ public:
     void WarmUp();
     // The GPU texture of a registry image, uploaded or refreshed as needed; none for id 0 or unknown ids.
     TextureHandle TextureFor(UITextureId id);
-    // When on, an image's CPU pixels are freed from the registry once they are uploaded (the windowed
-    // game, whose one renderer lives as long as the run). Off by default: another renderer of the same
-    // registry could not upload a freed image, and draws it in plain colour, saying so once.
-    void SetFreesUploadedPixels(bool on) { freesUploadedPixels_ = on; }
     // The list the last Draw built (screen units), for checks against the pixels.
     const UIDrawList& LastList() const { return list_; }
     const Stats& GetStats() const { return stats_; }
@@ -94,7 +90,6 @@ private:
     TextureHandle ringTexture_;
     TextureHandle discTexture_;
     Stats stats_;
-    bool freesUploadedPixels_ = false;
 };
 
 }  // namespace eng

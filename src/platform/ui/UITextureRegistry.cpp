@@ -31,11 +31,16 @@ UITextureId UITextureRegistry::AddTexture(std::string name, int width, int heigh
         return existing;
     }
     Texture t;
-    t.name = name;
+    t.name = std::move(name);
     t.width = width;
     t.height = height;
     t.format = format;
     t.pixels = std::move(pixels);
+    return Insert(std::move(t));
+}
+
+UITextureId UITextureRegistry::Insert(Texture t) {
+    std::string name = t.name;
     textures_.push_back(std::move(t));
     const auto id = static_cast<UITextureId>(textureBase_ + textures_.size());
     textureByName_[std::move(name)] = id;
@@ -62,7 +67,19 @@ UITextureId UITextureRegistry::FindTexture(std::string_view name) const {
 UITextureId UITextureRegistry::FontAtlas(const Font& font) {
     const std::string name = "font:" + font.Path() + "@" + std::to_string(static_cast<int>(font.BakeSize()));
     if (const UITextureId id = FindTexture(name); id != 0) return id;
-    return AddTexture(name, font.AtlasWidth(), font.AtlasHeight(), Format::Alpha8, font.Atlas());
+    if (font.Atlas().empty()) {
+        // Taken by this registry before a Clear, and freed after its upload: listed as freed, so the
+        // renderer says so once and draws the text's quads in plain colour.
+        Texture t;
+        t.name = name;
+        t.width = font.AtlasWidth();
+        t.height = font.AtlasHeight();
+        t.format = Format::Alpha8;
+        t.pixelsReleased = true;
+        return Insert(std::move(t));
+    }
+    return AddTexture(name, font.AtlasWidth(), font.AtlasHeight(), Format::Alpha8,
+                      freesUploadedPixels_ ? font.TakeAtlas() : font.Atlas());
 }
 
 UISpriteId UITextureRegistry::AddSprite(std::string name, UITextureId texture, glm::ivec4 region,
@@ -121,6 +138,7 @@ void UITextureRegistry::Clear() {
     sprites_.clear();
     textureByName_.clear();
     spriteByName_.clear();
+    freesUploadedPixels_ = false;
 }
 
 }  // namespace eng

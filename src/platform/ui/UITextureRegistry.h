@@ -61,6 +61,13 @@ public:
     // whose one renderer has uploaded the image and never needs the pixels again (the windowed game);
     // a later replacement of the image brings new pixels. Unknown ids are ignored.
     void ReleasePixels(UITextureId id);
+    // When on, the renderer frees each image's pixels once it has uploaded them (ReleasePixels), and a
+    // font's atlas is taken from the font rather than copied, so no CPU copy of a drawn picture is left.
+    // For the windowed game, whose one renderer lives as long as the run. Off by default, and again after
+    // Clear: another renderer of the same registry could not upload a freed image, and draws it in
+    // plain colour, saying so once.
+    void SetFreesUploadedPixels(bool on) { freesUploadedPixels_ = on; }
+    bool FreesUploadedPixels() const { return freesUploadedPixels_; }
     UITextureId FindTexture(std::string_view name) const;
     // The image of a font's distance-field atlas, added on first use (named after the font's file).
     UITextureId FontAtlas(const Font& font);
@@ -81,12 +88,16 @@ public:
     void Clear();
 
 private:
+    // Lists a new image under its name.
+    UITextureId Insert(Texture t);
+
     std::vector<Texture> textures_;  // id - 1 indexes here
     std::vector<Sprite> sprites_;
     std::unordered_map<std::string, UITextureId> textureByName_;
     std::unordered_map<std::string, UISpriteId> spriteByName_;
     UITextureId textureBase_ = 0;  // ids of earlier registries (before Clear) are never handed out again
     UISpriteId spriteBase_ = 0;
+    bool freesUploadedPixels_ = false;
 };
 
 }  // namespace eng

@@ -313,7 +313,7 @@ TEST_F(UIRendererTest, FreedPixelsStayOnScreenAndAReplacementBringsNewOnes) {
     EXPECT_FALSE(registry.GetTexture(id)->pixelsReleased);
 
     // On: the next upload frees them, and the picture stays on screen frame after frame.
-    ui->SetFreesUploadedPixels(true);
+    registry.SetFreesUploadedPixels(true);
     registry.AddTexture(name, 4, 4, UITextureRegistry::Format::RGBA8, solid(4, {0, 0, 255, 255}));
     const int updates = ui->GetStats().updates;
     for (int frame = 0; frame < 3; ++frame) {
@@ -336,6 +336,7 @@ TEST_F(UIRendererTest, FreedPixelsStayOnScreenAndAReplacementBringsNewOnes) {
     EXPECT_FALSE(other.TextureFor(id).IsValid());
     EXPECT_TRUE(ui->TextureFor(id).IsValid()) << "the renderer that uploaded it still has it";
     image->SetSprite(0);
+    registry.SetFreesUploadedPixels(false);
 }
 
 TEST_F(UIRendererTest, ClipRectsHoldAndQuadsKeepTheirOrder) {

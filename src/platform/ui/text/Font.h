@@ -86,6 +86,11 @@ public:
     int AtlasHeight() const { return atlasHeight; }
     // One byte per pixel, row-major from the top row: the distance field.
     const std::vector<std::uint8_t>& Atlas() const { return atlas; }
+    // Moves the atlas pixels out, for the UI image registry of a run that frees pictures once they are
+    // uploaded (UITextureRegistry::FontAtlas): the registry then holds the only copy until the upload,
+    // and none is left after it. Atlas() is empty afterwards; its size stays. Layout reads only the glyph
+    // table, never the pixels. Main thread, as every use of a loaded font.
+    std::vector<std::uint8_t> TakeAtlas() const { return std::move(atlas); }
     std::uint8_t AtlasAt(int x, int y) const { return atlas[static_cast<std::size_t>(y * atlasWidth + x)]; }
 
     // Distance-field calibration: the glyph outline's value (0..1) and how much the value changes per atlas
@@ -118,7 +123,7 @@ private:
     std::unordered_map<char32_t, Glyph> others;
     std::vector<float> asciiKerning;  // 95 x 95
     int atlasWidth = 0, atlasHeight = 0;
-    std::vector<std::uint8_t> atlas;
+    mutable std::vector<std::uint8_t> atlas;  // empty once handed over (TakeAtlas)
     bool fromCache = false;
 };
 
