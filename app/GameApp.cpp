@@ -37,6 +37,7 @@
 #include "platform/ui/ErrorWindow.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIInput.h"
+#include "platform/ui/UITextureRegistry.h"
 #include "platform/ui/text/Font.h"
 #include "platform/window/ExternalLinks.h"
 #include "platform/window/Window.h"
@@ -231,14 +232,20 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     // The video system starts before any worker thread exists (see VideoSession); then the UI pictures
     // draw on a worker while the window and GL load (tens of milliseconds each).
     const eng::Window::VideoSession video;
-    eng::PictureLibrary::StartUISprites();
+    eng::Window::Options windowOptions;
+    windowOptions.fullscreen = options_.fullscreen;
+    // At the density of the window they are drawn in (a fullscreen window's size is known only once it
+    // is open: the designed size then, and the renderer follows the real one from the first frame).
+    eng::PictureLibrary::StartUISprites(
+        windowOptions.fullscreen
+            ? 1.0f
+            : eng::PictureLibrary::DensityFor(glm::vec2(static_cast<float>(windowOptions.width),
+                                                        static_cast<float>(windowOptions.height))));
     // And the font every screen's text is set in (its baked atlas is a megabyte to read and check).
     eng::Label::PreloadFont();
     // So does the save store open: a fresh one writes its schema and waits for the disk's flushes, a few
     // milliseconds on an idle disk and far more on a busy one. Nothing reads it before the run is built.
     std::future<std::unique_ptr<eng::KeyValueStore>> store = std::async(std::launch::async, openStore);
-    eng::Window::Options windowOptions;
-    windowOptions.fullscreen = options_.fullscreen;
     std::unique_ptr<eng::Window> window = eng::Window::Create(windowOptions);
     if (!window) {
         std::fprintf(stderr, "brawl: the window could not be opened (see the log); try --headless\n");
@@ -310,6 +317,10 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
             }
         }
         if (!open) break;
+        // The UI pictures at the density of the window's pixels as they are now: a resized window has
+        // them drawn again on a worker, swapped in when done.
+        eng::PictureLibrary::FollowScreen(glm::vec2(renderer->DrawableSize()),
+                                          eng::UITextureRegistry::Instance());
         if (options_.autoplay) {
             for (const eng::InputEvent& e : bot.Decide(runtime.ScreenSize(), eng::Time::FixedDeltaTime))
                 runtime.Feed(e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -157,6 +158,7 @@ std::optional<Entry> Find(std::string_view name) {
 
 struct Piece {
     std::string name;
+    int uiSize = 128;  // canvas units per side it is laid out at, whatever its pixels
     PixelImage image;
     glm::vec4 border{0.0f};
     glm::ivec2 at{0};  // top-left of the picture in the atlas
@@ -166,16 +168,26 @@ struct Piece {
 // worker thread.
 struct Sheet {
     std::vector<Piece> pieces;
+    std::vector<Entry> entries;  // what the pieces were drawn from, to draw them again at another density
+    float density = 1.0f;
     int width = 0, height = 0;
     std::vector<std::uint8_t> atlas;
 };
 
-Sheet BuildSheet(const std::vector<Entry>& entries) {
+// Pixels per side of a picture of `uiSize` drawn at `density`.
+int PixelsFor(int uiSize, float density) {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(uiSize) * density)), 4, 1024);
+}
+
+Sheet BuildSheet(const std::vector<Entry>& entries, float density) {
     Sheet sheet;
+    sheet.entries = entries;
+    sheet.density = density;
     for (const Entry& e : entries) {
         Piece piece;
         piece.name = e.name;
-        SpriteGenerator::Sprite sprite = e.maker(std::clamp(e.uiSize, 4, 1024));
+        piece.uiSize = std::clamp(e.uiSize, 4, 1024);
+        SpriteGenerator::Sprite sprite = e.maker(PixelsFor(e.uiSize, density));
         // The registry's borders run left, bottom, right, top.
         piece.border =
             glm::vec4(sprite.border.left, sprite.border.bottom, sprite.border.right, sprite.border.top);
@@ -189,26 +201,42 @@ Sheet BuildSheet(const std::vector<Entry>& entries) {
     // height empty above them; a third less texture than shelves). Each picture gets a gutter of its own
     // edge pixels, so filtering and mipmaps never mix in a neighbour.
     constexpr int kGutter = 4;
-    int width = 1024;  // wider only for a picture that would not fit with its gutters
-    int room = 0;      // any packing fits in the pictures' summed heights (one above the other)
-    std::vector<stbrp_rect> rects(sheet.pieces.size());
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        rects[i].id = static_cast<int>(i);
-        rects[i].w = sheet.pieces[i].image.width + 2 * kGutter;
-        rects[i].h = sheet.pieces[i].image.height + 2 * kGutter;
-        width = std::max(width, rects[i].w);
-        room += rects[i].h;
+    int widest = 0;
+    int room = 0;  // any packing fits in the pictures' summed heights (one above the other)
+    std::vector<stbrp_rect> sized(sheet.pieces.size());
+    for (std::size_t i = 0; i < sized.size(); ++i) {
+        sized[i].id = static_cast<int>(i);
+        sized[i].w = sheet.pieces[i].image.width + 2 * kGutter;
+        sized[i].h = sheet.pieces[i].image.height + 2 * kGutter;
+        widest = std::max(widest, sized[i].w);
+        room += sized[i].h;
     }
-    std::vector<stbrp_node> nodes(static_cast<std::size_t>(width));
-    stbrp_context packer;
-    stbrp_init_target(&packer, width, room, nodes.data(), width);
-    stbrp_pack_rects(&packer, rects.data(), static_cast<int>(rects.size()));
-    int height = 0;
-    for (const stbrp_rect& r : rects) {
-        assert(r.was_packed && "a column of every picture always fits");
+    // The narrowest of a few widths that wastes least: pictures drawn small (a small screen's density)
+    // would otherwise lie in a few rows of a wide, mostly empty atlas. Packing them takes microseconds.
+    std::vector<stbrp_rect> rects;
+    int width = 0, height = 0;
+    for (int candidate = 256; candidate <= 2048; candidate *= 2) {
+        const int w = std::max(candidate, widest);
+        std::vector<stbrp_rect> tried = sized;
+        std::vector<stbrp_node> nodes(static_cast<std::size_t>(w));
+        stbrp_context packer;
+        stbrp_init_target(&packer, w, room, nodes.data(), w);
+        stbrp_pack_rects(&packer, tried.data(), static_cast<int>(tried.size()));
+        int h = 0;
+        for (const stbrp_rect& r : tried) {
+            assert(r.was_packed && "a column of every picture always fits");
+            h = std::max(h, r.y + r.h);
+        }
+        // Past the square, a wider atlas only trades height for width.
+        if (width == 0 || static_cast<long>(w) * h < static_cast<long>(width) * height) {
+            width = w;
+            height = h;
+            rects = std::move(tried);
+        }
+        if (w >= h) break;
+    }
+    for (const stbrp_rect& r : rects)
         sheet.pieces[static_cast<std::size_t>(r.id)].at = {r.x + kGutter, r.y + kGutter};
-        height = std::max(height, r.y + r.h);
-    }
     sheet.width = width;
     sheet.height = height;
     sheet.atlas.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height) * 4, 0);
@@ -237,8 +265,36 @@ Sheet BuildSheet(const std::vector<Entry>& entries) {
     return sheet;
 }
 
+// The generated atlases in the registry and what they hold, so the pictures can be drawn again at
+// another density (a resized window) into the same images and sprites.
+struct Installed {
+    float density = 0.0f;              // of the pictures on screen; 0 before the first install
+    std::vector<std::string> atlases;  // registry names, the first one takes a redraw
+    std::vector<Entry> entries;        // the pictures drawn into them
+};
+
+Installed& OnScreen() {
+    static Installed installed;
+    return installed;
+}
+
+// A sprite for each piece: its pixels' region, borders and pixels per canvas unit (so a picture drawn at
+// half density keeps its laid-out size and its nine-slice borders in canvas units).
+void AddSprites(const Sheet& sheet, UITextureId texture, UITextureRegistry& registry,
+                const std::function<bool(const std::string&)>& take) {
+    for (const Piece& p : sheet.pieces) {
+        if (!take(p.name)) continue;
+        const float pixelsPerUnit = static_cast<float>(p.image.width) / static_cast<float>(p.uiSize);
+        registry.AddSprite(p.name, texture, glm::ivec4(p.at.x, p.at.y, p.image.width, p.image.height),
+                           p.border, pixelsPerUnit);
+    }
+}
+
 void InstallSheet(Sheet sheet, UITextureRegistry& registry) {
     if (sheet.pieces.empty()) return;
+    Installed& installed = OnScreen();
+    // The first sheet of this registry (or of one cleared since) starts the record afresh.
+    if (installed.atlases.empty() || registry.FindTexture(installed.atlases.front()) == 0) installed = {};
     // A fresh name each time, so sprites registered by an earlier call keep their pixels.
     std::string atlasName = "generated_sprites";
     for (int n = 2; registry.FindTexture(atlasName) != 0; ++n)
@@ -246,12 +302,42 @@ void InstallSheet(Sheet sheet, UITextureRegistry& registry) {
     const UITextureId texture = registry.AddTexture(atlasName, sheet.width, sheet.height,
                                                     UITextureRegistry::Format::RGBA8, std::move(sheet.atlas));
     if (texture == 0) return;
-    for (const Piece& p : sheet.pieces) {
-        // Art the game registered while the sheet was drawn wins, as it would have before.
-        if (registry.FindSprite(p.name) != 0) continue;
-        registry.AddSprite(p.name, texture, glm::ivec4(p.at.x, p.at.y, p.image.width, p.image.height),
-                           p.border);
+    installed.density = sheet.density;
+    installed.atlases.push_back(atlasName);
+    std::vector<std::string> taken;
+    // Art the game registered while the sheet was drawn wins, as it would have before.
+    AddSprites(sheet, texture, registry, [&](const std::string& name) {
+        if (registry.FindSprite(name) != 0) return false;
+        taken.push_back(name);
+        return true;
+    });
+    for (const Entry& e : sheet.entries)
+        if (std::find(taken.begin(), taken.end(), e.name) != taken.end()) installed.entries.push_back(e);
+}
+
+// Pours a sheet drawn at another density into the first generated atlas and moves every generated
+// sprite there (same ids, new regions); the game's own art that replaced one meanwhile is left alone.
+void PourRedraw(Sheet sheet, UITextureRegistry& registry) {
+    Installed& installed = OnScreen();
+    if (installed.atlases.empty() || registry.FindTexture(installed.atlases.front()) == 0) {
+        installed = {};  // the registry was cleared since: nothing of ours is on screen
+        return;
     }
+    std::vector<UITextureId> ours;
+    for (const std::string& name : installed.atlases) ours.push_back(registry.FindTexture(name));
+    const UITextureId texture = registry.AddTexture(installed.atlases.front(), sheet.width, sheet.height,
+                                                    UITextureRegistry::Format::RGBA8, std::move(sheet.atlas));
+    if (texture == 0) return;
+    AddSprites(sheet, texture, registry, [&](const std::string& name) {
+        const UITextureRegistry::Sprite* s = registry.GetSprite(registry.FindSprite(name));
+        return s != nullptr && std::find(ours.begin(), ours.end(), s->texture) != ours.end();
+    });
+    // Later atlases (pictures added after the first install) moved into the first: shrink them to
+    // nothing so their pixels leave the GPU too.
+    for (std::size_t i = 1; i < installed.atlases.size(); ++i)
+        registry.AddTexture(installed.atlases[i], 1, 1, UITextureRegistry::Format::RGBA8, {0, 0, 0, 0});
+    installed.atlases.resize(1);
+    installed.density = sheet.density;
 }
 
 std::vector<Entry> Missing(const UITextureRegistry* registry, const std::vector<std::string>& except = {}) {
@@ -271,7 +357,14 @@ struct PendingSheet {
     std::mutex mutex;
     std::future<Sheet> sheet;
     std::vector<std::string> names;
+    bool redraw = false;  // a redraw at a new density (FollowScreen), not the start-up sheet
 };
+
+// The density new pictures are drawn at: that of the pictures on screen, else the designed size.
+float CurrentDensity() {
+    const float density = OnScreen().density;
+    return density > 0.0f ? density : 1.0f;
+}
 
 PendingSheet& Pending() {
     static PendingSheet pending;
@@ -312,19 +405,29 @@ int PictureLibrary::UISize(std::string_view name) {
     return entry ? entry->uiSize : 128;
 }
 
-void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
-    InstallSheet(BuildSheet(Missing(&registry)), registry);
+float PictureLibrary::DensityFor(glm::vec2 screen, glm::vec2 reference) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
+    // A canvas's scale lies between its width and its height ratio, whatever its match.
+    const float scale = std::max(screen.x / reference.x, screen.y / reference.y);
+    const float eighths = std::ceil(scale * 8.0f - 1e-3f) / 8.0f;
+    return std::clamp(eighths, kMinDensity, 1.0f);
 }
 
-void PictureLibrary::StartUISprites() {
+void PictureLibrary::RegisterUISprites(UITextureRegistry& registry) {
+    InstallSheet(BuildSheet(Missing(&registry), CurrentDensity()), registry);
+}
+
+void PictureLibrary::StartUISprites(float density) {
     PendingSheet& pending = Pending();
     std::lock_guard<std::mutex> lock(pending.mutex);
     if (pending.sheet.valid()) return;
     std::vector<Entry> entries = Missing(nullptr);
     pending.names.clear();
     for (const Entry& e : entries) pending.names.push_back(e.name);
-    pending.sheet =
-        std::async(std::launch::async, [entries = std::move(entries)] { return BuildSheet(entries); });
+    pending.redraw = false;
+    density = std::clamp(density, kMinDensity, 1.0f);
+    pending.sheet = std::async(
+        std::launch::async, [entries = std::move(entries), density] { return BuildSheet(entries, density); });
 }
 
 void PictureLibrary::InstallUISprites(UITextureRegistry& registry) {
@@ -333,13 +436,35 @@ void PictureLibrary::InstallUISprites(UITextureRegistry& registry) {
     {
         std::lock_guard<std::mutex> lock(pending.mutex);
         if (pending.sheet.valid()) {
-            InstallSheet(pending.sheet.get(), registry);
-            covered = std::move(pending.names);
+            if (pending.redraw) {
+                PourRedraw(pending.sheet.get(), registry);
+            } else {
+                InstallSheet(pending.sheet.get(), registry);
+                covered = std::move(pending.names);
+            }
             pending.names.clear();
         }
     }
     // Pictures added after the start (or everything, without one).
-    InstallSheet(BuildSheet(Missing(&registry, covered)), registry);
+    InstallSheet(BuildSheet(Missing(&registry, covered), CurrentDensity()), registry);
+}
+
+void PictureLibrary::FollowScreen(glm::vec2 screen, UITextureRegistry& registry) {
+    PendingSheet& pending = Pending();
+    std::lock_guard<std::mutex> lock(pending.mutex);
+    if (pending.sheet.valid()) {
+        // The start-up sheet is InstallUISprites' to install; a redraw lands once it is drawn.
+        if (!pending.redraw) return;
+        if (pending.sheet.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        PourRedraw(pending.sheet.get(), registry);
+    }
+    const Installed& installed = OnScreen();
+    const float wanted = DensityFor(screen);
+    if (installed.density <= 0.0f || installed.entries.empty() || wanted == installed.density) return;
+    // One redraw at a time; should the size change again meanwhile, the next call starts another.
+    pending.redraw = true;
+    pending.sheet = std::async(std::launch::async,
+                               [entries = installed.entries, wanted] { return BuildSheet(entries, wanted); });
 }
 
 }  // namespace eng

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "platform/ui/sprites/PixelImage.h"
 #include "platform/ui/sprites/SpriteGenerator.h"
 
@@ -29,8 +31,8 @@ public:
     // must only compute (no shared state).
     using Maker = std::function<SpriteGenerator::Sprite(int size)>;
 
-    // Adds a picture to the catalogue, or replaces the one of that name. `uiSize` is its pixels per side
-    // in the UI atlas.
+    // Adds a picture to the catalogue, or replaces the one of that name. `uiSize` is its canvas units
+    // per side in the UI (its pixels in the UI atlas at density 1).
     static void Add(std::string name, Maker maker, int uiSize = 128);
     // Pixels of a named picture, size x size (clamped to 4..1024), or nothing for an unknown name.
     static std::optional<PixelImage> Generate(std::string_view name, int size);
@@ -44,9 +46,24 @@ public:
     // window opens), and install the result where the first UI is drawn. Install without a start draws
     // on the spot; a second install finds nothing left to do. A headless run never draws, so it never
     // starts or installs them.
-    static void StartUISprites();
+    // `density` is the pixels per canvas unit the pictures are drawn at (DensityFor the screen): a
+    // screen at half the reference size gets pictures of half the pixels per side, a quarter of the
+    // memory, drawn close to 1:1 rather than shrunk. Their sprites say so (pixelsPerUnit), so sizes and
+    // nine-slice borders stay the same in canvas units.
+    static void StartUISprites(float density = 1.0f);
     static void InstallUISprites(UITextureRegistry& registry);
-    // Pixels per side of a picture in the UI atlas (what Add was given; 128 for unknown names).
+    // Keeps the pictures at the density of a screen whose size changed (a resized window): once per
+    // frame, cheap while nothing changes. A new density starts a redraw on a worker; a later call pours
+    // it into the same atlas image and sprites (same ids, new regions), so pictures are never left
+    // blurred after the window grows, nor big after it shrinks.
+    static void FollowScreen(glm::vec2 screen, UITextureRegistry& registry);
+    // The density for a screen: the largest scale a canvas of `reference` can have on it (its width or
+    // its height ratio, whatever its match), rounded up to an eighth, between kMinDensity and 1 (never
+    // drawn larger than designed).
+    static float DensityFor(glm::vec2 screen, glm::vec2 reference = glm::vec2(1080.0f, 1920.0f));
+    static constexpr float kMinDensity = 0.25f;
+    // Canvas units per side of a picture in the UI (what Add was given; 128 for unknown names), which is
+    // also its pixels in the UI atlas at density 1.
     static int UISize(std::string_view name);
 };
 

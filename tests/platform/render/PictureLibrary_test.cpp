@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <thread>
 
 #include "platform/ui/UITextureRegistry.h"
 #include "platform/ui/sprites/SpriteGenerator.h"
@@ -119,6 +122,101 @@ TEST(PictureLibrary, PicturesDrawnOnAWorkerInstallLikeTheDirectOnesAndAddedArtJo
     const std::size_t textures = registry.TextureCount();
     PictureLibrary::InstallUISprites(registry);
     EXPECT_EQ(registry.TextureCount(), textures);
+    registry.Clear();
+}
+
+TEST(PictureLibrary, DensityFollowsTheScreenInEighthsNeverAboveTheDesignedSize) {
+    struct Case {
+        glm::vec2 screen;
+        float density;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, 1.0f},  // the reference phone
+        {{540, 960}, 0.5f},    // the desktop window
+        {{720, 1280}, 0.75f},  // 2/3, rounded up: never drawn smaller than shown
+        {{1920, 1080}, 1.0f},  // landscape: the wider ratio counts
+        {{1440, 2560}, 1.0f},  // never larger than designed
+        {{120, 200}, 0.25f},   // never below a quarter
+        {{0, 0}, 0.25f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(PictureLibrary::DensityFor(c.screen), c.density) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
+// Sprites of the pictures on screen, by name.
+std::map<std::string, UITextureRegistry::Sprite> GeneratedSprites(const UITextureRegistry& registry) {
+    std::map<std::string, UITextureRegistry::Sprite> out;
+    for (const std::string& name : PictureLibrary::Names()) {
+        if (const UITextureRegistry::Sprite* s = registry.GetSprite(registry.FindSprite(name)))
+            out[name] = *s;
+    }
+    return out;
+}
+
+// Half the density: half the pixels per side, and the same size and nine-slice borders in canvas units.
+// A window that grows gets them redrawn at its density into the same sprites; the game's own art stays.
+TEST(PictureLibrary, PicturesAtHalfDensityKeepTheirCanvasSizeAndFollowAGrowingWindow) {
+    UITextureRegistry& registry = UITextureRegistry::Instance();
+    registry.Clear();
+    PictureLibrary::RegisterUISprites(registry);
+    const auto full = GeneratedSprites(registry);
+    registry.Clear();
+
+    PictureLibrary::StartUISprites(0.5f);
+    PictureLibrary::InstallUISprites(registry);
+    const UITextureId own = registry.AddTexture("own_star", 2, 2, UITextureRegistry::Format::RGBA8,
+                                                std::vector<std::uint8_t>(16, 9));
+    registry.AddSprite("star", own);
+    const auto half = GeneratedSprites(registry);
+    ASSERT_EQ(half.size(), full.size());
+    const UITextureId atlas = half.at("panel").texture;
+    auto area = [&registry](UITextureId id) {
+        return registry.GetTexture(id)->width * registry.GetTexture(id)->height;
+    };
+    const int halfArea = area(atlas);
+    std::map<std::string, UISpriteId> ids;
+    for (const auto& entry : half) ids[entry.first] = registry.FindSprite(entry.first);
+    for (const auto& [name, s] : half) {
+        if (name == "star") continue;
+        SCOPED_TRACE(name);
+        const UITextureRegistry::Sprite& f = full.at(name);
+        const float n = static_cast<float>(PictureLibrary::UISize(name));
+        EXPECT_NEAR(s.size.x, std::max(4.0f, std::round(n * 0.5f)), 0.01f);
+        EXPECT_NEAR(s.size.x / s.pixelsPerUnit, n, 0.01f) << "the same size in canvas units";
+        for (int side = 0; side < 4; ++side) {
+            EXPECT_NEAR(s.border[side] / s.pixelsPerUnit, f.border[side] / f.pixelsPerUnit, 2.0f)
+                << "nine-slice border " << side;
+        }
+    }
+
+    // The same window: nothing to redraw.
+    const std::uint32_t version = registry.GetTexture(atlas)->version;
+    PictureLibrary::FollowScreen({540, 960}, registry);
+    PictureLibrary::InstallUISprites(registry);
+    EXPECT_EQ(registry.GetTexture(atlas)->version, version);
+
+    // Twice as big: redrawn on a worker, poured in by a later call.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (registry.GetTexture(atlas)->version == version && std::chrono::steady_clock::now() < until) {
+        PictureLibrary::FollowScreen({1080, 1920}, registry);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto grown = GeneratedSprites(registry);
+    EXPECT_GT(area(atlas), 3 * halfArea) << "a new atlas in the same image, about four times the pixels";
+    EXPECT_EQ(registry.TextureCount(), 2u) << "the atlas and the game's own star, nothing more";
+    for (const auto& [name, s] : grown) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(registry.FindSprite(name), ids.at(name)) << "the same sprite";
+        if (name == "star") {
+            EXPECT_EQ(s.texture, own) << "the game's own art is left alone";
+            continue;
+        }
+        EXPECT_EQ(s.texture, atlas);
+        EXPECT_EQ(s.size, full.at(name).size) << "drawn at the designed size again";
+        EXPECT_FLOAT_EQ(s.pixelsPerUnit, 1.0f);
+        EXPECT_EQ(s.border, full.at(name).border);
+    }
     registry.Clear();
 }
 
