@@ -6,11 +6,13 @@
 
 namespace eng::heap_policy {
 
-bool KeepBigBlocksApart() {
+bool Apply() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    // Setting the threshold at all is what stops the library from moving it (it then stays put for the
-    // run); the trim threshold keeps its default.
-    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesFrom)) == 1;
+    // Setting the threshold at all is what stops the library from moving it, and the trim threshold
+    // with it (both then stay put for the run, the trim threshold at its default).
+    const bool fixed = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesFrom)) == 1;
+    const bool shared = mallopt(M_ARENA_MAX, 1) == 1;
+    return fixed && shared;
 #else
     // Another C library (the phones' own allocators give freed pages back by themselves), or a
     // sanitizer's allocator, which ignores this anyway.

@@ -1,11 +1,16 @@
 #pragma once
-// How the process's heap hands memory back to the system. The C library's default raises the size
-// above which a block gets pages of its own each time such a block is freed, so after the first big
-// buffer goes (a font atlas handed to the driver, a file read whole) every later big buffer of the run
-// lands inside the heap, and the heap keeps those pages after they are freed. Big buffers here are
-// almost all short-lived (file contents, pictures on their way to the driver, the driver's own upload
-// and compile scratch), so the game keeps the threshold fixed instead: such a buffer goes back to the
-// system the moment it is freed, and the run's peak memory is what is alive, not what once was.
+// How the process's heap hands memory back to the system. The C library's defaults suit a server, not a
+// game that loads, draws and frees in bursts:
+// - Each time a big block is freed, the library raises the size above which a block gets pages of its
+//   own, and the amount of free memory the heap may keep at its top. After the first big buffer goes (a
+//   font atlas handed to the driver, a file read whole) every later big buffer of the run lands inside
+//   the heap, and the heap keeps those pages after they are freed.
+// - Each thread that allocates gets a heap of its own, which keeps what is freed into it: a scene parsed
+//   on a worker and freed by the main thread goes back to the worker's heap, where nothing reuses it.
+// Big buffers here are almost all short-lived (file contents, pictures on their way to the driver, the
+// driver's own upload and compile scratch), and the workers are few, short and rarely allocate at the
+// same time, so the game keeps the thresholds fixed and one heap for all threads: the run's peak memory
+// is what is alive, not what once was.
 
 #include <cstddef>
 
@@ -15,7 +20,7 @@ namespace eng::heap_policy {
 inline constexpr std::size_t kOwnPagesFrom = 128 * 1024;
 
 // Applies the policy to the whole process. Call once, first thing in main, before any thread starts.
-// False where the C library offers no such control (then nothing changes and the default stays).
-bool KeepBigBlocksApart();
+// False where the C library offers no such control (then nothing changes and the defaults stay).
+bool Apply();
 
 }  // namespace eng::heap_policy

@@ -227,13 +227,12 @@ Sheet BuildSheet(const std::vector<Entry>& entries, float density) {
             assert(r.was_packed && "a column of every picture always fits");
             h = std::max(h, r.y + r.h);
         }
-        // Past the square, a wider atlas only trades height for width.
         if (width == 0 || static_cast<long>(w) * h < static_cast<long>(width) * height) {
             width = w;
             height = h;
             rects = std::move(tried);
         }
-        if (w >= h) break;
+        if (w >= h) break;  // past the square, a wider atlas only trades height for width
     }
     for (const stbrp_rect& r : rects)
         sheet.pieces[static_cast<std::size_t>(r.id)].at = {r.x + kGutter, r.y + kGutter};
