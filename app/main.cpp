@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    // Before anything allocates big or starts a thread: freed big buffers go back to the system.
+    // Before anything allocates big or starts a thread: how the heap gives memory back (HeapPolicy.h).
     eng::heap_policy::Apply();
     std::vector<std::string> args(argv + 1, argv + argc);
     brawl::ParseResult parsed = brawl::ParseOptions(args);
