@@ -1,18 +1,9 @@
 #include "platform/render/MeshRenderer.h"
 
-#include <cstdio>
-
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/RecordFile.h"
 
 namespace eng {
-
-std::string MeshShape::Key() const {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%d|%g,%g,%g|%g|%g|%g|%g|%d|%d", static_cast<int>(kind), size.x,
-                  size.y, size.z, radius, height, minorRadius, cornerRadius, segments, smooth ? 1 : 0);
-    return buffer;
-}
 
 void MeshShape::DeclareFields(Fields<MeshShape>& f) {
     f.Add("kind", &MeshShape::kind)
@@ -28,13 +19,6 @@ void MeshShape::DeclareFields(Fields<MeshShape>& f) {
         .Add("segments", &MeshShape::segments)
         .Range(3, 256)  // a mesh of more would cost more vertices than a whole level
         .Add("smooth", &MeshShape::smooth);
-}
-
-std::string MaterialSettings::Key() const {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%g,%g,%g,%g|%d%d%d%d|%g,%g,%g", colour.x, colour.y, colour.z,
-                  colour.w, transparent, smooth, unlit, doubleSided, emission.x, emission.y, emission.z);
-    return buffer;
 }
 
 void MaterialSettings::DeclareFields(Fields<MaterialSettings>& f) {

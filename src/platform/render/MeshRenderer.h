@@ -29,7 +29,6 @@ struct MeshShape {
     int segments = 16;          // round shapes, default 16
     bool smooth = true;         // smooth normals on round shapes; boxes are always faceted
 
-    std::string Key() const;
     static void DeclareFields(Fields<MeshShape>& f);
 };
 
@@ -42,7 +41,6 @@ struct MaterialSettings {
     glm::vec3 emission{0.0f};  // RGB added after lighting
     bool doubleSided = false;
 
-    std::string Key() const;
     static void DeclareFields(Fields<MaterialSettings>& f);
 };
 

@@ -1,7 +1,11 @@
 #include "platform/render/RenderSystem.h"
 
+#include <algorithm>
+#include <bit>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/base/CheckedFile.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
@@ -16,6 +20,17 @@
 
 namespace eng {
 namespace {
+
+// A float as its bits: a record with a NaN still finds the mesh or material made for it.
+std::uint32_t Bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
+
+bool SameParams(const std::map<std::string, float>& a, const std::map<std::string, float>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && Bits(x.second) == Bits(y.second);
+    });
+}
 
 MeshData BuildMesh(const MeshShape& s) {
     const auto shading = s.smooth ? MeshBuilder::Shading::Smooth : MeshBuilder::Shading::Flat;
@@ -86,8 +101,24 @@ RenderSystem* RenderSystem::Current() {
     return context != nullptr ? context->systems.render : nullptr;
 }
 
+std::size_t RenderSystem::RecordKeyHash::operator()(const RecordKey& key) const {
+    std::uint64_t h = checked_file::kHashSeed;
+    for (const std::uint32_t word : key.bits) h = checked_file::FnvValue(word, h);
+    return static_cast<std::size_t>(h);
+}
+
 MeshHandle RenderSystem::MeshFor(const MeshShape& shape) {
-    const std::string key = shape.Key();
+    RecordKey key;
+    key.bits = {static_cast<std::uint32_t>(shape.kind),
+                Bits(shape.size.x),
+                Bits(shape.size.y),
+                Bits(shape.size.z),
+                Bits(shape.radius),
+                Bits(shape.height),
+                Bits(shape.minorRadius),
+                Bits(shape.cornerRadius),
+                static_cast<std::uint32_t>(shape.segments),
+                shape.smooth ? 1u : 0u};
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
     MeshHandle mesh = renderer_.CreateMesh(BuildMesh(shape));
@@ -97,10 +128,20 @@ MeshHandle RenderSystem::MeshFor(const MeshShape& shape) {
 
 MaterialHandle RenderSystem::MaterialFor(const MeshRenderer& r) {
     const MaterialSettings& m = r.CurrentMaterial();
-    std::string key = m.Key();
-    for (const auto& [name, value] : r.Params()) key += "|" + name + "=" + std::to_string(value);
-    auto it = materials_.find(key);
-    if (it != materials_.end()) return it->second;
+    RecordKey key;
+    key.bits = {
+        Bits(m.colour.x),
+        Bits(m.colour.y),
+        Bits(m.colour.z),
+        Bits(m.colour.w),
+        Bits(m.emission.x),
+        Bits(m.emission.y),
+        Bits(m.emission.z),
+        (m.transparent ? 1u : 0u) | (m.smooth ? 2u : 0u) | (m.unlit ? 4u : 0u) | (m.doubleSided ? 8u : 0u)};
+    std::vector<CachedMaterial>& made = materials_[key];
+    for (const CachedMaterial& c : made) {
+        if (SameParams(c.params, r.Params())) return c.handle;
+    }
     MaterialDesc desc;
     desc.colour = m.colour;
     desc.blend = m.transparent ? MaterialDesc::Blend::Transparent : MaterialDesc::Blend::Opaque;
@@ -110,7 +151,7 @@ MaterialHandle RenderSystem::MaterialFor(const MeshRenderer& r) {
     desc.doubleSided = m.doubleSided;
     MaterialHandle handle = renderer_.CreateMaterial(desc);
     for (const auto& [name, value] : r.Params()) renderer_.SetFloat(handle, name, value);
-    materials_.emplace(std::move(key), handle);
+    made.push_back({r.Params(), handle});
     return handle;
 }
 

@@ -4,7 +4,10 @@
 // joystick, through its UIRenderer) and whatever else the overlay submits. GPU meshes and materials are made
 // once per distinct shape and material record and kept for the run.
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,10 +55,26 @@ public:
 
     int LastDrawnMeshes() const { return lastDrawn_; }
 
+    // A shape or material record as the bits of its values: equal records share one GPU mesh or material.
+    // Every drawn mesh is looked up each frame, so the key makes no string and allocates nothing.
+    struct RecordKey {
+        std::array<std::uint32_t, 10> bits{};
+        bool operator==(const RecordKey&) const = default;
+    };
+    struct RecordKeyHash {
+        std::size_t operator()(const RecordKey& key) const;
+    };
+
 private:
+    struct CachedMaterial {
+        std::map<std::string, float> params;  // the renderer's parameters the material was made with
+        MaterialHandle handle;
+    };
+
     Renderer& renderer_;
-    std::unordered_map<std::string, MeshHandle> meshes_;
-    std::unordered_map<std::string, MaterialHandle> materials_;
+    std::unordered_map<RecordKey, MeshHandle, RecordKeyHash> meshes_;
+    // Materials of one record, told apart by their parameters (few, and rare: greyed-out states).
+    std::unordered_map<RecordKey, std::vector<CachedMaterial>, RecordKeyHash> materials_;
     std::unordered_map<std::string, TextureHandle> particleTextures_;
     std::unordered_set<std::string> unknownTextures_;
     std::vector<Billboard> billboards_;
