@@ -29,21 +29,19 @@ public:
     // The registered live instance; found by search (and registered) when there is none. Throws
     // NullReferenceError "Can't find MONO SINGLETON!" when no live active T exists in any loaded scene.
     static T& Instance() {
-        if (T* registered = Registered().Get()) return *registered;
-        T* found = eng::FindObjectOfType<T>();
+        T* found = TryInstance();
         if (found == nullptr) throw NullReferenceError("Can't find MONO SINGLETON!");
-        Registered() = found;
-        if (found->dontDestroyOnLoad) eng::Engine::Current().DontDestroyOnLoad(found->gameObject());
         return *found;
     }
-    // The registered instance or a searched one, or null; for code that may run where none exists.
+    // The registered instance or a searched one (then registered), or null; for code that may run where
+    // none exists, such as every frame outside its scene, so a miss costs a search and never a throw.
     static T* TryInstance() {
         if (T* registered = Registered().Get()) return registered;
-        try {
-            return &Instance();
-        } catch (const NullReferenceError&) {
-            return nullptr;
-        }
+        T* found = eng::FindObjectOfType<T>();
+        if (found == nullptr) return nullptr;
+        Registered() = found;
+        if (found->dontDestroyOnLoad) eng::Engine::Current().DontDestroyOnLoad(found->gameObject());
+        return found;
     }
     static bool HasRegisteredInstance() { return static_cast<bool>(Registered()); }
 
