@@ -8,9 +8,10 @@ namespace eng::heap_policy {
 
 bool Apply() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    // Setting the threshold at all is what stops the library from moving it, and the trim threshold
-    // with it (both then stay put for the run, the trim threshold at its default).
-    const bool fixed = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesFrom)) == 1;
+    // Setting either threshold at all is what stops the library from moving them (both then stay put
+    // for the run).
+    const bool fixed = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesFrom)) == 1 &&
+                       mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptAtTop)) == 1;
     const bool shared = mallopt(M_ARENA_MAX, 1) == 1;
     return fixed && shared;
 #else

@@ -10,7 +10,10 @@
 // Big buffers here are almost all short-lived (file contents, pictures on their way to the driver, the
 // driver's own upload and compile scratch), and the workers are few, short and rarely allocate at the
 // same time, so the game keeps the thresholds fixed and one heap for all threads: the run's peak memory
-// is what is alive, not what once was.
+// is what is alive, not what once was. The heap keeps a few megabytes free at its top, though: a frame's
+// small allocations (most of them the driver's, for vertices and bins) come and go every frame, and
+// handing those pages back and faulting them in again each frame cost 7% of a level frame on the
+// software rasteriser, for no gain in peak memory.
 
 #include <cstddef>
 
@@ -18,6 +21,8 @@ namespace eng::heap_policy {
 
 // Blocks of at least this many bytes get pages of their own and give them back when freed.
 inline constexpr std::size_t kOwnPagesFrom = 128 * 1024;
+// Free memory the heap keeps at its top before it gives any back.
+inline constexpr std::size_t kKeptAtTop = 4 * 1024 * 1024;
 
 // Applies the policy to the whole process. Call once, first thing in main, before any thread starts.
 // False where the C library offers no such control (then nothing changes and the defaults stay).

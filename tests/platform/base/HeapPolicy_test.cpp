@@ -21,16 +21,16 @@ void* Touched(std::size_t bytes) {
 }
 
 // In a process of its own (a fresh heap): frees a big block, then a smaller big one, and exits 0 when
-// the heap kept no more than its trim threshold of free pages at its top.
+// neither stayed in the heap.
 [[noreturn]] void FreeBigBlocksAndExit() {
     eng::heap_policy::Apply();
-    // With the library's default, freeing this raises the big-block size to 4 MiB and the size the heap
-    // may keep free at its top to 8 MiB, for the rest of the run.
-    std::free(Touched(4u << 20));
-    std::free(Touched(2u << 20));
+    // With the library's default, freeing this raises the big-block size to 8 MiB and the size the heap
+    // may keep free at its top to 16 MiB, for the rest of the run: the next big block would be kept.
+    std::free(Touched(8u << 20));
+    std::free(Touched(6u << 20));
     const std::size_t kept = mallinfo2().keepcost;
     std::fprintf(stderr, "heap keeps %zu bytes free at its top\n", kept);
-    std::_Exit(kept <= 2 * eng::heap_policy::kOwnPagesFrom ? 0 : 1);
+    std::_Exit(kept < (6u << 20) ? 0 : 1);
 }
 
 // How many heaps the C library has made so far (its own report, one <heap> element each).
