@@ -39,6 +39,12 @@ Image* AddImage(GameObject& node, const std::string& sprite, glm::vec4 color) {
     return image;
 }
 
+Image* AddPanel(GameObject& node, glm::vec4 color) {
+    Image* image = AddImage(node, "panel", color);
+    image->imageType = Image::Type::Sliced;
+    return image;
+}
+
 Label* AddLabel(GameObject& node, const std::string& text, float fontSize, glm::vec4 color) {
     auto* label = node.AddComponent<Label>();
     label->SetText(text);
@@ -53,7 +59,7 @@ Label* AddLabel(GameObject& node, const std::string& text, float fontSize, glm::
 }
 
 Button* AddButton(GameObject& node, const std::string& caption, float fontSize, glm::vec4 color) {
-    AddImage(node, "panel", color);
+    AddPanel(node, color);
     auto* button = node.AddComponent<Button>();
     GameObject* text = Fill(node, "Caption");
     AddLabel(*text, caption, fontSize, {1.0f, 1.0f, 1.0f, 1.0f});

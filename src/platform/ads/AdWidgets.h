@@ -25,6 +25,9 @@ GameObject* Node(GameObject& parent, const std::string& name, glm::vec2 anchorMi
 // A child filling its parent.
 GameObject* Fill(GameObject& parent, const std::string& name);
 Image* AddImage(GameObject& node, const std::string& sprite, glm::vec4 color);
+// The rounded "panel" picture behind a card or a button, nine-sliced: its corners keep their drawn size
+// however large the panel, where a stretched picture would blur them.
+Image* AddPanel(GameObject& node, glm::vec4 color);
 Label* AddLabel(GameObject& node, const std::string& text, float fontSize, glm::vec4 color);
 // A panel-backed button with a centred caption.
 Button* AddButton(GameObject& node, const std::string& caption, float fontSize, glm::vec4 color);

@@ -49,7 +49,7 @@ void ConsentDialog::Show(const Links& links, std::function<void()> onClosed) {
     state.root = root;
     AddImage(*Fill(*root, "Backdrop"), "white_square", {0.0f, 0.0f, 0.0f, 0.6f});
     GameObject* card = Node(*root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 1100.0f});
-    AddImage(*card, "panel", {0.97f, 0.97f, 1.0f, 1.0f});
+    AddPanel(*card, {0.97f, 0.97f, 1.0f, 1.0f});
     const glm::vec4 ink{0.12f, 0.12f, 0.2f, 1.0f};
     AddLabel(*Node(*card, "Title", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -120.0f}, {-100.0f, 120.0f}), Title,
              72.0f, ink);

@@ -335,7 +335,7 @@ void LocalAdNetwork::OpenScreen(Kind kind, const std::string& unit) {
     // The backdrop takes every pointer: nothing under the ad can be pressed.
     AddImage(*Fill(*root, "Backdrop"), "white_square", {0.02f, 0.02f, 0.05f, 0.97f});
     GameObject* panel = Node(*root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 1400.0f});
-    AddImage(*panel, "panel", card.color);
+    AddPanel(*panel, card.color);
     AddLabel(*Node(*panel, "Badge", {0.0f, 1.0f}, {0.0f, 1.0f}, {190.0f, -60.0f}, {320.0f, 70.0f}),
              kind == Kind::Interstitial ? "AD" : "REWARDED AD", 34.0f, {1.0f, 1.0f, 1.0f, 0.7f});
     AddLabel(*Node(*panel, "Title", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -210.0f}, {-120.0f, 180.0f}),
