@@ -25,11 +25,6 @@ struct Header {
     std::uint32_t reserved;
 };
 
-std::string GlString(GLenum e) {
-    const char* s = reinterpret_cast<const char*>(glGetString(e));
-    return s != nullptr ? s : "";
-}
-
 }  // namespace
 
 ProgramCache::ProgramCache(std::filesystem::path folder) : folder_(std::move(folder)) {
@@ -136,12 +131,12 @@ void ProgramCache::Store(const std::filesystem::path& file, std::uint64_t key, G
         return;
     }
     // The program's files for other sources or drivers will never be read again.
-    const std::string prefix = file.filename().string().substr(0, file.filename().string().rfind('-') + 1);
+    const std::string kept = file.filename().string();
+    const std::string prefix = kept.substr(0, kept.rfind('-') + 1);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name != file.filename().string() && name.rfind(prefix, 0) == 0 &&
-            entry.path().extension() == ".glprogram")
+        if (name != kept && name.rfind(prefix, 0) == 0 && entry.path().extension() == ".glprogram")
             std::filesystem::remove(entry.path(), ec);
     }
 }

@@ -106,6 +106,11 @@ void ClearGlErrors() {
     }
 }
 
+std::string GlString(GLenum name) {
+    const char* s = reinterpret_cast<const char*>(glGetString(name));
+    return s != nullptr ? s : "";
+}
+
 glm::mat3 NormalMatrix(const glm::mat4& model) {
     glm::mat3 m(model);
     float det = glm::determinant(m);

@@ -70,6 +70,8 @@ void UploadMips(int width, int height, int channels, const std::uint8_t* pixels,
 glm::mat3 NormalMatrix(const glm::mat4& model);
 // Drops every pending GL error, so the next glGetError speaks of the calls after this one only.
 void ClearGlErrors();
+// A glGetString value; empty when the driver gives none.
+std::string GlString(GLenum name);
 
 // Everything the renderer owns on the GPU, and how framebuffers are built.
 struct RenderResources {

@@ -55,6 +55,7 @@ public:
 
     int LastDrawnMeshes() const { return lastDrawn_; }
 
+private:
     // A shape or material record as the bits of its values: equal records share one GPU mesh or material.
     // Every drawn mesh is looked up each frame, so the key makes no string and allocates nothing.
     struct RecordKey {
@@ -64,8 +65,6 @@ public:
     struct RecordKeyHash {
         std::size_t operator()(const RecordKey& key) const;
     };
-
-private:
     struct CachedMaterial {
         std::map<std::string, float> params;  // the renderer's parameters the material was made with
         MaterialHandle handle;

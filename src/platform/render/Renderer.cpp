@@ -192,8 +192,8 @@ int Renderer::ProgramsFromCache() const {
 
 std::string Renderer::DeviceDescription() const {
     auto str = [](GLenum e) {
-        const char* s = reinterpret_cast<const char*>(glGetString(e));
-        return std::string(s ? s : "?");
+        const std::string s = rendering::GlString(e);
+        return s.empty() ? std::string("?") : s;
     };
     return str(GL_VERSION) + " on " + str(GL_RENDERER);
 }
