@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -298,14 +299,44 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     auto last = Clock::now();
     std::vector<eng::InputEvent> events;
     int frames = 0;
-    // Frame times (event poll to swap) and the moment level play is on screen: the start-up benchmark
-    // reads these lines, and a hitch shows up in the log of any run.
+    // Frame times (from one frame on screen to the next, less any time the loop slept) and the moment
+    // level play is on screen: the start-up benchmark reads these lines, and a hitch shows up in the log
+    // of any run.
     std::vector<float> frameMs;
     int playableFrame = -1;
     bool levelShown = false;
     int longFrames = 0;
     Autoplay bot;
     RunReport report(options_.level, eng::Random::CurrentSeed(), options_.levels);
+    // What a drawn frame showed, said when it reaches the screen.
+    struct DrawnFrame {
+        int index = 0;
+        bool levelShown = false;
+        bool playable = false;
+    };
+    std::optional<DrawnFrame> drawnNotShown;
+    auto lastShown = Clock::now();
+    Clock::duration slept{};
+    bool behind = false;  // the last frame took longer than the frame cap allows
+    auto show = [&](const DrawnFrame& drawn) {
+        window->SwapBuffers();
+        const auto shownAt = Clock::now();
+        frameMs.push_back(std::chrono::duration<float, std::milli>(shownAt - lastShown - slept).count());
+        lastShown = shownAt;
+        slept = {};
+        // A frozen frame is named where it happens (the first few only, so a slow machine is not spammed).
+        if (frameMs.back() > 50.0f && ++longFrames <= 10) {
+            eng::Debug::Log("long frame " + std::to_string(drawn.index) + ": " +
+                            std::to_string(static_cast<int>(frameMs.back())) + " ms");
+        }
+        if (drawn.levelShown) eng::Debug::Log("level on screen " + sinceStart() + " ms after start");
+        if (drawn.playable) eng::Debug::Log("level playable on screen " + sinceStart() + " ms after start");
+        if (drawn.index == 0) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(shownAt - started_).count();
+            eng::Debug::Log("first frame presented " + std::to_string(ms) + " ms after start (" +
+                            startupTimes + ")");
+        }
+    };
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -332,52 +363,61 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
             // The game's clock stops while nobody can see it.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = Clock::now();
+            slept += last - now;
             continue;
         }
         if (options_.frames) delta = eng::Time::FixedDeltaTime;  // counted runs are the same run every time
-        engine.Frame(delta);
+        engine.Update(delta);
         // Bad data the game met stops the level; the player sees what and where instead of a frozen screen.
         if (const std::size_t errors = eng::DataErrors::Count(); errors != shownDataErrors) {
             shownDataErrors = errors;
             eng::ErrorWindow::Show(engine, eng::ErrorWindow::Kind::Blocking, "The game data is broken",
                                    eng::DataErrors::All());
         }
-        window->SwapBuffers();
-        frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - now).count());
-        // A frozen frame is named where it happens (the first few only, so a slow machine is not spammed).
-        if (frameMs.back() > 50.0f && ++longFrames <= 10) {
-            eng::Debug::Log("long frame " + std::to_string(frames) + ": " +
-                            std::to_string(static_cast<int>(frameMs.back())) + " ms");
+        // The frame drawn last time round goes on screen now that this one is simulated.
+        if (drawnNotShown) {
+            show(*drawnNotShown);
+            drawnNotShown.reset();
         }
+        engine.Render();
+        DrawnFrame drawn{frames};
         // The level is on screen once it is built (a fresh install sees it behind the consent dialog); it
         // is playable once the flow has moved past the wait for consent.
         if (!levelShown && GameRoot::TryInstance() != nullptr &&
             GameRoot::TryInstance()->CurrentState() != GameRoot::States::Default &&
             GameRoot::TryInstance()->CurrentState() != GameRoot::States::LevelBuilder) {
-            levelShown = true;
-            eng::Debug::Log("level on screen " + sinceStart() + " ms after start");
+            levelShown = drawn.levelShown = true;
         }
         if (playableFrame < 0 && GameRoot::TryInstance() != nullptr &&
             GameRoot::TryInstance()->CurrentState() == GameRoot::States::LevelStart) {
             playableFrame = frames;
-            eng::Debug::Log("level playable on screen " + sinceStart() + " ms after start");
+            drawn.playable = true;
         }
-        if (frames == 0) {
-            const auto ms =
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
-            eng::Debug::Log("first frame presented " + std::to_string(ms) + " ms after start (" +
-                            startupTimes + ")");
+        const int fps = eng::Time::TargetFrameRate();
+        const bool capped = fps > 0 && !options_.frames;
+        // Running flat out (or falling behind the cap), the next frame is simulated while this one is still
+        // being drawn: a software rasteriser draws on its own threads, and a phone's GPU works apart from
+        // its CPU anyway. Within the cap each frame goes on screen as soon as it is drawn, the least
+        // latency; so does the very first frame.
+        if (frames > 0 && (!capped || behind)) {
+            renderer->Flush();
+            drawnNotShown = drawn;
+        } else {
+            show(drawn);
         }
         report.Observe(++frames);
         // A reported run closes when its levels are over.
         if (!options_.report.empty() && report.LevelOver()) break;
-        const int fps = eng::Time::TargetFrameRate();
-        if (fps > 0 && !options_.frames) {
+        if (capped) {
             const auto next =
                 now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            const auto before = Clock::now();
+            behind = before >= next;
             std::this_thread::sleep_until(next);
+            slept += Clock::now() - before;
         }
     }
+    if (drawnNotShown) show(*drawnNotShown);
     if (!frameMs.empty()) {
         const auto longest = std::max_element(frameMs.begin(), frameMs.end());
         auto medianOf = [](std::vector<float> v) {

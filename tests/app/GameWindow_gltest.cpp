@@ -32,6 +32,10 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     std::ifstream logFile(dir / "run.log");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("CURRENT STATE Game"), std::string::npos) << "the tap started the fight:\n" << log;
+    // Running flat out, each frame is drawn while the next is simulated: every one still reaches the
+    // screen, the last included, and the level shows before it is playable.
+    EXPECT_NE(log.find("frame times: 90 frames"), std::string::npos) << log;
+    EXPECT_LT(log.find("level on screen"), log.find("level playable on screen")) << log;
     // The save store, opened while the window opened, is the run's durable store and was written.
     EXPECT_NE(log.find("save store: " + (std::filesystem::absolute(dir) / "data" / "save.db").string() +
                        " (journal wal, synchronous full)"),

@@ -136,6 +136,26 @@ void FramePasses::ApplyMaterial(const MaterialRecord& m) {
     }
 }
 
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+    // Clip space keeps -w <= x, y, z <= w; each bound is a plane of the matrix's rows (glm is column-major).
+    auto row = [&](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    std::array<glm::vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                       row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (glm::vec4& p : planes) {
+        const float length = glm::length(glm::vec3(p));
+        // A degenerate matrix gives a plane with no direction: it rejects nothing.
+        p = length > 0.0f ? p / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    return planes;
+}
+
+bool OutsideFrustum(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
+    for (const glm::vec4& p : planes) {
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+    }
+    return false;
+}
+
 void SortOpaqueDraws(std::vector<DrawItem>& items, std::vector<DrawItem>& scratch,
                      std::vector<DrawGroup>& groups) {
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {

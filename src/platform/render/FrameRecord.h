@@ -2,6 +2,7 @@
 // Internal to src/platform/render/: the frame being recorded between BeginFrame and EndFrame: the camera and
 // look it was begun with, the queued draws of each pass, and the counters of the frame.
 
+#include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,15 @@ struct DrawGroup {
     float nearest;
     std::size_t begin, end;
 };
+
+// The six planes of a view's frustum (left, right, bottom, top, near, far) from its view-projection
+// matrix, each as (normal, offset) with a unit normal pointing inwards: a point p is inside a plane when
+// dot(normal, p) + offset >= 0.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& viewProjection);
+
+// Whether a sphere lies wholly outside one of the planes. Only a sphere sure to be out is: a NaN centre
+// or radius is kept (drawn as it always was).
+bool OutsideFrustum(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius);
 
 // Orders opaque items into runs of one mesh and material (one instanced call each), near to far inside a
 // run and the runs by their nearest item, so the depth test rejects hidden pixels before they are shaded:
@@ -49,6 +59,7 @@ struct FrameRecord : RenderResources {
     RenderTargetHandle frameTarget;
     glm::mat4 view{1.0f}, projection{1.0f};
     glm::vec3 cameraPosition{0.0f};
+    std::array<glm::vec4, 6> frustum{};
     SceneLook look;
     std::vector<DrawItem> opaque, transparent;
     std::vector<DrawItem> sortScratch;

@@ -28,6 +28,9 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLuint ebo = 0;
     GLsizei indexCount = 0;
+    // A sphere around every vertex, in mesh space: a drawn copy wholly outside the view is never sent.
+    glm::vec3 boundsCentre{0.0f};
+    float boundsRadius = 0.0f;
 };
 
 struct GpuTexture {

@@ -249,6 +249,9 @@ MeshHandle Renderer::CreateMesh(const MeshData& data) {
     impl_->SetInstanceAttributes(0);
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
+    const MeshBounds bounds = data.Bounds();
+    m.boundsCentre = bounds.Center();
+    m.boundsRadius = glm::length(bounds.Size()) * 0.5f;
     std::uint32_t id = impl_->NewId();
     impl_->meshes.emplace(id, m);
     return MeshHandle{id};
@@ -448,14 +451,25 @@ void Renderer::BeginFrame(const glm::mat4& view, const glm::mat4& projection, gl
     impl_->view = view;
     impl_->projection = projection;
     impl_->cameraPosition = cameraPosition;
+    impl_->frustum = rendering::FrustumPlanes(projection * view);
     impl_->look = look;
     impl_->stats = {};
 }
 
 void Renderer::DrawMesh(MeshHandle mesh, MaterialHandle material, const glm::mat4& model) {
     assert(impl_->inFrame && "DrawMesh outside BeginFrame/EndFrame");
-    if (!impl_->meshes.count(mesh.id)) {
+    auto gpuMesh = impl_->meshes.find(mesh.id);
+    if (gpuMesh == impl_->meshes.end()) {
         impl_->Report('M', mesh.id, "DrawMesh with unknown mesh " + std::to_string(mesh.id) + ": skipped");
+        return;
+    }
+    // A copy wholly out of view costs the driver its vertices and triangles all the same: not sent.
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(gpuMesh->second.boundsCentre, 1.0f));
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    if (rendering::OutsideFrustum(impl_->frustum, centre, gpuMesh->second.boundsRadius * scale)) {
+        impl_->stats.culledMeshes += 1;
         return;
     }
     auto mat = impl_->materials.find(material.id);
@@ -715,6 +729,10 @@ Renderer::FrameStats Renderer::LastFrameStats() const {
 
 void Renderer::Finish() {
     glFinish();
+}
+
+void Renderer::Flush() {
+    glFlush();
 }
 
 }  // namespace eng

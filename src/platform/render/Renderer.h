@@ -105,6 +105,7 @@ public:
     struct FrameStats {
         int drawCalls = 0;
         int meshInstances = 0;
+        int culledMeshes = 0;  // drawn meshes wholly out of view, not sent
         int triangles = 0;
         int uiQuads = 0;
         int blobShadows = 0;
@@ -206,6 +207,9 @@ public:
     FrameStats LastFrameStats() const;
     // Waits until the GPU has finished everything submitted (benchmarks time whole frames with it).
     void Finish();
+    // Hands everything submitted to the GPU now, without waiting: a software rasteriser starts drawing the
+    // frame on its threads while the caller goes on with other work.
+    void Flush();
 
 private:
     struct Impl;

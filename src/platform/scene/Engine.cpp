@@ -198,6 +198,11 @@ void Engine::Dispatch(ComponentHook hook) {
 }
 
 void Engine::Frame(float unscaledDelta) {
+    Update(unscaledDelta);
+    Render();
+}
+
+void Engine::Update(float unscaledDelta) {
     // The frame runs in this engine's own run, even when another run was made current since.
     RunContext::Scope scope(context_);
     RunContext* run = RunContext::Current();
@@ -260,9 +265,15 @@ void Engine::Frame(float unscaledDelta) {
     ActivateLoadedScenes();
     FlushDestroys();
     for (const auto& scene : scenes_) scene->CompactBehaviours();
-    if (!headless_) {
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnRender(frame);
-    }
+}
+
+void Engine::Render() {
+    if (headless_) return;
+    RunContext::Scope scope(context_);
+    RunContext* run = RunContext::Current();
+    if (run == nullptr || (belongsToRun_ && context_.expired())) return;
+    const FrameTime frame = run->clock.current;
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnRender(frame);
 }
 
 void Engine::DestroyComponentNow(Component& component) {

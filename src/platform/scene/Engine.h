@@ -60,6 +60,10 @@ public:
 
     // One frame of `unscaledDelta` seconds of wall time (cut to Time::MaximumDeltaTime).
     void Frame(float unscaledDelta);
+    // The two halves of Frame: everything up to the end of the frame, then the systems' drawing (none
+    // when headless). A windowed loop may simulate the next frame while the last one is still drawn.
+    void Update(float unscaledDelta);
+    void Render();
     void SetHeadless(bool headless) { headless_ = headless; }
     bool Headless() const { return headless_; }
 

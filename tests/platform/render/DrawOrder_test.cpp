@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/FrameRecord.h"
 
@@ -57,6 +61,36 @@ TEST(DrawOrder, SameMeshWithAnotherMaterialIsItsOwnRunAndEmptyFramesAreFine) {
     SortOpaqueDraws(none, scratch, groups);
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(groups.empty());
+}
+
+// A camera at the origin looking down +z with a 60-degree square view from 1 to 100 units.
+TEST(DrawOrder, OnlySpheresWhollyOutsideTheViewAreCulled) {
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+    const auto planes = FrustumPlanes(glm::perspective(glm::radians(60.0f), 1.0f, 1.0f, 100.0f) * view);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // At 10 units the view spans tan(30 deg) * 10 = 5.77 units either side.
+    struct Case {
+        const char* what;
+        glm::vec3 centre;
+        float radius;
+        bool out;
+    };
+    const Case cases[] = {
+        {"straight ahead", {0, 0, 10}, 0.5f, false},
+        {"behind the camera", {0, 0, -10}, 0.5f, true},
+        {"past the left edge", {-7.5f, 0, 10}, 1.0f, true},
+        {"across the left edge", {-6.5f, 0, 10}, 1.0f, false},
+        {"above the top edge", {0, 8.0f, 10}, 1.0f, true},
+        {"beyond the far plane", {0, 0, 102}, 1.0f, true},
+        {"reaching back over the far plane", {0, 0, 102}, 3.0f, false},
+        {"nearer than the near plane", {0, 0, 0.2f}, 0.5f, true},
+        {"a NaN centre is kept", {nan, 0, 10}, 1.0f, false},
+        {"a NaN radius is kept", {-20, 0, 10}, nan, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OutsideFrustum(planes, c.centre, c.radius), c.out) << c.what;
+
+    // A matrix with no view in it (all zero) culls nothing.
+    EXPECT_FALSE(OutsideFrustum(FrustumPlanes(glm::mat4(0.0f)), {500, 0, 0}, 1.0f));
 }
 
 }  // namespace

@@ -255,13 +255,32 @@ TEST_F(RendererTest, SameMeshAndMaterialDrawAsOneInstancedCall) {
     MaterialHandle a = Material({1, 0, 0, 1}), b = Material({0, 1, 0, 1});
     Begin(shot);
     for (int i = 0; i < 30; ++i) {
-        R().DrawMesh(box_, i % 2 ? a : b, At({(i % 6) - 2.5f, 0.2f, (i / 6) * 1.0f}, glm::vec3(0.3f)));
+        R().DrawMesh(box_, i % 2 ? a : b,
+                     At({(i % 6) * 0.5f - 1.25f, 0.2f, (i / 6) * 0.5f}, glm::vec3(0.3f)));
     }
     R().EndFrame();
     Renderer::FrameStats s = R().LastFrameStats();
     EXPECT_EQ(s.meshInstances, 30);
+    EXPECT_EQ(s.culledMeshes, 0);
     EXPECT_EQ(s.triangles, 30 * 12);
     EXPECT_EQ(s.drawCalls, 1 + 2);  // the sky, then one call per material
+}
+
+TEST_F(RendererTest, MeshesWhollyOutOfViewAreNotSent) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({0, 0, -5}, {0, 0, 0});
+    MaterialHandle red = Material({1, 0, 0, 1}, true);
+    Begin(shot);
+    R().DrawMesh(box_, red, At({0, 0, 0}));                     // in front
+    R().DrawMesh(box_, red, At({0, 0, -20}));                   // behind the camera
+    R().DrawMesh(box_, red, At({60, 0, 0}));                    // far off to one side
+    R().DrawMesh(box_, red, At({0, 0, 0}, glm::vec3(0.0f)));    // collapsed to a point in view: kept
+    R().DrawMesh(box_, red, At({0, 40, 0}, glm::vec3(90.0f)));  // its centre is out, its bulk is not
+    PixelBuffer p = EndAndRead();
+    const Renderer::FrameStats s = R().LastFrameStats();
+    EXPECT_EQ(s.culledMeshes, 2);
+    EXPECT_EQ(s.meshInstances, 3);
+    EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), {1, 0, 0}, 2)) << "what is in view is drawn";
 }
 
 TEST_F(RendererTest, MaterialOptionsShowInThePixels) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,17 @@ TEST_F(LifecycleTest, OneFrameRunsEveryPhaseInOrder) {
         "sys:FixedStep",   "sys:PhysicsStep",  "root:Update",   "child:Update",     "sys:Frame",
         "root:LateUpdate", "child:LateUpdate", "sys:LateFrame", "sys:Render"};
     EXPECT_EQ(g_log, frame);
+
+    // The two halves a windowed loop calls apart: the simulation stops short of drawing, and drawing
+    // runs no hook of the simulation.
+    g_log.clear();
+    engine.Update(eng::Time::FixedDeltaTime);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "sys:Render"), 0);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "root:Update"), 1);
+    const std::size_t simulated = g_log.size();
+    engine.Render();
+    ASSERT_EQ(g_log.size(), simulated + 1);
+    EXPECT_EQ(g_log.back(), "sys:Render");
 }
 
 TEST_F(LifecycleTest, PhysicsStepsFollowTheScaledAccumulator) {
