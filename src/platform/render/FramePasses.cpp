@@ -52,15 +52,8 @@ void FramePasses::FinishFrame() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1i(mu.texture, 0);
-    glm::vec3 lightColour = look.light.colour * look.light.intensity;
-    glUniform3fv(mu.lightColour, 1, glm::value_ptr(lightColour));
-    glUniform3fv(mu.ambientSky, 1, glm::value_ptr(look.light.ambientSky));
-    glUniform3fv(mu.ambientGround, 1, glm::value_ptr(look.light.ambientGround));
-    glUniform1f(mu.wrap, std::clamp(look.light.softness, 0.0f, 1.0f));
-    SetSceneUniforms(mu.toLight, mu.cameraPosition, mu.fogColour, mu.fogRange);
+    meshViewProjection = viewProjection;
+    std::fill(std::begin(meshFrameSet), std::end(meshFrameSet), false);
 
     // Opaque: one instanced call per mesh and material, the nearest calls first.
     SortOpaqueDraws(opaque, sortScratch, groups);
@@ -83,10 +76,7 @@ void FramePasses::FinishFrame() {
     // Transparent: far to near (stable, so equal distances keep submission order).
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
-    if (!transparent.empty()) {
-        glUseProgram(meshProgram);
-        DrawItems(transparent);
-    }
+    DrawItems(transparent);
     glDisable(GL_CULL_FACE);
     DrawSprites(viewProjection);
 
@@ -118,8 +108,28 @@ void FramePasses::FinishFrame() {
     ClearFrameLists();
 }
 
-void FramePasses::ApplyMaterial(const MaterialRecord& m) {
+bool FramePasses::UseMeshProgram(MeshKind kind) {
+    const GLuint program = MeshProgram(kind);
+    if (program == 0) return false;
+    glUseProgram(program);
+    if (meshFrameSet[kind]) return true;
+    // The frame's camera, light and fog, once a frame in each program that draws.
+    meshFrameSet[kind] = true;
+    const MeshUniforms& mu = meshUniforms[kind];
+    glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(meshViewProjection));
+    glUniform1i(mu.texture, 0);
+    glm::vec3 lightColour = look.light.colour * look.light.intensity;
+    glUniform3fv(mu.lightColour, 1, glm::value_ptr(lightColour));
+    glUniform3fv(mu.ambientSky, 1, glm::value_ptr(look.light.ambientSky));
+    glUniform3fv(mu.ambientGround, 1, glm::value_ptr(look.light.ambientGround));
+    glUniform1f(mu.wrap, std::clamp(look.light.softness, 0.0f, 1.0f));
+    SetSceneUniforms(mu.toLight, mu.cameraPosition, mu.fogColour, mu.fogRange);
+    return true;
+}
+
+void FramePasses::ApplyMaterial(const MaterialRecord& m, MeshKind kind) {
     const MaterialDesc& d = m.desc;
+    const MeshUniforms& mu = meshUniforms[kind];
     glUniform4fv(mu.colour, 1, glm::value_ptr(d.colour));
     glUniform3fv(mu.emission, 1, glm::value_ptr(d.emission));
     glUniform1f(mu.unlit, d.unlit ? 1.0f : 0.0f);
@@ -198,6 +208,8 @@ void FramePasses::DrawItems(const std::vector<DrawItem>& items) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
                     instanceData.data());
     std::uint32_t currentMaterial = 0;
+    int currentKind = -1;
+    bool kindUsable = false;
     std::size_t i = 0;
     while (i < items.size()) {
         std::size_t j = i + 1;
@@ -212,8 +224,17 @@ void FramePasses::DrawItems(const std::vector<DrawItem>& items) {
         }
         const GpuMesh& mesh = meshIt->second;
         if (items[i].material != currentMaterial) {
-            ApplyMaterial(materialIt->second);
+            const MeshKind kind = MeshKindOf(materialIt->second.desc);
+            if (kind != currentKind) {
+                currentKind = kind;
+                kindUsable = UseMeshProgram(kind);
+            }
+            if (kindUsable) ApplyMaterial(materialIt->second, kind);
             currentMaterial = items[i].material;
+        }
+        if (!kindUsable) {  // its program could not be built (said once)
+            i = j;
+            continue;
         }
         glBindVertexArray(mesh.vao);
         SetInstanceAttributes(i);

@@ -10,7 +10,10 @@ namespace eng::rendering {
 struct FramePasses : UiBatcher {
     // Draws the recorded frame into its framebuffer and hands the picture on (EndFrame).
     void FinishFrame();
-    void ApplyMaterial(const MaterialRecord& m);
+    // Makes the mesh program of `kind` current, with the frame's camera, light and fog set in it; false
+    // when it cannot be built.
+    bool UseMeshProgram(MeshKind kind);
+    void ApplyMaterial(const MaterialRecord& m, MeshKind kind);
 
     // Draws items in order, one instanced call per run of equal mesh and material.
     void DrawItems(const std::vector<DrawItem>& items);

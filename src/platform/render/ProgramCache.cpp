@@ -39,9 +39,8 @@ ProgramCache::ProgramCache(std::filesystem::path folder) : folder_(std::move(fol
 std::uint64_t ProgramCache::KeyOf(const ShaderLibrary::Program& p, ShaderLibrary::Target target) const {
     using checked_file::Fnv1a;
     std::uint64_t key = checked_file::FnvValue(kFileVersion, checked_file::kHashSeed);
-    for (const std::string& part :
-         {driver_, ShaderLibrary::Compose(p.vertexBody, ShaderLibrary::Stage::Vertex, target),
-          ShaderLibrary::Compose(p.fragmentBody, ShaderLibrary::Stage::Fragment, target)}) {
+    for (const std::string& part : {driver_, ShaderLibrary::Source(p, ShaderLibrary::Stage::Vertex, target),
+                                    ShaderLibrary::Source(p, ShaderLibrary::Stage::Fragment, target)}) {
         key = Fnv1a(part.data(), part.size(), key);
         key = checked_file::FnvValue(part.size(), key);  // so the parts' borders count
     }

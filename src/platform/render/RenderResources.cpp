@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/render/ProgramCache.h"
 
 namespace eng::rendering {
 
@@ -28,13 +29,11 @@ GLuint CompileStage(GLenum type, const std::string& source, std::string_view nam
 
 GLuint BuildProgram(const ShaderLibrary::Program& p, ShaderLibrary::Target target, std::string& error,
                     bool retrievable) {
-    GLuint vs = CompileStage(GL_VERTEX_SHADER,
-                             ShaderLibrary::Compose(p.vertexBody, ShaderLibrary::Stage::Vertex, target),
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, ShaderLibrary::Source(p, ShaderLibrary::Stage::Vertex, target),
                              p.name, error);
     if (!vs) return 0;
     GLuint fs = CompileStage(GL_FRAGMENT_SHADER,
-                             ShaderLibrary::Compose(p.fragmentBody, ShaderLibrary::Stage::Fragment, target),
-                             p.name, error);
+                             ShaderLibrary::Source(p, ShaderLibrary::Stage::Fragment, target), p.name, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -133,7 +132,8 @@ RenderResources::~RenderResources() {
     GLuint vaos[] = {emptyVao, blobVao, uiVao, spriteVao};
     glDeleteVertexArrays(4, vaos);
     glDeleteTextures(1, &whiteTexture);
-    for (GLuint p : {meshProgram, skyProgram, blobProgram, spriteProgram, uiProgram}) glDeleteProgram(p);
+    for (GLuint p : meshPrograms) glDeleteProgram(p);
+    for (GLuint p : {skyProgram, blobProgram, spriteProgram, uiProgram}) glDeleteProgram(p);
 }
 
 void RenderResources::Report(char kind, std::uint32_t id, const std::string& what) {
@@ -217,6 +217,41 @@ void RenderResources::SetInstanceAttributes(std::size_t firstInstance) {
         glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + (16 + c * 3) * sizeof(float)));
     }
+}
+
+const char* RenderResources::MeshProgramName(MeshKind kind) {
+    switch (kind) {
+        case kFlatMesh:
+            return "mesh_flat";
+        case kSmoothMesh:
+            return "mesh_smooth";
+        default:
+            return "mesh";
+    }
+}
+
+RenderResources::MeshKind RenderResources::MeshKindOf(const MaterialDesc& d) {
+    if (d.texture.IsValid() || d.doubleSided) return kGeneralMesh;
+    return d.shading == MaterialDesc::Shading::Smooth ? kSmoothMesh : kFlatMesh;
+}
+
+GLuint RenderResources::MeshProgram(MeshKind kind) {
+    if (meshPrograms[kind] != 0 || meshProgramFailed[kind]) return meshPrograms[kind];
+    std::string error;
+    const GLuint p = programCache->Build(ShaderLibrary::Get(MeshProgramName(kind)), shaderTarget, error);
+    if (p == 0) {
+        meshProgramFailed[kind] = true;
+        Debug::LogError(error);
+        return 0;
+    }
+    auto loc = [p](const char* n) { return glGetUniformLocation(p, n); };
+    meshUniforms[kind] = {
+        loc("uViewProjection"), loc("uTexture"),        loc("uColour"),     loc("uEmission"),
+        loc("uUnlit"),          loc("uFlat"),           loc("uOpaque"),     loc("uGrayscale"),
+        loc("uToLight"),        loc("uLightColour"),    loc("uAmbientSky"), loc("uAmbientGround"),
+        loc("uWrap"),           loc("uCameraPosition"), loc("uFogColour"),  loc("uFogRange")};
+    meshPrograms[kind] = p;
+    return p;
 }
 
 }  // namespace eng::rendering

@@ -7,6 +7,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,8 @@
 #include "platform/render/ShaderLibrary.h"
 
 namespace eng::rendering {
+
+class ProgramCache;
 
 constexpr const char* kGrayscaleParameter = "_GrayscaleAmount";
 constexpr int kInstanceFloats = 16 + 9;  // model matrix + normal matrix
@@ -85,18 +88,31 @@ struct RenderResources {
 
     bool gles = false;
     int samples = 4;
-    int programsFromCache = 0;
     GLenum windowColourFormat = GL_RGBA8;
     bool resolveIntoWindow = true;  // cleared if the driver refuses the one-blit resolve into the window
     bool drawIntoWindow = false;    // the window's frame is drawn in its own back buffer (framebuffer 0)
     glm::ivec2 drawable{0};
     glm::vec2 screen{0.0f};
 
-    GLuint meshProgram = 0, skyProgram = 0, blobProgram = 0, spriteProgram = 0, uiProgram = 0;
-    struct {
+    // The mesh programs, one per kind of surface (ShaderLibrary's "mesh_flat", "mesh_smooth", "mesh"). The
+    // first two are built at start; the general one, which only pictures on meshes and double-sided faces
+    // need, on the first draw that needs it.
+    enum MeshKind : std::uint8_t { kFlatMesh, kSmoothMesh, kGeneralMesh, kMeshKinds };
+    struct MeshUniforms {
         GLint viewProjection, texture, colour, emission, unlit, flat, opaque, grayscale, toLight, lightColour,
             ambientSky, ambientGround, wrap, cameraPosition, fogColour, fogRange;
-    } mu{};
+    };
+    GLuint meshPrograms[kMeshKinds] = {};
+    MeshUniforms meshUniforms[kMeshKinds] = {};
+    bool meshProgramFailed[kMeshKinds] = {};     // said once; its draws are skipped
+    std::unique_ptr<ProgramCache> programCache;  // kept for the programs built after start
+    ShaderLibrary::Target shaderTarget = ShaderLibrary::Target::Desktop;
+    static const char* MeshProgramName(MeshKind kind);
+    static MeshKind MeshKindOf(const MaterialDesc& d);
+    // The program of `kind`, built now if it was not yet; 0 when it cannot be built.
+    GLuint MeshProgram(MeshKind kind);
+
+    GLuint skyProgram = 0, blobProgram = 0, spriteProgram = 0, uiProgram = 0;
     struct {
         GLint inverseViewProjection, cameraPosition, top, horizon, bottom, sharpness;
     } su{};

@@ -66,25 +66,22 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
 
     ShaderLibrary::Target target = impl->gles ? ShaderLibrary::Target::Es : ShaderLibrary::Target::Desktop;
     std::string error;
-    rendering::ProgramCache programs(options.programCache);
-    impl->meshProgram = programs.Build(ShaderLibrary::Get("mesh"), target, error);
-    if (impl->meshProgram) impl->skyProgram = programs.Build(ShaderLibrary::Get("sky"), target, error);
+    impl->programCache = std::make_unique<rendering::ProgramCache>(options.programCache);
+    impl->shaderTarget = target;
+    // The mesh programs the game's own materials use; the general one waits for a material that needs it.
+    for (auto kind : {rendering::RenderResources::kFlatMesh, rendering::RenderResources::kSmoothMesh}) {
+        if (impl->MeshProgram(kind) == 0) return nullptr;
+    }
+    rendering::ProgramCache& programs = *impl->programCache;
+    impl->skyProgram = programs.Build(ShaderLibrary::Get("sky"), target, error);
     if (impl->skyProgram) impl->blobProgram = programs.Build(ShaderLibrary::Get("blob"), target, error);
     if (impl->blobProgram) impl->spriteProgram = programs.Build(ShaderLibrary::Get("sprite"), target, error);
     if (impl->spriteProgram) impl->uiProgram = programs.Build(ShaderLibrary::Get("ui"), target, error);
-    impl->programsFromCache = programs.FromCache();
     if (!impl->uiProgram) {
         Debug::LogError(error);
         return nullptr;
     }
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    GLuint mp = impl->meshProgram;
-    impl->mu = {loc(mp, "uViewProjection"), loc(mp, "uTexture"),        loc(mp, "uColour"),
-                loc(mp, "uEmission"),       loc(mp, "uUnlit"),          loc(mp, "uFlat"),
-                loc(mp, "uOpaque"),         loc(mp, "uGrayscale"),      loc(mp, "uToLight"),
-                loc(mp, "uLightColour"),    loc(mp, "uAmbientSky"),     loc(mp, "uAmbientGround"),
-                loc(mp, "uWrap"),           loc(mp, "uCameraPosition"), loc(mp, "uFogColour"),
-                loc(mp, "uFogRange")};
     GLuint sp = impl->skyProgram;
     impl->su = {loc(sp, "uInverseViewProjection"),
                 loc(sp, "uCameraPosition"),
@@ -187,7 +184,7 @@ int Renderer::Samples() const {
 }
 
 int Renderer::ProgramsFromCache() const {
-    return impl_->programsFromCache;
+    return impl_->programCache->FromCache();
 }
 
 std::string Renderer::DeviceDescription() const {
@@ -659,7 +656,7 @@ bool Renderer::WarmUpStep() {
     // another path than the odd-sized UI atlas and builds it apart. What the first frame of a level draws
     // anyway (opaque meshes, the sky, blob shadows, UI atlas images and text) needs no warming, and render
     // targets (model icons) are drawn in menus, where a slow first frame is not seen in play.
-    constexpr int kPasses = 4;
+    constexpr int kPasses = 5;
     if (m.warmUpPass >= kPasses) return false;
     const int pass = m.warmUpPass++;
     const FrameStats keptStats = m.lastStats;
@@ -690,15 +687,16 @@ bool Renderer::WarmUpStep() {
         const glm::vec2 screen = m.screen;
         m.screen = glm::vec2(tiny);
         BeginFrame(view, projection, glm::vec3(0, 1, -4), look);
-        if (pass == 0) {
+        if (pass <= 1) {
+            // Of the game's own two mesh programs (a picture on a mesh is rare and waits for its first use).
             MaterialDesc d;
             d.blend = MaterialDesc::Blend::Transparent;
-            d.texture = colour;
+            d.shading = pass == 0 ? MaterialDesc::Shading::Flat : MaterialDesc::Shading::Smooth;
             const MaterialHandle glass = CreateMaterial(d);
             DrawMesh(box, glass, glm::mat4(1.0f));
             EndFrame();
             DestroyMaterial(glass);
-        } else if (pass == 3) {
+        } else if (pass == 4) {
             UIQuad q;
             q.rect = {0.0f, 0.0f, 4.0f, 4.0f};
             q.texture = colour;
@@ -710,7 +708,7 @@ bool Renderer::WarmUpStep() {
             sprites[0].size = 1.0f;
             sprites[1] = sprites[0];
             sprites[1].stretch = glm::vec3(0.5f, 0, 0);
-            DrawBillboards(sprites, colour, pass == 1 ? SpriteBlend::Alpha : SpriteBlend::Additive);
+            DrawBillboards(sprites, colour, pass == 2 ? SpriteBlend::Alpha : SpriteBlend::Additive);
             EndFrame();
         }
         std::swap(m.main, small);

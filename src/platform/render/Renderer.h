@@ -121,7 +121,8 @@ public:
 
     bool IsGles() const;
     int Samples() const;
-    // How many of the renderer's programs came compiled from the program cache at its start.
+    // How many of the renderer's programs came compiled from the program cache: those built at its start,
+    // and any built since for the first material that needed it.
     int ProgramsFromCache() const;
     // GL_VERSION and GL_RENDERER, for the log.
     std::string DeviceDescription() const;

@@ -6,8 +6,15 @@ namespace eng {
 namespace {
 
 // Lit meshes. The instance's model matrix and normal matrix arrive as per-instance attributes so one call
-// draws every copy of a mesh with one material.
+// draws every copy of a mesh with one material. One body makes three programs, each interpolating only
+// what it reads: a software rasteriser pays for every interpolated value of every triangle and pixel.
+//   SHADING_ANY + TEXTURED: any material (a picture, double-sided faces); faceted when uFlat is set.
+//   SHADING_SMOOTH: untextured, the mesh's interpolated normals.
+//   neither: untextured and faceted, the low-poly look most of the game is drawn in.
 constexpr std::string_view kMeshVertex = R"(
+#if defined(SHADING_ANY) || defined(SHADING_SMOOTH)
+#define NORMALS
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -22,25 +29,40 @@ layout(location = 9) in vec3 aNormalMatrix2;
 uniform mat4 uViewProjection;
 
 out vec3 vWorldPosition;
+#ifdef NORMALS
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
+#ifdef NORMALS
     vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
+#endif
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr std::string_view kMeshFragment = R"(
+#if defined(SHADING_ANY) || defined(SHADING_SMOOTH)
+#define NORMALS
+#endif
 in vec3 vWorldPosition;
+#ifdef NORMALS
 in vec3 vNormal;
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
-
 uniform sampler2D uTexture;
+#endif
+
 uniform vec4 uColour;
 uniform vec3 uEmission;
 uniform float uUnlit;
@@ -66,13 +88,30 @@ vec3 ApplyFog(vec3 colour, vec3 worldPosition) {
     return mix(colour, uFogColour.rgb, f);
 }
 
+// Faceted look without unshared vertices: the triangle's own plane from screen-space derivatives.
+vec3 FaceNormal() {
+    return normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
+}
+
 void main() {
+#ifdef TEXTURED
     vec4 albedo = uColour * texture(uTexture, vUv);
+#else
+    vec4 albedo = uColour;
+#endif
+#if defined(SHADING_ANY)
     vec3 n = normalize(vNormal);
-    // Faceted look without unshared vertices: the triangle's own plane from screen-space derivatives,
-    // turned to the side the interpolated normal is on.
-    vec3 faceNormal = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
+    // Turned to the side the interpolated normal is on, so a double-sided face seen from behind is lit as
+    // its front.
+    vec3 faceNormal = FaceNormal();
     if (uFlat > 0.5) n = dot(faceNormal, n) < 0.0 ? -faceNormal : faceNormal;
+#elif defined(SHADING_SMOOTH)
+    vec3 n = normalize(vNormal);
+#else
+    // Turned to the camera: back faces are culled, so a drawn face always looks at it.
+    vec3 n = FaceNormal();
+    if (dot(n, uCameraPosition - vWorldPosition) < 0.0) n = -n;
+#endif
 
     vec3 colour = albedo.rgb;
     if (uUnlit < 0.5) {
@@ -295,10 +334,20 @@ std::string ShaderLibrary::Compose(std::string_view body, Stage stage, Target ta
     return source;
 }
 
+std::string ShaderLibrary::Source(const Program& p, Stage stage, Target target) {
+    std::string body(p.defines);
+    body += stage == Stage::Vertex ? p.vertexBody : p.fragmentBody;
+    return Compose(body, stage, target);
+}
+
 const std::vector<ShaderLibrary::Program>& ShaderLibrary::Programs() {
     static const std::vector<Program> programs = {
-        {"mesh", kMeshVertex, kMeshFragment}, {"sky", kSkyVertex, kSkyFragment},
-        {"blob", kBlobVertex, kBlobFragment}, {"sprite", kSpriteVertex, kSpriteFragment},
+        {"mesh", kMeshVertex, kMeshFragment, "#define SHADING_ANY\n#define TEXTURED\n"},
+        {"mesh_smooth", kMeshVertex, kMeshFragment, "#define SHADING_SMOOTH\n"},
+        {"mesh_flat", kMeshVertex, kMeshFragment},
+        {"sky", kSkyVertex, kSkyFragment},
+        {"blob", kBlobVertex, kBlobFragment},
+        {"sprite", kSpriteVertex, kSpriteFragment},
         {"ui", kUiVertex, kUiFragment},
     };
     return programs;

@@ -19,17 +19,21 @@ public:
     };
     enum class Stage : std::uint8_t { Vertex, Fragment };
 
-    // One program: a vertex and a fragment body.
+    // One program: a vertex and a fragment body, and the #define lines both stages get before it (one body
+    // can make several programs).
     struct Program {
         std::string_view name;
         std::string_view vertexBody;
         std::string_view fragmentBody;
+        std::string_view defines = {};
     };
 
-    // The full source a driver compiles.
+    // The full source a driver compiles from a body.
     static std::string Compose(std::string_view body, Stage stage, Target target);
+    // The full source of one stage of a program: its defines, then its body.
+    static std::string Source(const Program& p, Stage stage, Target target);
 
-    // Every program the renderer builds (mesh, sky, blob shadow, sprite, UI).
+    // Every program the renderer builds (the three mesh programs, sky, blob shadow, sprite, UI).
     static const std::vector<Program>& Programs();
     static const Program& Get(std::string_view name);
 };

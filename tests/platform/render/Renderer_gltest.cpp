@@ -283,6 +283,49 @@ TEST_F(RendererTest, MeshesWhollyOutOfViewAreNotSent) {
     EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), {1, 0, 0}, 2)) << "what is in view is drawn";
 }
 
+// Untextured materials draw with programs that interpolate less; a white picture on the same material sends
+// it through the general program. Both must light, shade and fog every pixel alike.
+TEST_F(RendererTest, TheLeanMeshProgramsDrawAsTheGeneralOne) {
+    Shot shot;
+    shot.pose = CameraMath::LookAt({2.5f, 2.5f, -4}, {0, 0.4f, 0});
+    SceneLook look;
+    look.fog.enabled = true;
+    look.fog.startDistance = 3.0f;
+    look.fog.endDistance = 12.0f;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const TextureHandle picture = R().CreateTexture(1, 1, white);
+    const MeshHandle ball = R().CreateMesh(MeshBuilder::Sphere(0.6f, 12, 8));
+    const MeshHandle ground = R().CreateMesh(MeshBuilder::Plane({6, 6}));
+    for (const MaterialDesc::Shading shading : {MaterialDesc::Shading::Flat, MaterialDesc::Shading::Smooth}) {
+        SCOPED_TRACE(shading == MaterialDesc::Shading::Flat ? "faceted" : "smooth");
+        PixelBuffer frames[2];
+        for (int pictured = 0; pictured < 2; ++pictured) {
+            MaterialDesc d;
+            d.colour = {0.8f, 0.5f, 0.3f, 1};
+            d.shading = shading;
+            if (pictured) d.texture = picture;
+            const MaterialHandle m = R().CreateMaterial(d);
+            materials_.push_back(m);
+            Begin(shot, look);
+            R().DrawMesh(ground, m, glm::mat4(1.0f));
+            R().DrawMesh(box_, m, At({-1.2f, 0.5f, 0}, glm::vec3(1.0f, 0.6f, 1.4f)));
+            R().DrawMesh(ball, m, At({0.9f, 0.6f, 0.3f}));
+            frames[pictured] = EndAndRead();
+        }
+        int differ = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const glm::ivec4 a(frames[0].At(x, y)), b(frames[1].At(x, y));
+                differ += glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec4(2))) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+    R().DestroyMesh(ball);
+    R().DestroyMesh(ground);
+    R().DestroyTexture(picture);
+}
+
 TEST_F(RendererTest, MaterialOptionsShowInThePixels) {
     Shot shot;
     shot.pose = CameraMath::LookAt({0, 0, -5}, {0, 0, 0});
@@ -603,22 +646,31 @@ TEST(RendererProgramCache, TheNextStartReadsTheProgramsBackAndBadFilesAreCompile
     Renderer::Options options;
     options.samples = 0;
     options.programCache = folder;
-    // One frame of a lit red box over the sky, with a blob shadow, a sprite and a UI quad: every program.
+    // One frame of a lit red box and a smooth ball over the sky, a pictured box (the general mesh program,
+    // built at its first draw), a blob shadow, a sprite and a UI quad: every program.
     auto start = [&](int expectFromCache) {
         const RedBoxRenderer r = StartRedBoxRenderer(*window, options);
         Renderer* renderer = r.renderer.get();
         EXPECT_NE(renderer, nullptr);
         if (!renderer) return PixelBuffer{};
-        EXPECT_EQ(renderer->ProgramsFromCache(), expectFromCache);
+        const std::uint8_t texel[4] = {40, 200, 90, 255};
+        MaterialDesc pictured;
+        pictured.texture = renderer->CreateTexture(1, 1, texel);
+        MaterialDesc smooth;
+        smooth.shading = MaterialDesc::Shading::Smooth;
+        const MeshHandle ball = renderer->CreateMesh(MeshBuilder::Sphere(0.4f));
         Shot shot;
         renderer->BeginFrame(shot.View(), shot.Projection(), shot.pose.position, SceneLook{});
         renderer->DrawMesh(r.box, r.red, At({0, 0.5f, 0}));
+        renderer->DrawMesh(r.box, renderer->CreateMaterial(pictured), At({-1.2f, 0.5f, 0}));
+        renderer->DrawMesh(ball, renderer->CreateMaterial(smooth), At({1.2f, 0.5f, 0}));
         renderer->DrawBlobShadow({0, 0, 0}, 1.0f, 0.5f);
         renderer->DrawBillboards({Billboard{{1, 1.5f, 0}, 0.5f, {0, 0, 1, 1}}});
         Renderer::UIQuad q;
         q.rect = {0, 0, 10, 10};
         renderer->DrawUIQuad(q);
         renderer->EndFrame();
+        EXPECT_EQ(renderer->ProgramsFromCache(), expectFromCache);
         return renderer->ReadPixels();
     };
     const PixelBuffer compiled = start(0);

@@ -47,10 +47,9 @@ TEST(ShaderLibrary, EveryProgramValidatesForDesktopAndEs) {
         for (Target target : {Target::Desktop, Target::Es}) {
             const char* suffix = target == Target::Es ? "es" : "desktop";
             for (Stage stage : {Stage::Vertex, Stage::Fragment}) {
-                std::string body(stage == Stage::Vertex ? p.vertexBody : p.fragmentBody);
                 std::string name =
                     std::string(p.name) + "_" + suffix + (stage == Stage::Vertex ? ".vert" : ".frag");
-                Validation v = Validate(ShaderLibrary::Compose(body, stage, target), name);
+                Validation v = Validate(ShaderLibrary::Source(p, stage, target), name);
                 EXPECT_EQ(v.exitCode, 0) << name << ":\n" << v.output;
             }
         }
@@ -65,8 +64,8 @@ TEST(ShaderLibrary, EveryProgramLinksItsStagesForDesktopAndEs) {
             const std::string base =
                 std::string(p.name) + (target == Target::Es ? "_es_link" : "_desktop_link");
             const fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / "shader_validation";
-            Validate(ShaderLibrary::Compose(p.vertexBody, Stage::Vertex, target), base + ".vert");
-            Validate(ShaderLibrary::Compose(p.fragmentBody, Stage::Fragment, target), base + ".frag");
+            Validate(ShaderLibrary::Source(p, Stage::Vertex, target), base + ".vert");
+            Validate(ShaderLibrary::Source(p, Stage::Fragment, target), base + ".frag");
             const std::string command = "glslangValidator -l '" + (dir / (base + ".vert")).string() + "' '" +
                                         (dir / (base + ".frag")).string() + "' >/dev/null 2>&1";
             EXPECT_EQ(std::system(command.c_str()), 0) << base;
