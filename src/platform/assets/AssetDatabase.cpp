@@ -1,6 +1,7 @@
 #include "platform/assets/AssetDatabase.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/assets/DataErrors.h"
 #include "platform/base/Log.h"
@@ -11,6 +12,13 @@ namespace {
 std::map<std::type_index, AssetDatabase::Loader>& Kinds() {
     static std::map<std::type_index, AssetDatabase::Loader> kinds;
     return kinds;
+}
+
+// Kinds are registered on the main thread at first use while a scene's loading worker may be looking one
+// up: the table is read and written under this lock, and a loader is run from a copy.
+std::mutex& KindsLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 std::vector<std::string>& RequiredFiles() {
@@ -61,6 +69,7 @@ std::filesystem::path AssetDatabase::Resolve(std::string_view assetPath) const {
 }
 
 void AssetDatabase::AddKind(std::type_index type, Loader loader) {
+    std::lock_guard lock(KindsLock());
     Kinds()[type] = std::move(loader);
 }
 
@@ -89,8 +98,13 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type, std:
     std::lock_guard lock(mutex_);
     auto key = std::make_pair(type, path);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    auto kind = Kinds().find(type);
-    if (kind == Kinds().end()) throw AssetError(path + ": no loader for this kind of asset");
+    Loader load;
+    {
+        std::lock_guard kindsLock(KindsLock());
+        auto kind = Kinds().find(type);
+        if (kind == Kinds().end()) throw AssetError(path + ": no loader for this kind of asset");
+        load = kind->second;
+    }
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
         throw AssetError(path + ": refers to itself through its own references");
     }
@@ -98,7 +112,7 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type, std:
     loading_.push_back(path);
     std::shared_ptr<const void> asset;
     try {
-        asset = kind->second(*this, path);
+        asset = load(*this, path);
     } catch (...) {
         loading_.pop_back();
         throw;
