@@ -374,12 +374,23 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
             eng::ErrorWindow::Show(engine, eng::ErrorWindow::Kind::Blocking, "The game data is broken",
                                    eng::DataErrors::All());
         }
-        // The frame drawn last time round goes on screen now that this one is simulated.
+        const int fps = eng::Time::TargetFrameRate();
+        const bool capped = fps > 0 && !options_.frames;
+        // Running flat out (or falling behind the cap), the next frame is simulated and recorded while this
+        // one is still being drawn: a software rasteriser draws on its own threads, and a phone's GPU works
+        // apart from its CPU anyway. Within the cap each frame goes on screen as soon as it is drawn, the
+        // least latency; so does the very first frame.
+        const bool overlap = frames > 0 && (!capped || behind);
+        eng::RenderSystem* drawing = runtime.render();
+        if (drawing != nullptr) drawing->HoldSubmit(overlap && drawnNotShown.has_value());
+        engine.Render();
+        // The frame drawn last time round goes on screen now that this one is simulated and recorded; then
+        // this one is handed to the driver.
         if (drawnNotShown) {
             show(*drawnNotShown);
             drawnNotShown.reset();
         }
-        engine.Render();
+        if (drawing != nullptr) drawing->SubmitHeld();
         DrawnFrame drawn{frames};
         // The level is on screen once it is built (a fresh install sees it behind the consent dialog); it
         // is playable once the flow has moved past the wait for consent.
@@ -393,13 +404,7 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
             playableFrame = frames;
             drawn.playable = true;
         }
-        const int fps = eng::Time::TargetFrameRate();
-        const bool capped = fps > 0 && !options_.frames;
-        // Running flat out (or falling behind the cap), the next frame is simulated while this one is still
-        // being drawn: a software rasteriser draws on its own threads, and a phone's GPU works apart from
-        // its CPU anyway. Within the cap each frame goes on screen as soon as it is drawn, the least
-        // latency; so does the very first frame.
-        if (frames > 0 && (!capped || behind)) {
+        if (overlap) {
             renderer->Flush();
             drawnNotShown = drawn;
         } else {

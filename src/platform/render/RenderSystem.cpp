@@ -208,6 +208,16 @@ void RenderSystem::OnRender(const FrameTime&) {
     }
     if (drawUI_) ui_->Draw();
     if (overlay_) overlay_(renderer_);
+    if (holdSubmit_ && !warming_) {
+        held_ = true;
+        return;
+    }
+    renderer_.EndFrame();
+}
+
+void RenderSystem::SubmitHeld() {
+    if (!held_) return;
+    held_ = false;
     renderer_.EndFrame();
 }
 

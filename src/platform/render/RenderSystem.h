@@ -43,6 +43,11 @@ public:
     void SetOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
     // Whether the canvases and joysticks are drawn, default true.
     void SetDrawUI(bool on) { drawUI_ = on; }
+    // A held frame is recorded by OnRender but handed to the renderer only by SubmitHeld: a windowed loop
+    // records the next frame while the last one is still being drawn and shows that one in between. Only
+    // frames after the start-up warm-up are held (the warm-up draws into the window's back buffer).
+    void HoldSubmit(bool hold) { holdSubmit_ = hold; }
+    void SubmitHeld();
 
     glm::vec2 ScreenSize() const override;
 
@@ -83,6 +88,8 @@ private:
     int lastDrawn_ = 0;
     int framesDrawn_ = 0;
     bool warming_ = true;  // shader variants and first-use pictures are still being built between frames
+    bool holdSubmit_ = false;
+    bool held_ = false;  // a frame is recorded and waits for SubmitHeld
     RunContext::SlotBinding<RenderSystem> binding_;
 };
 

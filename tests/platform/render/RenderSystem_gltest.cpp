@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/engine/Runtime.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -37,6 +38,7 @@ protected:
 
     test_support::TestWindow target;
     std::unique_ptr<RenderSystem> render;
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // the run the engine draws in
     Engine engine;
     Scene* scene = nullptr;
 };
@@ -106,6 +108,34 @@ TEST_F(RenderSystemGlTest, EqualMaterialsWithEqualParametersShareAMaterial) {
     MeshRenderer* odd = Renderer(broken);
     const MaterialHandle once = render->MaterialFor(*odd);
     EXPECT_EQ(render->MaterialFor(*odd), once);
+}
+
+// A held frame reaches the renderer only at SubmitHeld; the start-up warm-up draws into the window's back
+// buffer between frames, so its frames are never held.
+TEST_F(RenderSystemGlTest, AHeldFrameIsSubmittedOnlyWhenAskedAndWarmUpFramesAreNot) {
+    render->HoldSubmit(true);
+    int meshes = 0;
+    int warmUpFrames = 0;
+    bool held = false;
+    for (int frame = 0; frame < 20 && !held; ++frame) {
+        Renderer(MaterialSettings{});
+        ++meshes;
+        render->OnRender(FrameTime{});
+        held = target.renderer->LastFrameStats().meshInstances != meshes;
+        if (!held) ++warmUpFrames;
+    }
+    ASSERT_TRUE(held) << "frames are held once the warm-up is over";
+    EXPECT_GE(warmUpFrames, 3) << "the warm-up's frames went straight to the renderer";
+    EXPECT_EQ(target.renderer->LastFrameStats().meshInstances, meshes - 1) << "still the frame before";
+    render->SubmitHeld();
+    EXPECT_EQ(target.renderer->LastFrameStats().meshInstances, meshes);
+    render->SubmitHeld();  // nothing held: nothing happens
+    EXPECT_EQ(target.renderer->LastFrameStats().meshInstances, meshes);
+
+    render->HoldSubmit(false);
+    Renderer(MaterialSettings{});
+    render->OnRender(FrameTime{});
+    EXPECT_EQ(target.renderer->LastFrameStats().meshInstances, meshes + 1);
 }
 
 }  // namespace
