@@ -318,7 +318,16 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     auto lastShown = Clock::now();
     Clock::duration slept{};
     bool behind = false;  // the last frame took longer than the frame cap allows
+    eng::RenderSystem* drawing = runtime.render();
+    bool saidOutOfTurn = false;
     auto show = [&](const DrawnFrame& drawn) {
+        // Each frame reaches the screen alone: nothing of the next one may be in the back buffer yet.
+        if (drawing != nullptr && drawing->FramesSubmitted() != drawn.index + 1 && !saidOutOfTurn) {
+            saidOutOfTurn = true;
+            eng::Debug::LogError("frame " + std::to_string(drawn.index) + " went on screen with " +
+                                 std::to_string(drawing->FramesSubmitted() - drawn.index - 1) +
+                                 " later frame(s) already drawn into it");
+        }
         window->SwapBuffers();
         const auto shownAt = Clock::now();
         frameMs.push_back(std::chrono::duration<float, std::milli>(shownAt - lastShown - slept).count());
@@ -381,11 +390,16 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
         // apart from its CPU anyway. Within the cap each frame goes on screen as soon as it is drawn, the
         // least latency; so does the very first frame.
         const bool overlap = frames > 0 && (!capped || behind);
-        eng::RenderSystem* drawing = runtime.render();
-        if (drawing != nullptr) drawing->HoldSubmit(overlap && drawnNotShown.has_value());
+        // The frame drawn last time round goes on screen now that this one is simulated (and, where the
+        // render system can hold it, recorded); then this one is handed to the driver. Never the other way
+        // round: the window's back buffer would show both.
+        const bool hold = overlap && drawnNotShown && drawing != nullptr && drawing->CanHold();
+        if (drawnNotShown && !hold) {
+            show(*drawnNotShown);
+            drawnNotShown.reset();
+        }
+        if (drawing != nullptr) drawing->HoldSubmit(hold);
         engine.Render();
-        // The frame drawn last time round goes on screen now that this one is simulated and recorded; then
-        // this one is handed to the driver.
         if (drawnNotShown) {
             show(*drawnNotShown);
             drawnNotShown.reset();

@@ -35,6 +35,7 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     // Running flat out, each frame is drawn while the next is simulated: every one still reaches the
     // screen, the last included, and the level shows before it is playable.
     EXPECT_NE(log.find("frame times: 90 frames"), std::string::npos) << log;
+    EXPECT_EQ(log.find("went on screen with"), std::string::npos) << "a frame was shown mixed with the next";
     EXPECT_LT(log.find("level on screen"), log.find("level playable on screen")) << log;
     // The save store, opened while the window opened, is the run's durable store and was written.
     EXPECT_NE(log.find("save store: " + (std::filesystem::absolute(dir) / "data" / "save.db").string() +

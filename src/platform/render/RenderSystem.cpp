@@ -213,12 +213,14 @@ void RenderSystem::OnRender(const FrameTime&) {
         return;
     }
     renderer_.EndFrame();
+    ++framesSubmitted_;
 }
 
 void RenderSystem::SubmitHeld() {
     if (!held_) return;
     held_ = false;
     renderer_.EndFrame();
+    ++framesSubmitted_;
 }
 
 }  // namespace eng

@@ -47,7 +47,11 @@ public:
     // records the next frame while the last one is still being drawn and shows that one in between. Only
     // frames after the start-up warm-up are held (the warm-up draws into the window's back buffer).
     void HoldSubmit(bool hold) { holdSubmit_ = hold; }
+    // Whether the next frame would be held if asked (not while the warm-up still runs).
+    bool CanHold() const { return !warming_; }
     void SubmitHeld();
+    // Frames handed to the renderer so far.
+    int FramesSubmitted() const { return framesSubmitted_; }
 
     glm::vec2 ScreenSize() const override;
 
@@ -90,6 +94,7 @@ private:
     bool warming_ = true;  // shader variants and first-use pictures are still being built between frames
     bool holdSubmit_ = false;
     bool held_ = false;  // a frame is recorded and waits for SubmitHeld
+    int framesSubmitted_ = 0;
     RunContext::SlotBinding<RenderSystem> binding_;
 };
 

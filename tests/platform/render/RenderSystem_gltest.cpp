@@ -127,8 +127,10 @@ TEST_F(RenderSystemGlTest, AHeldFrameIsSubmittedOnlyWhenAskedAndWarmUpFramesAreN
     ASSERT_TRUE(held) << "frames are held once the warm-up is over";
     EXPECT_GE(warmUpFrames, 3) << "the warm-up's frames went straight to the renderer";
     EXPECT_EQ(target.renderer->LastFrameStats().meshInstances, meshes - 1) << "still the frame before";
+    EXPECT_EQ(render->FramesSubmitted(), meshes - 1);
     render->SubmitHeld();
     EXPECT_EQ(target.renderer->LastFrameStats().meshInstances, meshes);
+    EXPECT_EQ(render->FramesSubmitted(), meshes);
     render->SubmitHeld();  // nothing held: nothing happens
     EXPECT_EQ(target.renderer->LastFrameStats().meshInstances, meshes);
 
