@@ -346,6 +346,11 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
                             startupTimes + ")");
         }
     };
+    auto showDrawn = [&] {
+        if (!drawnNotShown) return;
+        show(*drawnNotShown);
+        drawnNotShown.reset();
+    };
     while (!options_.frames || frames < *options_.frames) {
         events.clear();
         const bool open = window->PollEvents(events);
@@ -394,16 +399,10 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
         // render system can hold it, recorded); then this one is handed to the driver. Never the other way
         // round: the window's back buffer would show both.
         const bool hold = overlap && drawnNotShown && drawing != nullptr && drawing->CanHold();
-        if (drawnNotShown && !hold) {
-            show(*drawnNotShown);
-            drawnNotShown.reset();
-        }
+        if (!hold) showDrawn();
         if (drawing != nullptr) drawing->HoldSubmit(hold);
         engine.Render();
-        if (drawnNotShown) {
-            show(*drawnNotShown);
-            drawnNotShown.reset();
-        }
+        showDrawn();
         if (drawing != nullptr) drawing->SubmitHeld();
         DrawnFrame drawn{frames};
         // The level is on screen once it is built (a fresh install sees it behind the consent dialog); it
@@ -436,7 +435,7 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
             slept += Clock::now() - before;
         }
     }
-    if (drawnNotShown) show(*drawnNotShown);
+    showDrawn();
     if (!frameMs.empty()) {
         const auto longest = std::max_element(frameMs.begin(), frameMs.end());
         auto medianOf = [](std::vector<float> v) {

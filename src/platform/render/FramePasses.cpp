@@ -52,7 +52,6 @@ void FramePasses::FinishFrame() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    meshViewProjection = viewProjection;
     std::fill(std::begin(meshFrameSet), std::end(meshFrameSet), false);
 
     // Opaque: one instanced call per mesh and material, the nearest calls first.
@@ -116,7 +115,8 @@ bool FramePasses::UseMeshProgram(MeshKind kind) {
     // The frame's camera, light and fog, once a frame in each program that draws.
     meshFrameSet[kind] = true;
     const MeshUniforms& mu = meshUniforms[kind];
-    glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(meshViewProjection));
+    const glm::mat4 viewProjection = projection * view;
+    glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(mu.texture, 0);
     glm::vec3 lightColour = look.light.colour * look.light.intensity;
     glUniform3fv(mu.lightColour, 1, glm::value_ptr(lightColour));

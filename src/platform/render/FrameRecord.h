@@ -60,7 +60,6 @@ struct FrameRecord : RenderResources {
     glm::mat4 view{1.0f}, projection{1.0f};
     glm::vec3 cameraPosition{0.0f};
     std::array<glm::vec4, 6> frustum{};
-    glm::mat4 meshViewProjection{1.0f};
     bool meshFrameSet[kMeshKinds] = {};  // the mesh programs given this frame's uniforms
     SceneLook look;
     std::vector<DrawItem> opaque, transparent;
