@@ -9,6 +9,7 @@
 #include "levelobjects/InteractableObject.h"
 #include "map/MenuWindow.h"
 #include "map/ZaborRoot.h"
+#include "platform/ads/ConsentDialog.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Rigidbody.h"
@@ -105,9 +106,19 @@ bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
     // An advertisement: a player waits for its close button and presses it, never the ad itself.
     if (const auto* ads = dynamic_cast<const eng::LocalAdNetwork*>(eng::AdNetwork::Current());
         ads != nullptr && ads->IsShowingAd()) {
+        // A rewarded ad was asked for to get its reward: the player sits it out until the reward is in.
+        if (ads->AdSecondsLeft() > 0.0f) return false;
         const std::optional<glm::vec2> close = ads->CloseButtonScreenCentre();
         if (!close) return false;
         Tap(out, *close);
+        return true;
+    }
+    // The consent card sits over whatever scene asked for it and takes every pointer until it is answered:
+    // the buttons of the scene under it (a bigger one, often) would never get the tap.
+    if (eng::ConsentDialog::IsShowing()) {
+        const std::optional<glm::vec2> accept = eng::ConsentDialog::AcceptButtonScreenCentre();
+        if (!accept) return false;
+        Tap(out, *accept);
         return true;
     }
     // The rating prompt wants stars before its rate button does anything: pick them like a happy player.

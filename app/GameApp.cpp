@@ -12,12 +12,14 @@
 
 #include "AssetCheck.h"
 #include "Autoplay.h"
+#include "BuildInfo.h"
 #include "GameTypes.h"
 #include "RunReport.h"
 #include "SimulationHash.h"
 #include "gameplay/ArenaAuthoring.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
+#include "platform/analytics/LocalEventLog.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/DataErrors.h"
 #include "platform/assets/SceneFiles.h"
@@ -81,6 +83,14 @@ int GameApp::CheckAssets(const std::filesystem::path& assets) {
     return 0;
 }
 
+void GameApp::LogRunHeader() const {
+    // What a bug report needs to replay the run: the build, the seed, the flags and when it ran.
+    const std::string when = eng::LocalEventLog::UtcText(std::chrono::system_clock::now());
+    eng::Debug::Log(std::string("brawl ") + BRAWL_VERSION + " (" + BuildCommit() + "), seed " +
+                    std::to_string(options_.seed.value_or(0)) + ", started " + when + ", flags: " +
+                    (options_.commandLine.empty() ? std::string("(none)") : options_.commandLine));
+}
+
 int GameApp::Run(const std::string& argv0) {
     RegisterGameTypes();
     const std::filesystem::path assets = FindAssets(options_.assetsDir, argv0);
@@ -90,6 +100,7 @@ int GameApp::Run(const std::string& argv0) {
     // saves (kept in memory, said loudly), never the game.
     const eng::DataFolder::Result folder = eng::DataFolder::Resolve(options_.dataDir);
     if (folder.ok()) eng::Debug::OpenLogFile(eng::DataFolder::LogPath(folder.path));
+    LogRunHeader();
     // Baked font atlases: the one made at build time beside the binary, then the data folder's own.
     {
         std::error_code ec;
@@ -249,7 +260,8 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     std::future<std::unique_ptr<eng::KeyValueStore>> store = std::async(std::launch::async, openStore);
     std::unique_ptr<eng::Window> window = eng::Window::Create(windowOptions);
     if (!window) {
-        std::fprintf(stderr, "brawl: the window could not be opened (see the log); try --headless\n");
+        std::fprintf(stderr, "brawl: the window could not be opened: %s; --headless runs without a window\n",
+                     eng::Window::LastError().c_str());
         return 1;
     }
     eng::Renderer::Options renderOptions;

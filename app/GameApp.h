@@ -30,6 +30,8 @@ public:
 
 private:
     int CheckAssets(const std::filesystem::path& assets);
+    // The first line of the run's log: version and commit, seed, start time, flags.
+    void LogRunHeader() const;
     bool StartFirstScene(eng::Engine& engine);
     // Every run of the game is built the same way; only the window's part differs.
     eng::Runtime::Options RuntimeOptions(std::unique_ptr<eng::KeyValueStore> store) const;

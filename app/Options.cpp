@@ -146,6 +146,10 @@ const std::vector<FlagSpec>& Flags() {
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;
+    for (const std::string& arg : args) {
+        if (!result.options.commandLine.empty()) result.options.commandLine += ' ';
+        result.options.commandLine += arg;
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;

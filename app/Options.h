@@ -27,6 +27,7 @@ struct Options {
     bool fullscreen = false;
     std::optional<int> msaa;    // samples of the 3D scene's framebuffer, 0/2/4 (default: the renderer's)
     std::string generateArena;  // authoring: lay out the boss points of this arena template (--dev)
+    std::string commandLine;    // the flags as given, space-separated (for the log's first line)
 };
 
 struct ParseResult {

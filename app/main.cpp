@@ -31,10 +31,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The run's random source is seeded when the run is built; the seed is logged so a run replays.
+    // The run's random source is seeded when the run is built; the seed opens the log so a run replays.
     const std::uint64_t seed = options.seed ? *options.seed : eng::Random::ClockSeed();
     options.seed = seed;
-    eng::Debug::Log("brawl " BRAWL_VERSION ", seed " + std::to_string(seed));
 
     brawl::GameApp app(options, started);
     return app.Run(argv[0]);

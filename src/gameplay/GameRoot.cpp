@@ -312,8 +312,7 @@ void GameRoot::EndGameExit(ExitDataBase* exitData) {
     auto copy = current != nullptr ? std::static_pointer_cast<MainSceneData>(current->DeepCopy())
                                    : std::make_shared<MainSceneData>();
     if (exit->StartNextLevel) {
-        PlayerData& save = PlayerData::Instance();
-        save.SetCurrentLevel(PlayerData::Incremented(save.CurrentLevel()));
+        PlayerData::Instance().AdvanceLevel();
         if (!copy->LoopLevel) copy->CurrentLevel = PlayerData::Incremented(copy->CurrentLevel);
     }
     mainSceneData_ = copy;
@@ -342,6 +341,7 @@ bool GameRoot::RouteBonusStop() {
     eng::Debug::Log("GameRoot: level " + std::to_string(level) + " is a power-meter stop; opening its scene");
     auto bonus = std::make_shared<PowerMeterData>();
     bonus->LevelData = record;
+    bonus->Level = level;
     CrossScene::Instance().LoadScene("PowerMeter", bonus, false);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "map/ZaborRoot.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelData.h"
@@ -103,6 +104,11 @@ int ZaborRoot::GetLocationFirstLevel(int level) {
     return FloorDiv(level, POINTS_PER_LOCATION) * POINTS_PER_LOCATION;
 }
 
+int ZaborRoot::GetLocationEndLevel(int level) {
+    const long long end = static_cast<long long>(GetLocationFirstLevel(level)) + POINTS_PER_LOCATION;
+    return static_cast<int>(std::min<long long>(end, std::numeric_limits<int>::max()));
+}
+
 int ZaborRoot::GetLocationFirstLevelNormalized(int level, const LevelsSettings* levels) {
     const int count = CountOf(ListOr(levels));
     if (count == 0) return 0;
@@ -156,6 +162,7 @@ ZaborPoint* ZaborRoot::GetLocationPoint(int level, IslandLocation* location) {
 // ---- start and machine --------------------------------------------------------------------------
 
 void ZaborRoot::Start() {
+    PlayerData::Instance().SettlePassedLevel();  // a win paid just before the game closed counts as passed
     level_ = PlayerData::Instance().CurrentLevel();
     stateMachine.reset(new Machine(ZaborState::Default));
     Configure();
@@ -368,7 +375,7 @@ eng::Co ZaborRoot::RunningEntered(int level) {
                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         }
         bool bossLevelAhead = false;
-        for (int next = L; next < GetLocationFirstLevel(L) + POINTS_PER_LOCATION; ++next) {
+        for (int next = L; next < GetLocationEndLevel(L); ++next) {
             const LevelData* record = RecordOf(next);
             if (record != nullptr && !record->IsPowerMeter) bossLevelAhead = true;
         }
@@ -394,7 +401,7 @@ void ZaborRoot::BossFlee(eng::Animator& boss, int level) {
     if (island == nullptr) return;
     std::vector<glm::vec3> path;
     eng::Ref<eng::Transform> destination;
-    for (int next = level; next < GetLocationFirstLevel(level) + POINTS_PER_LOCATION; ++next) {
+    for (int next = level; next < GetLocationEndLevel(level); ++next) {
         ZaborPoint* p = GetLocationPoint(next, island);
         if (p == nullptr || !p->BossPosition) break;
         path.push_back(p->BossPosition->Position());

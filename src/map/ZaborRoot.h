@@ -77,6 +77,8 @@ public:
     // ---- level arithmetic (pure; `levels` defaults to the level list in use) ----
     static const LevelData* GetCurrentLevelData(int level);
     static int GetLocationFirstLevel(int level);
+    // One past the last level of that island, held at the largest level number instead of wrapping.
+    static int GetLocationEndLevel(int level);
     static int GetLocationFirstLevelNormalized(int level, const LevelsSettings* levels = nullptr);
     static int GetPointIndex(int level, const LevelsSettings* levels = nullptr);
     // L opens a new island: the level just won was the last point of the previous one.

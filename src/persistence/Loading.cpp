@@ -6,7 +6,9 @@
 namespace brawl {
 
 void Loading::Awake() {
-    const int level = PlayerData::Instance().CurrentLevel();
+    PlayerData& save = PlayerData::Instance();
+    save.SettlePassedLevel();  // a win paid just before the game closed counts as passed
+    const int level = save.CurrentLevel();
     if (level != 0) {
         CrossScene::Instance().LoadScene("Menu", nullptr, false);
         return;

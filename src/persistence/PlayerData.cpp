@@ -1,6 +1,10 @@
 #include "persistence/PlayerData.h"
 
+#include <functional>
+#include <set>
+
 #include "platform/base/Log.h"
+#include "platform/base/RunContext.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace brawl {
@@ -11,6 +15,39 @@ int PlayerData::SavedInt::Get() const {
 
 bool PlayerData::SavedInt::Set(int value) const {
     return eng::KeyValueStore::Current().SetInt(key, value);
+}
+
+int PlayerData::NonNegative(const SavedInt& key) {
+    const int value = key.Get();
+    if (value >= 0) return value;
+    struct Said {
+        std::set<std::string, std::less<>> keys;
+    };
+    if (eng::RunContext* run = eng::RunContext::Current(); run != nullptr) {
+        if (run->State<Said>().keys.emplace(key.key).second) {
+            eng::Debug::LogError("PlayerData: saved \"" + std::string(key.key) + "\" is " +
+                                 std::to_string(value) + ", which the game never writes; it counts as 0");
+        }
+    }
+    return 0;
+}
+
+bool PlayerData::AdvanceLevel() {
+    const int next = Incremented(CurrentLevel());
+    return eng::KeyValueStore::Current().SetInts({{CurrentLevelKey.key, next}, {WonLevelKey.key, -1}});
+}
+
+bool PlayerData::SaveWin(int coins) {
+    return eng::KeyValueStore::Current().SetInts({{CoinsKey.key, coins}, {WonLevelKey.key, CurrentLevel()}});
+}
+
+bool PlayerData::SettlePassedLevel() {
+    const int won = WonLevelKey.Get();
+    const int level = CurrentLevel();
+    if (won < 0 || won != level) return false;
+    eng::Debug::Log("PlayerData: level " + std::to_string(level) +
+                    " was won and paid before the game closed; it counts as passed");
+    return AdvanceLevel();
 }
 
 PlayerData& PlayerData::Instance() {

@@ -34,6 +34,10 @@ public:
     static constexpr std::string_view PurchasedSkinsKey = "PurchasedSkins";
     static constexpr SavedInt BonusHealthKey{"BonusHealth", 0};
     static constexpr SavedInt UnlockedSkinsByCoinsKey{"skinscoins", 0};
+    // The CurrentLevel whose win has been paid (its coins saved) while the level is not counted as passed
+    // yet; -1 when none. Written with the coins in one change, so a game closed or killed between the
+    // win screen and the next level neither replays the level nor pays it twice (SettlePassedLevel).
+    static constexpr SavedInt WonLevelKey{"WonLevel", -1};
 
     // Keys the tutorial, end of level, ads and rate-us prompt read and write directly.
     static constexpr SavedInt UnderAttackTutorial{"UnderAttackTutorial", 0};  // 1 = completed
@@ -54,12 +58,22 @@ public:
     static PlayerData& Instance();
 
     // Zero-based number of the next level to play; 0 means a fresh install. Grows without bound.
-    int CurrentLevel() const { return CurrentLevelKey.Get(); }
+    // A negative saved value (never written by the game) reads as 0.
+    int CurrentLevel() const { return NonNegative(CurrentLevelKey); }
     bool SetCurrentLevel(int value) { return CurrentLevelKey.Set(value); }
+    // The level is passed: CurrentLevel moves on by one and any paid-win mark is cleared, in one change.
+    bool AdvanceLevel();
+    // A won level's payout: the new coin balance and the mark that CurrentLevel's win is paid, in one
+    // change (see WonLevelKey).
+    bool SaveWin(int coins);
+    // At start-up (the boot rule, the map): a level whose win was paid but never counted as passed (the
+    // game ended in between) is passed now. True when it moved CurrentLevel on.
+    bool SettlePassedLevel();
     // Level attempts started, restarts included.
     int LevelCount() const { return LevelCountKey.Get(); }
     bool SetLevelCount(int value) { return LevelCountKey.Set(value); }
-    int Coins() const { return CoinsKey.Get(); }
+    // A negative saved value (never written by the game) reads as 0.
+    int Coins() const { return NonNegative(CoinsKey); }
     bool SetCoins(int value) { return CoinsKey.Set(value); }
     // Losses in a row; a win resets it.
     int LoseStrick() const { return LoseStrickKey.Get(); }
@@ -93,6 +107,12 @@ public:
     // "," + skinName, so the first addition saves ",name". A name holding a comma would read back as two
     // names and is refused (logged, nothing saved). True once saved.
     bool SetPurchasedSkins(std::string_view skinName);
+
+private:
+    // The saved value, or 0 in place of a negative one (said once per run and key): a count the game
+    // only ever grows must not turn a damaged or hand-edited save into a game that cannot start. The
+    // saved value is left as it is until the game next writes the key.
+    static int NonNegative(const SavedInt& key);
 };
 
 }  // namespace brawl

@@ -3,6 +3,7 @@
 // scene reads it when it starts.
 
 #include <memory>
+#include <optional>
 
 namespace brawl {
 
@@ -35,6 +36,9 @@ public:
 class PowerMeterData : public SceneDataBase {
 public:
     std::shared_ptr<const class LevelData> LevelData;
+    // The level number of that record when the stop is started directly (a chosen level), so its events
+    // and the run report name it; empty (the map's road): the saved "CurrentLevel" is the stop's number.
+    std::optional<int> Level;
 };
 
 }  // namespace brawl

@@ -88,7 +88,7 @@ void ResultWindow::Show(int score, std::function<void()> onClick) {
     // Nearest, halves to even, as every share of coins in the game.
     const int bonus =
         static_cast<int>(std::nearbyint(ScoreCounterCalls::BonusPercent() * static_cast<float>(score)));
-    save.SetCoins(SaturatingAdd(SaturatingAdd(totalCoins, bonus), score));
+    save.SaveWin(SaturatingAdd(SaturatingAdd(totalCoins, bonus), score));
 
     const int shownBonus = SaturatingAdd(bonus, ScoreCounterCalls::BonusScore());
     if (bonusScoreContainer) bonusScoreContainer->SetActive(shownBonus > 0);
@@ -203,7 +203,7 @@ eng::Co ResultWindow::SkinProgress(int currentProgress, int targetProgress, Skin
 
     Close();
     auto keep = [skin] {
-        SkinOwnership::SetPurchasedSkins(skin, SkinOwnership::UnlockType::ingame);
+        SkinOwnership::SetPurchasedSkins(skin, UnlockType::ingame);
         PlayerData::Instance().SetCurrentSkin(skin.Name());
     };
     if (!skinUnlockWindow) {

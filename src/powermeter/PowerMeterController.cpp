@@ -7,6 +7,7 @@
 #include "core/ListExtensions.h"
 #include "gameplay/FlowSeams.h"
 #include "gameplay/LevelBuilder.h"
+#include "gameplay/LevelStats.h"
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
 #include "platform/async/Wait.h"
@@ -23,6 +24,7 @@
 #include "popups/AdsCalls.h"
 #include "popups/ScoreCounterCalls.h"
 #include "powermeter/RewardItemPopup.h"
+#include "services/EventsManager.h"
 #include "skins/SkinOwnership.h"
 
 namespace brawl {
@@ -56,8 +58,11 @@ const PowerMeterSettings& PowerMeterController::settings() const {
 void PowerMeterController::Start() {
     // The record to play: the scene data's, else the first power-meter record of the list (a direct start).
     std::shared_ptr<const LevelData> record;
-    if (auto* bonus = dynamic_cast<PowerMeterData*>(CrossScene::Instance().CurrentData.get()))
+    std::optional<int> chosenLevel;
+    if (auto* bonus = dynamic_cast<PowerMeterData*>(CrossScene::Instance().CurrentData.get())) {
         record = bonus->LevelData;
+        chosenLevel = bonus->Level;
+    }
     if (record == nullptr) {
         if (const LevelsSettings* levels = LevelSettings::Get().Current.get()) {
             for (const auto& level : levels->Levels) {
@@ -78,13 +83,17 @@ void PowerMeterController::Start() {
     SetRewardData();
 
     PlayerData& save = PlayerData::Instance();
-    openedLevel_ = save.CurrentLevel();
+    const int saved = save.CurrentLevel();
+    // A direct start names the record it opened; the saved progress still moves on by one stop.
+    openedLevel_ = chosenLevel.value_or(saved);
     started_ = true;
+    // The stop reports its own numbers at its finish, never those of the fight before it.
+    LevelStats::Reset();
     save.SetLevelCount(save.LevelCount() < INT32_MAX ? save.LevelCount() + 1 : save.LevelCount());
     FlowSeams::LevelStart(LevelBuilder::GetNormalizedLevelId(openedLevel_), save.LevelCount(),
                           LevelBuilder::GetLevelLoop(openedLevel_), LevelBuilder::GetLevelName(openedLevel_));
     // Counted as played at once: leaving at any moment moves the map on.
-    if (openedLevel_ < INT32_MAX) save.SetCurrentLevel(openedLevel_ + 1);
+    save.SetCurrentLevel(PlayerData::Incremented(saved));
     // Seam: SkinController (wearing the saved hat and set) is not built yet; the hero figure keeps its look.
 }
 
@@ -184,15 +193,11 @@ eng::Co PowerMeterController::DoPush(int idx) {
                           : start;
     StartRoutine(DoBulbs(start, end, s.BoardFillTime));
 
-    // Seam: EventsManager.PowerMeter (the "powermeter" analytics event) is not built yet: its log line.
-    std::string rewards;
-    for (std::size_t i = 0; i < PowerMeterRewardItem.size(); ++i) {
-        if (PowerMeterRewardItem[i])
-            rewards += ", reward" + std::to_string(i) + "=" + PowerMeterRewardItem[i]->ToString();
-    }
-    const int level = PlayerData::Instance().CurrentLevel();
-    eng::Debug::Log("SendEvent: powermeter level_number=" + std::to_string(level) + ", level_name=" +
-                    LevelBuilder::GetLevelName(level) + ", stage=" + std::to_string(StageIndex) + rewards);
+    std::vector<std::string> rewards;
+    for (const auto& item : PowerMeterRewardItem) rewards.push_back(item ? item->ToString() : std::string());
+    // The level after the stop's own, as the set-up saved it (for a direct start: after the chosen one).
+    const int level = PlayerData::Incremented(openedLevel_);
+    EventsManager::Instance().PowerMeter(level, LevelBuilder::GetLevelName(level), StageIndex, rewards);
 
     SwitchButtons(StageIndex, 1.0f);
 
@@ -480,7 +485,7 @@ void PowerMeterController::GetCurrentReward(int idx) {
 eng::Co PowerMeterController::GrantItem(int idx) {
     eng::Ref<::brawl::PowerMeterRewardItem> item = PowerMeterRewardItem[static_cast<std::size_t>(idx)];
     const bool hat = item->ItemType == PowerMeterRewardType::Hat;
-    SkinOwnership::SetPurchasedSkins(item->SkinData, SkinOwnership::UnlockType::powermeter);
+    SkinOwnership::SetPurchasedSkins(item->SkinData, UnlockType::powermeter);
     if (hat && ButtonsGroup) eng::Tweens::Fade(*ButtonsGroup, 0.0f, 0.3f);
     if (RewardPopup) {
         auto content = std::make_shared<RewardItemContent>();

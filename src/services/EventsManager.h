@@ -9,16 +9,15 @@
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/base/EnumNames.h"
+#include "skins/SkinUnlockType.h"
 
 namespace brawl {
 
-// Enumerations whose member names are the strings sent.
+// Enumerations whose member names are the strings sent (SkinType and UnlockType come with the skins).
 BRAWL_ENUM(AdType, interstitial, rewarded);
 BRAWL_ENUM(AdResult, success, not_available);
 BRAWL_ENUM(StartAdResult, start, cancel);
 BRAWL_ENUM(AdWatchResult, watched, clicked, canceled);
-BRAWL_ENUM(SkinType, fullbody, head);
-BRAWL_ENUM(UnlockType, random_ads, coins, random_coins, powermeter, hat_keep, ingame);
 BRAWL_ENUM(RateUsReason, new_version, new_player);
 
 class EventsManager {

@@ -11,8 +11,10 @@
 #include "platform/base/Log.h"
 #include "services/Ads.h"
 #include "services/AdsSettings.h"
+#include "services/EventsManager.h"
 #include "services/LvlEvents.h"
 #include "services/SDKObject.h"
+#include "skins/SkinOwnership.h"
 
 namespace brawl {
 
@@ -29,6 +31,9 @@ void RegisterServicesTypes() {
 }
 
 void InstallServiceHooks() {
+    SkinOwnership::reportUnlock = [](SkinType type, const std::string& name, UnlockType how) {
+        EventsManager::Instance().SkinUnlock(type, name, how);
+    };
     FlowSeams::isConsentAccepted = [] {
         Ads* ads = Ads::Instance();
         return ads == nullptr || ads->IsAccepted();

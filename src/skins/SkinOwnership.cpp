@@ -6,25 +6,6 @@
 #include "platform/base/Log.h"
 
 namespace brawl::SkinOwnership {
-namespace {
-
-const char* TypeName(UnlockType type) {
-    switch (type) {
-        case UnlockType::coins:
-            return "coins";
-        case UnlockType::ads:
-            return "ads";
-        case UnlockType::ingame:
-            return "ingame";
-        case UnlockType::hat_keep:
-            return "hat_keep";
-        case UnlockType::powermeter:
-            return "powermeter";
-    }
-    return "ingame";
-}
-
-}  // namespace
 
 std::vector<std::string> GetPurchasedSkins() {
     return PlayerData::Instance().GetPurchasedSkins();
@@ -36,6 +17,10 @@ bool IsSkinPurchased(std::string_view name) {
     return std::find(owned.begin(), owned.end(), name) != owned.end();
 }
 
+SkinType TypeOf(const SkinsData::SkinData& skin) {
+    return skin.Slot == SkinsData::SkinSlot::Set ? SkinType::fullbody : SkinType::head;
+}
+
 bool SetPurchasedSkins(const SkinsData::SkinData& skin, UnlockType type) {
     const std::string name = skin.Name();
     if (name.empty()) {
@@ -43,8 +28,12 @@ bool SetPurchasedSkins(const SkinsData::SkinData& skin, UnlockType type) {
         return false;
     }
     if (!PlayerData::Instance().SetPurchasedSkins(name)) return false;
-    // Seam: EventsManager (analytics) reports "skin_unlock"; until it lands only the log line is written.
-    eng::Debug::Log(std::string("skin unlocked: ") + name + " (" + TypeName(type) + ")");
+    if (reportUnlock) {
+        reportUnlock(TypeOf(skin), name, type);
+    } else {
+        eng::Debug::Log("skin unlocked: " + name + " (" + std::string(eng::EnumName(type)) +
+                        "); no analytics in this run");
+    }
     return true;
 }
 

@@ -63,8 +63,7 @@ std::string LocalEventLog::EventLine(const std::string& name, const AnalyticsPar
 
 void LocalEventLog::ReportEvent(const std::string& name, const AnalyticsParams& parameters) {
     buffer_.push_back(EventLine(name, parameters, clock_()));
-    if (buffer_.size() < options_.maxBufferedEvents) return;
-    if (Write()) return;
+    if (Write() || buffer_.size() <= options_.maxBufferedEvents) return;
     // The disk keeps refusing: keep the newest events, never an endless buffer.
     const std::size_t excess = buffer_.size() - options_.maxBufferedEvents + 1;
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(excess));

@@ -2,11 +2,12 @@
 // The desktop analytics transport: each event becomes one JSON object on one line of events.jsonl in the
 // data folder, {"event": name, "params": {key: value, ... in order}, "time": UTC wall clock}.
 //
-// Events are buffered and written together when the game asks to send now, when the buffer is full and
-// when the log is closed (at exit), so a frame never waits on the disk for an ordinary event. Before a
-// write would take the file past its size limit the file is renamed to events.1.jsonl (replacing the
-// older one), so the log keeps at most two files' worth. A failed write keeps the events buffered for
-// the next try (up to the buffer's limit; beyond it the oldest are dropped, and the log says how many).
+// Each event is appended to the file as it is reported, so a game swiped away or killed between two
+// levels keeps every event it sent (an event is a line of a few hundred bytes, a few a second at most).
+// "Send now" has nothing left to do unless writes failed. Before a write would take the file past its
+// size limit the file is renamed to events.1.jsonl (replacing the older one), so the log keeps at most
+// two files' worth. A failed write keeps the events buffered for the next try (up to the buffer's limit;
+// beyond it the oldest are dropped, and the log says how many).
 
 #include <chrono>
 #include <cstddef>
@@ -23,7 +24,7 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     struct Options {
         std::size_t maxFileBytes = 1024 * 1024;  // bytes before the file is rotated, default 1 MiB
-        std::size_t maxBufferedEvents = 64;      // events kept before a write is forced, default 64
+        std::size_t maxBufferedEvents = 64;      // events kept while the file cannot be written, default 64
     };
 
     // `folder` is the data folder; an empty clock means the system clock.
@@ -38,7 +39,7 @@ public:
     std::string RotatedPath() const;
     std::size_t BufferedCount() const { return buffer_.size(); }
 
-    // One event as its line (no line end): what ReportEvent buffers.
+    // One event as its line (no line end): what ReportEvent appends.
     static std::string EventLine(const std::string& name, const AnalyticsParams& parameters,
                                  std::chrono::system_clock::time_point when);
     // "2026-12-24T19:05:54.123Z".

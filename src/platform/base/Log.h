@@ -1,6 +1,7 @@
 #pragma once
 // The one debug log of the game: plain lines to stderr and, once opened, to a log file.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,14 @@ public:
     // Same, prefixed with "ERROR: " so it stands out in the file.
     static void LogError(std::string_view line);
 
-    // Appends every later line to this file as well; returns false (and logs why) if it cannot be opened.
-    static bool OpenLogFile(const std::string& path);
+    // Appends every later line to this file as well, each led by the seconds since the process started
+    // ("[   12.345] "). Once the file holds `maxBytes` it is renamed to RotatedLogPath (replacing the older
+    // one) and a new one begun, also at opening, so the log keeps at most two files' worth. Returns false
+    // (and logs why) if it cannot be opened.
+    static constexpr std::size_t DefaultMaxFileBytes = 1024 * 1024;  // bytes, default 1 MiB
+    static bool OpenLogFile(const std::string& path, std::size_t maxBytes = DefaultMaxFileBytes);
+    // "brawl.log" -> "brawl.1.log".
+    static std::string RotatedLogPath(const std::string& path);
     static void CloseLogFile();
 
     // Silences stderr (the file still gets every line); tests use it to keep their output readable.

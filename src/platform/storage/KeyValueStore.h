@@ -14,9 +14,11 @@
 // One store is the process's current store, the one the game's saved data reads and writes. Start-up
 // installs it; tests install their own on a temporary folder. Main thread only.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace eng {
 
@@ -32,6 +34,15 @@ public:
     // list kept as text can grow without a separate read whose failure would turn into an overwrite.
     // Fails, changing nothing, when the key holds an integer.
     virtual bool AppendString(std::string_view key, std::string_view suffix) = 0;
+    // Sets several integers as one change: after a crash or power loss either all of them are saved or
+    // none is. True once all are committed. (This fallback, for stores with nothing to lose, sets them
+    // one by one.)
+    using IntValue = std::pair<std::string_view, int>;
+    virtual bool SetInts(std::initializer_list<IntValue> values) {
+        bool ok = true;
+        for (const auto& [key, value] : values) ok = SetInt(key, value) && ok;
+        return ok;
+    }
     // True when the key holds a value of either kind.
     virtual bool HasKey(std::string_view key) = 0;
     // Removing a missing key succeeds.

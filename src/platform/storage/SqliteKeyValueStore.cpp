@@ -605,6 +605,52 @@ bool SqliteKeyValueStore::SetInt(std::string_view key, int value) {
     return Write(key, &wide, {});
 }
 
+bool SqliteKeyValueStore::SetInts(std::initializer_list<IntValue> values) {
+    auto queueAll = [&](const char* why) {
+        for (const auto& [key, value] : values) Queue(key, Pending{Pending::Op::Integer, value, {}}, why);
+    };
+    // The queue is written in one transaction, so values that wait there still land together.
+    if (!writable) {
+        queueAll("cannot be written");
+        return false;
+    }
+    RetryPending(false);
+    if (!writeStatement || values.size() == 0) return writeStatement != nullptr;
+    const int begin = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (IsBusy(begin)) {
+        queueAll("is held by another process");
+        return false;
+    }
+    if (begin != SQLITE_OK) {
+        LogFailure("write", values.begin()->first);
+        return false;
+    }
+    int rc = SQLITE_OK;
+    std::string_view failed;
+    for (const auto& [key, value] : values) {
+        StatementReset reset{writeStatement};
+        rc = BindText(writeStatement, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(writeStatement, 2, value);
+        if (rc == SQLITE_OK) rc = sqlite3_step(writeStatement);
+        if (rc != SQLITE_DONE) {
+            failed = key;
+            break;
+        }
+    }
+    if (rc == SQLITE_DONE) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        for (const auto& [key, value] : values) {
+            pending.erase(std::string(key));
+            mismatchLogged.erase(std::string(key));
+        }
+        return true;
+    }
+    if (!IsBusy(rc)) LogFailure("write", failed.empty() ? values.begin()->first : failed);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (IsBusy(rc)) queueAll("is held by another process");
+    return false;
+}
+
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
     std::string value;
     return Read(key, Kind::Text, nullptr, &value) ? value : std::string(defaultValue);

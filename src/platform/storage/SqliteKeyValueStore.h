@@ -53,6 +53,7 @@ public:
 
     int GetInt(std::string_view key, int defaultValue = 0) override;
     bool SetInt(std::string_view key, int value) override;
+    bool SetInts(std::initializer_list<IntValue> values) override;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
     bool SetString(std::string_view key, std::string_view value) override;
     bool AppendString(std::string_view key, std::string_view suffix) override;

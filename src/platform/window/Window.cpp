@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -305,10 +306,38 @@ Window::VideoSession::~VideoSession() {
     if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+
+std::string& LastCreateError() {
+    static std::string error;
+    return error;
+}
+
+// Fails Create with `why`, logged and kept for LastError.
+std::nullptr_t CreateFailed(std::string why) {
+    Debug::LogError("Window: " + why);
+    LastCreateError() = std::move(why);
+    return nullptr;
+}
+
+}  // namespace
+
+std::string Window::LastError() {
+    return LastCreateError();
+}
+
 std::unique_ptr<Window> Window::Create(const Options& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Debug::LogError(std::string("Window: SDL video init failed: ") + SDL_GetError());
-        return nullptr;
+    LastCreateError().clear();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return CreateFailed(std::string("SDL video init failed: ") + SDL_GetError());
+    // With no display reachable SDL falls back to drivers that draw into memory only.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return CreateFailed(std::string("no display to open a window on (SDL's only video driver here is '") +
+                            driver + "'; DISPLAY and WAYLAND_DISPLAY reach no screen)");
     }
     auto impl = std::make_unique<Impl>();
     impl->api = options.api;
@@ -344,21 +373,15 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(options.width, 1), std::max(options.height, 1), flags);
-    if (!impl->window) {
-        Debug::LogError(std::string("Window: could not open the window: ") + SDL_GetError());
-        return nullptr;
-    }
+    if (!impl->window) return CreateFailed(std::string("could not open the window: ") + SDL_GetError());
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        Debug::LogError(std::string("Window: could not create the ") +
-                        (options.api == Api::GLES30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-                        " context: " + SDL_GetError());
-        return nullptr;
+        return CreateFailed(std::string("could not create the ") +
+                            (options.api == Api::GLES30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                            " context: " + SDL_GetError());
     }
-    if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0) {
-        Debug::LogError(std::string("Window: could not make the GL context current: ") + SDL_GetError());
-        return nullptr;
-    }
+    if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
+        return CreateFailed(std::string("could not make the GL context current: ") + SDL_GetError());
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         // Not an error: Xvfb and some drivers refuse; the game's frame pacing still holds the rate.
         Debug::Log(std::string("Window: vsync unavailable (") + SDL_GetError() + ")");

@@ -34,8 +34,13 @@ public:
         Api api = Api::DesktopGL33;
     };
 
-    // Opens the window and makes its context current; null (with the reason logged) on failure.
+    // Opens the window and makes its context current; null (with the reason logged) on failure. A video
+    // system with no screen behind it (SDL's offscreen or dummy driver, taken when no display can be
+    // reached) is a failure too, unless SDL_VIDEODRIVER asked for it: a window nobody can see is not what
+    // a player starting the game wants.
     static std::unique_ptr<Window> Create(const Options& options);
+    // Why the last Create failed, in one sentence; "" after a success.
+    static std::string LastError();
 
     // Holds the desktop video system started for as long as it lives. A program that starts worker
     // threads while its window opens creates one of these first: on X11 the video start-up reads the

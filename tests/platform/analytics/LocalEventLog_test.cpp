@@ -46,33 +46,21 @@ TEST_F(LocalEventLogTest, AnEventIsOneLineWithItsParametersInOrderAndTheUtcTime)
         R"("time":"2026-12-24T21:05:54.123Z"})");
 }
 
-TEST_F(LocalEventLogTest, EventsWaitInTheBufferUntilSentAndTheRestAreWrittenAtClose) {
-    {
-        LocalEventLog log(dir.string(), {}, FixedClock());
-        log.ReportEvent("a", {{"k", 1}});
-        log.ReportEvent("b", {});
-        EXPECT_FALSE(std::filesystem::exists(log.Path())) << "nothing on disk before a send";
-        log.SendBufferedEvents();
-        EXPECT_EQ(Lines(log.Path()).size(), 2u);
-        EXPECT_EQ(log.BufferedCount(), 0u);
-        log.ReportEvent("c", {{"text", std::string("line\nbreak")}});
-        EXPECT_EQ(Lines(log.Path()).size(), 2u);
-    }
-    const auto lines = Lines((dir / "events.jsonl").string());
-    ASSERT_EQ(lines.size(), 3u) << "the close wrote the last one";
+TEST_F(LocalEventLogTest, EachEventIsOnDiskAsSoonAsItIsReported) {
+    // A game killed right after an event (swiped away during an interstitial) must not lose it: nothing
+    // may wait for a later send or for the close.
+    LocalEventLog log(dir.string(), {}, FixedClock());
+    log.ReportEvent("a", {{"k", 1}});
+    EXPECT_EQ(Lines(log.Path()).size(), 1u);
+    log.ReportEvent("b", {});
+    log.ReportEvent("c", {{"text", std::string("line\nbreak")}});
+    const auto lines = Lines(log.Path());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(log.BufferedCount(), 0u);
     EXPECT_NE(lines[0].find(R"("event":"a")"), std::string::npos);
     EXPECT_NE(lines[2].find(R"("text":"line\nbreak")"), std::string::npos);
-}
-
-TEST_F(LocalEventLogTest, AFullBufferIsWrittenWithoutBeingAsked) {
-    LocalEventLog::Options options;
-    options.maxBufferedEvents = 3;
-    LocalEventLog log(dir.string(), options, FixedClock());
-    log.ReportEvent("1", {});
-    log.ReportEvent("2", {});
-    EXPECT_FALSE(std::filesystem::exists(log.Path()));
-    log.ReportEvent("3", {});
-    EXPECT_EQ(Lines(log.Path()).size(), 3u);
+    log.SendBufferedEvents();
+    EXPECT_EQ(Lines(log.Path()).size(), 3u) << "a send writes nothing twice";
 }
 
 TEST_F(LocalEventLogTest, TheFileIsRotatedBeforeItWouldPassItsLimitSoTheLogStaysBounded) {
