@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/GameBinary.h"
 
 namespace {
 
-int RunGame(const std::string& args) {
-    const std::string cmd = std::string(BRAWL_GAME_BINARY) + " " + args + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::Field;
+using test_support::ReadFile;
+using test_support::RunGame;
 
 TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
     const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_test";
@@ -39,19 +36,6 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
     EXPECT_EQ(RunGame("--generate-arena ArenaMeadow --assets " + broken.string()), 2)
         << "authoring needs --dev";
     EXPECT_EQ(RunGame("--headless --frames 20 --level 3 --data-dir " + (dir / "data").string()), 0);
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Field(const std::string& json, const std::string& key) {
-    const std::string tag = "\"" + key + "\":";
-    const std::size_t at = json.find(tag);
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + tag.size();
-    return json.substr(from, json.find_first_of(",}", from) - from);
 }
 
 // A bot-played run is the same run every time: two runs with one seed end in the same simulation

@@ -1,0 +1,152 @@
+// The binary end to end against its own save: a game that ends at any moment between a win and the next
+// level neither replays the won level nor pays it twice, saved values the game never writes start it
+// at a sane level, and a bonus record started directly plays to its end by itself.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/GameBinary.h"
+
+#include "platform/storage/SqliteKeyValueStore.h"
+
+namespace {
+
+using test_support::Field;
+using test_support::ReadFile;
+using test_support::RunGame;
+
+namespace fs = std::filesystem;
+
+struct Saved {
+    int coins = 0;
+    int currentLevel = 0;
+    int wonLevel = -1;
+};
+
+Saved ReadSave(const fs::path& folder) {
+    auto store = eng::SqliteKeyValueStore::Open(folder.string());
+    return {store->GetInt("Coins", 0), store->GetInt("CurrentLevel", 0), store->GetInt("WonLevel", -1)};
+}
+
+fs::path FreshFolder(const std::string& name) {
+    const fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Level 0 pays 50 coins and level 1 60 (their designer rewards, with no coin pickups on the way).
+constexpr int kLevel0Reward = 50;
+
+TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOnceAndMovesOn) {
+    // The first run is cut at a frame in the stretch from the end of level 0 (its win screen counting
+    // up, the interstitial after it, the map, Play) into level 1; a second run starts from that save.
+    int cutsInsideTheWindow = 0;  // the win paid, the level not yet counted as passed
+    // With this seed the bot wins level 0 at about frame 300 and starts level 1 after frame 450: every
+    // few frames through the win screen, then wider steps on into level 1.
+    std::vector<int> cuts;
+    for (int cut = 280; cut <= 380; cut += 6) cuts.push_back(cut);
+    for (int cut = 400; cut <= 700; cut += 60) cuts.push_back(cut);
+    for (const int cut : cuts) {
+        SCOPED_TRACE("first run cut after " + std::to_string(cut) + " frames");
+        const fs::path dir = FreshFolder("saved_progress_cut");
+        const std::string data = " --data-dir " + (dir / "data").string();
+        ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 5 --frames " + std::to_string(cut) + data),
+                  0);
+        const Saved afterCut = ReadSave(dir / "data");
+        ASSERT_TRUE(afterCut.coins == 0 || afterCut.coins == kLevel0Reward) << afterCut.coins;
+        const bool paid = afterCut.coins == kLevel0Reward;
+        if (paid && afterCut.currentLevel == 0) {
+            ++cutsInsideTheWindow;
+            EXPECT_EQ(afterCut.wonLevel, 0) << "the coins were saved without the mark that they are paid";
+        }
+
+        const fs::path report = dir / "r.json";
+        ASSERT_EQ(RunGame("--headless --autoplay --levels 1 --seed 6 --report " + report.string() + data), 0);
+        const std::string text = ReadFile(report);
+        EXPECT_EQ(Field(text, "level"), paid ? "1" : "0")
+            << (paid ? "a paid win was played again: " : "an unpaid win was skipped: ") << text;
+        EXPECT_EQ(Field(text, "outcome"), "\"win\"") << text;
+        const int gained = std::atoi(Field(text, "coinsGained").c_str());
+        const Saved end = ReadSave(dir / "data");
+        EXPECT_EQ(end.coins, afterCut.coins + gained) << "coins lost or paid twice";
+        EXPECT_EQ(end.coins, kLevel0Reward + (paid ? gained : 0)) << "level 0 is paid exactly once";
+    }
+    EXPECT_GE(cutsInsideTheWindow, 3) << "no cut fell between the payment and the next level";
+}
+
+TEST(SavedProgressTest, ThreeOneLevelRunsFromOneFolderPlayLevelsZeroOneAndTwo) {
+    const fs::path dir = FreshFolder("saved_progress_three_runs");
+    const std::string data = " --data-dir " + (dir / "data").string();
+    int paid = 0;
+    for (int run = 0; run < 3; ++run) {
+        const fs::path report = dir / ("r" + std::to_string(run) + ".json");
+        ASSERT_EQ(RunGame("--headless --autoplay --levels 1 --seed " + std::to_string(run + 1) +
+                          " --report " + report.string() + data),
+                  0);
+        const std::string text = ReadFile(report);
+        EXPECT_EQ(Field(text, "level"), std::to_string(run)) << text;
+        EXPECT_EQ(Field(text, "outcome"), "\"win\"") << text;
+        paid += std::atoi(Field(text, "coinsGained").c_str());
+    }
+    EXPECT_EQ(ReadSave(dir / "data").coins, paid);
+}
+
+TEST(SavedProgressTest, SavedValuesTheGameNeverWritesStartItAtASaneLevel) {
+    struct Case {
+        const char* what;
+        int currentLevel;
+        int coins;
+        const char* firstLevel;  // what the report names
+    };
+    const Case cases[] = {
+        {"a negative level and coin balance", -5, -7, "0"},
+        {"a level number at the top of the range", INT_MAX - 1, 10, "2147483646"},
+        {"the largest level number", INT_MAX, 10, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = FreshFolder("saved_progress_bounds");
+        fs::create_directories(dir / "data");
+        {
+            auto store = eng::SqliteKeyValueStore::Open((dir / "data").string());
+            ASSERT_TRUE(store->SetInt("CurrentLevel", c.currentLevel));
+            ASSERT_TRUE(store->SetInt("Coins", c.coins));
+            ASSERT_TRUE(store->SetInt("accepted", 1));
+        }
+        const fs::path report = dir / "r.json";
+        ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 3 --report " + report.string() +
+                          " --data-dir " + (dir / "data").string()),
+                  0)
+            << "the save's values must not stop the game as bad data (or overflow under the sanitizers)";
+        const std::string text = ReadFile(report);
+        EXPECT_EQ(Field(text, "outcome"), "\"done\"") << text;
+        EXPECT_EQ(Field(text, "level"), c.firstLevel) << text;
+        EXPECT_GE(ReadSave(dir / "data").coins, 0) << text;
+    }
+}
+
+TEST(SavedProgressTest, ADirectStartOnABonusRecordFromAFreshSavePlaysItToItsEndAndNamesIt) {
+    const fs::path dir = FreshFolder("saved_progress_bonus");
+    const fs::path report = dir / "r.json";
+    // Level 4 is the first bonus record; a fresh save also asks for consent first, in the bonus scene.
+    ASSERT_EQ(RunGame("--headless --autoplay --level 4 --seed 2 --report " + report.string() +
+                      " --data-dir " + (dir / "data").string()),
+              0);
+    const std::string text = ReadFile(report);
+    EXPECT_EQ(Field(text, "outcome"), "\"done\"") << text;
+    EXPECT_EQ(Field(text, "level"), "4") << text;
+    const std::string events = ReadFile(dir / "data" / "events.jsonl");
+    EXPECT_NE(events.find(R"("event":"level_finish","params":{"level_number":5,)"), std::string::npos)
+        << events;
+    EXPECT_NE(events.find(R"("level_name":"Level_05")"), std::string::npos) << events;
+    EXPECT_EQ(events.find(R"("level_name":"Level_01")"), std::string::npos) << events;
+}
+
+}  // namespace
