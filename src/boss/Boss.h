@@ -57,6 +57,8 @@ public:
     void Start() override;
 
     void Fire(BossTrigger trigger) override;
+
+    eng::Transform* AimPoint() const override { return HitPoint.Get(); }
     void SetBossSettings(const BossSettings& settings) override;
     const BossSettings& GetBossSettings() const { return settings_; }
     // Current hit points (the boss bar holds them).

@@ -17,6 +17,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
 #include "player/Player.h"
+#include "player/PlayerBulletSettings.h"
 
 namespace brawl {
 
@@ -43,8 +44,9 @@ void Bullet::Awake() {
         interactables_.emplace_back(part);
         part->Throw();
         eng::Ref<eng::GameObject> trail;
-        if (Trail)
-            trail = eng::Instantiate(*Trail.asset, part->transform().Position(),
+        const eng::TemplateRef<>& trailTemplate = Trail ? Trail : PlayerBulletSettings::Get().Trail;
+        if (trailTemplate)
+            trail = eng::Instantiate(*trailTemplate.asset, part->transform().Position(),
                                      glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &part->transform());
         trails_.emplace_back(part, trail);
     }

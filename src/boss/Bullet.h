@@ -30,8 +30,8 @@ public:
 
     eng::Ref<::brawl::DestroyableObject> DestroyableObject;  // the compound holding the parts together
     glm::vec3 AdditionalAim{0.0f};                           // added to the target point, default (0, 0, 0)
-    // Seam: the trail of flying scenery is PlayerBulletSettings.Trail, which lands with the hero's throws
-    // (GameSettings.PlayerBulletSettings); until then a bullet template names its trail here.
+    // The trail behind each flying part; default none, which takes the thrown objects' own trail
+    // (GameSettings.PlayerBulletSettings.Trail), so hurled and thrown scenery look alike.
     eng::TemplateRef<> Trail;
 
     // The boss that made this bullet: a dead boss's bullets do no harm. Set by the charge.

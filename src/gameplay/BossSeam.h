@@ -28,6 +28,8 @@ public:
     eng::Ref<eng::Transform> LookAt;
 
     virtual void Fire(BossTrigger trigger) = 0;
+    // What throws aim at (the boss's HitPoint); null when the boss has none.
+    virtual eng::Transform* AimPoint() const { return nullptr; }
     // The fight values of the level, given once at spawn.
     virtual void SetBossSettings(const BossSettings& settings) = 0;
 

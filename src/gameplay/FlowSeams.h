@@ -1,15 +1,17 @@
 #pragma once
-// The calls the gameplay flow makes into parts of the game that are not built yet. Each is one narrow
-// hook with the least harmful default; the part that arrives installs its hook (or replaces the call),
-// and tests install stand-ins. Listed by the missing type:
-//   Ads                consent wait            installed by services (InstallServiceHooks); default: accepted
-//   RevivePopup        the revive offer        default: refused at once (as an offer with no ad ready)
-//   LvlEvents          level start / finish    installed by services (InstallServiceHooks); default: a log
-//   line ScoreCounter       coin total on the HUD   installed by the HUD's ScoreCounter when it is made
-//   CinemaController   camera framing          default: nothing
-//   TransformUI        marker over a node      default: nothing (the marker stays where it was made)
-//   HatKeepWindow      developer H key         default: a log line
-//   Boost              skin boosts             the player's Boost derives from BoostSeam below
+// The calls the gameplay flow makes into folders that build on it and so cannot be named from here. Each
+// is one narrow per-run hook with the least harmful default; whoever provides it installs it, and tests
+// install stand-ins. By provider:
+//   Ads (services)             consent wait           InstallServiceHooks; default: accepted
+//   RevivePopup (popups)       the revive offer       the scene's RevivePopup when no hook is set; with
+//                                                     neither: refused at once (as an offer with no ad)
+//   LvlEvents (services)       level start / finish   InstallServiceHooks; default: a log line
+//   ScoreCounter (hud)         coin total on the HUD  the HUD's ScoreCounter when it is made
+//   CinemaController (camera)  camera framing         the app's InstallFlowHooks; default: nothing
+//   TransformUI (hud)          marker over a node     the app's InstallFlowHooks; default: nothing (the
+//                                                     marker stays where it was made)
+//   HatKeepWindow              developer H key        seam: the window is not built yet; default: a log line
+//   Boost (player)             skin boosts            the player's Boost derives from BoostSeam below
 
 #include <functional>
 #include <string>
@@ -33,7 +35,7 @@ public:
     virtual void Apply() = 0;
 };
 
-// Hooks into the parts not built yet (see the top of this file).
+// The flow's hooks into the folders above it (see the top of this file).
 class FlowSeams {
 public:
     using Callback = std::function<void()>;

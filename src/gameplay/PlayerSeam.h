@@ -1,9 +1,7 @@
 #pragma once
-// What the gameplay flow asks of the hero.
-//
-// Seam: Player (the hero's state machine, movement, damage and favor mode) is not built yet. The real
-// Player component derives from PlayerSeam (or PlayerSeam becomes an alias of it); until then the level
-// builder spawns whatever component of this kind the player template carries, and tests use stand-ins.
+// What the gameplay flow asks of the hero. The flow's folder cannot name the player's (the player builds
+// on the flow), so the hero's Player derives from this; the level builder spawns whatever component of
+// this kind the player template carries, and tests use stand-ins.
 
 #include <string>
 

@@ -42,8 +42,8 @@ constexpr float kReleaseWithoutAnimation = 1.0f;
 constexpr glm::quat kUnrotated{1.0f, 0.0f, 0.0f, 0.0f};
 
 // Whether a boss bullet rides on this object or a parent: those cannot be grabbed out of the air.
-// Seam: Bullet (the boss's bullet) is not a type the hero can see yet; it is recognised by the name it
-// is registered under.
+// The boss's folder builds on the hero's, never the other way, so the boss's Bullet is recognised by the
+// name its component is registered under.
 bool CarriesBossBullet(const eng::GameObject& object) {
     for (const eng::Transform* t = &object.transform(); t != nullptr; t = t->Parent()) {
         for (const auto& c : t->gameObject().Components()) {
@@ -715,8 +715,8 @@ void Player::DeadEntered() {
 void Player::CopyHatToRagdoll(RagdollController& doll) {
     eng::Transform* hat = HatSlot();
     if (hat == nullptr) return;
-    // Seam: BoneAttacher (a node following a bone after all updates) is not built yet. The copy is
-    // parented to the ragdoll bone named like the hat's own bone instead, which follows it the same way.
+    // The copy is parented to the ragdoll bone named like the hat's own bone, so it follows that bone with
+    // no attacher to keep up.
     eng::Transform* bone = nullptr;
     if (doll.Bone && hat->Parent() != nullptr) {
         const auto index = IndexByName(*doll.Bone);

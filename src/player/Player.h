@@ -167,8 +167,7 @@ public:
 
     static void DeclareFields(eng::Fields<Player>& f);
 
-    // The yaw of the camera, degrees. Seam: CameraController (the game's camera rig) is not built yet;
-    // the node of the camera that draws stands in for it, 0 without a camera.
+    // The yaw of the camera that draws (where the camera rig puts it), degrees; 0 without a camera.
     static float CameraYaw();
 
 private:

@@ -80,11 +80,13 @@ std::vector<eng::Collider*> PlayerBullet::OwnColliders() const {
 }
 
 bool PlayerBullet::FindTarget(glm::vec3& target) {
-    // Seam: Boss.HitPoint (the boss's aim node) is not on today's BossSeam; the boss template's child
-    // named "HitPoint" stands in, else a point at chest height over the boss.
+    // The boss's aim node; a boss template without one set aims at its child named "HitPoint", else at
+    // a point at chest height over the boss.
     BossSeam* boss = eng::FindObjectOfType<BossSeam>();
     if (boss == nullptr) return false;
-    if (eng::Transform* hitPoint = FindHitPoint(boss->transform())) {
+    eng::Transform* hitPoint = boss->AimPoint();
+    if (hitPoint == nullptr) hitPoint = FindHitPoint(boss->transform());
+    if (hitPoint != nullptr) {
         target = hitPoint->Position();
     } else {
         target = boss->transform().Position() + glm::vec3(0.0f, kBossChestHeight, 0.0f);
