@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -76,6 +78,24 @@ TEST(GameAppTest, ABotRunFromAFreshSaveGoesThroughTheMapBetweenLevels) {
     EXPECT_EQ(Field(text, "levelsPlayed"), "3") << text;
     EXPECT_EQ(Field(text, "mapVisits"), "2") << "the map comes after level 0 and after level 1: " << text;
     EXPECT_EQ(Field(text, "level"), "0") << text;
+}
+
+// Started where no display can be reached, the game does not run on unseen: one line says what failed
+// and what runs without a window, and the exit status says it failed.
+TEST(GameAppTest, WithNoDisplayTheGameSaysSoInOneLineAndFails) {
+    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_nodisplay_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path err = dir / "stderr.txt";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                            std::string(BRAWL_GAME_BINARY) + " --frames 5 --data-dir " +
+                            (dir / "data").string() + " >/dev/null 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string text = ReadFile(err);
+    EXPECT_NE(text.find("brawl: the window could not be opened: no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("--headless runs without a window"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -469,6 +469,28 @@ TEST_F(SaveFolder, ASaveHeldByAnotherProcessQueuesTheLastValueOfEachKeyAndFlushe
     EXPECT_EQ(reopened->GetString("PurchasedSkins"), ",Cap,Crown");
 }
 
+TEST_F(SaveFolder, IntegersSetTogetherLandTogetherOrWaitTogether) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInts({{"Coins", 50}, {"WonLevel", 0}}));
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("Coins"), 50);
+    EXPECT_EQ(store->GetInt("WonLevel", -1), 0);
+
+    auto other = std::make_unique<OtherConnection>(SavePath());
+    ASSERT_EQ(other->Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(store->SetInts({{"Coins", 110}, {"WonLevel", 1}})) << "held: not on disk yet";
+    EXPECT_EQ(store->GetInt("Coins"), 110) << "the game reads what it set";
+    EXPECT_EQ(store->GetInt("WonLevel", -1), 1);
+    EXPECT_EQ(store->PendingCount(), 2u) << "both wait, so both are written in the same transaction";
+    other.reset();
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("Coins"), 110);
+    EXPECT_EQ(reopened->GetInt("WonLevel", -1), 1);
+}
+
 TEST_F(SaveFolder, QueuedValuesAreWrittenWhenTheStoreCloses) {
     auto store = Open();
     {
