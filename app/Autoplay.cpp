@@ -157,10 +157,20 @@ bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
     return true;
 }
 
+namespace {
+
+// An ad or the consent card: drawn over whatever scene is up, and the only thing taking input.
+bool AWindowAboveTheScene() {
+    const auto* ads = dynamic_cast<const eng::LocalAdNetwork*>(eng::AdNetwork::Current());
+    return (ads != nullptr && ads->IsShowingAd()) || eng::ConsentDialog::IsShowing();
+}
+
+}  // namespace
+
 void Autoplay::PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map) {
-    // The rating prompt first, like any window; then only Play: the shop and the settings lead
-    // away from the next level.
-    if (map.IsRateUsShown()) {
+    // The rating prompt, an ad or the consent card first, like any window; then only Play: the shop and
+    // the settings lead away from the next level.
+    if (map.IsRateUsShown() || AWindowAboveTheScene()) {
         TapAWindow(out);
         return;
     }
