@@ -2,6 +2,7 @@
 // level counters arrive with the catalogue's keys, in its order, with its values.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +37,8 @@ std::vector<std::string> Keys(const Json& params) {
 class BotEventLogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = fs::path(BRAWL_TEST_BINARY_DIR) / "bot_event_log";
+        // One folder per process: the cases may run in several test shards at once, each with its run.
+        dir_ = fs::path(BRAWL_TEST_BINARY_DIR) / ("bot_event_log-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // Levels 0 to 5 with the bonus stop at 4; the bot sits out the stop's rewarded ads.
@@ -45,6 +47,7 @@ protected:
                   0);
         events_ = Events(dir_ / "data" / "events.jsonl");
     }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
     static std::vector<Json> Named(const std::string& name) {
         std::vector<Json> out;
         for (const Json& e : events_)
