@@ -231,7 +231,7 @@ void Autoplay::Refresh() {
 void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt) {
     Refresh();
     GameRoot* root = GameRoot::TryInstance();
-    const PlayerSeam* hero = root != nullptr ? root->Player() : nullptr;
+    const IPlayer* hero = root != nullptr ? root->Player() : nullptr;
     if (hero == nullptr) return;
     const eng::Transform& heroNode = hero->transform();
     const glm::vec3 heroAt = heroNode.Position();
@@ -300,7 +300,7 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
 
     // Nothing to throw: circle the boss at a fair distance, so the hero never stands still.
     target_ = nullptr;
-    const BossSeam* boss = root->Boss();
+    const IBoss* boss = root->Boss();
     const glm::vec3 centre = boss != nullptr ? boss->transform().Position() : glm::vec3(0.0f);
     glm::vec3 out3 = Flat(heroAt - centre);
     if (glm::length(out3) < 1e-3f) out3 = {0.0f, 0.0f, -1.0f};

@@ -165,7 +165,7 @@ public:
 };
 
 void GameApp::StartRun(eng::Runtime& runtime) const {
-    InstallFlowHooks();  // the hooks belong to the run
+    InstallGameHooks();  // the hooks belong to the run
     // Developer keys and the designer's debug level exist only in developer runs.
     GameRoot::DevKeysEnabled = runtime.Developer();
     GameRoot::DebugSettingsApply = runtime.Developer();

@@ -10,13 +10,14 @@
 #include "camera/RegisterCameraTypes.h"
 #include "camera/VertMinusCameraFOV.h"
 #include "core/AnimationCurveAsset.h"
+#include "core/FlowHooks.h"
 #include "debug/RegisterDebugTypes.h"
 #include "gameplay/DataAsset.h"
 #include "gameplay/DebugSettings.h"
-#include "gameplay/FlowSeams.h"
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelStart.h"
+#include "gameplay/LevelStats.h"
 #include "gameplay/LevelsSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
 #include "hud/RegisterHudTypes.h"
@@ -30,12 +31,15 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFiles.h"
+#include "platform/base/Log.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/ui/UIActions.h"
 #include "player/RegisterPlayerTypes.h"
 #include "popups/RegisterPopupTypes.h"
 #include "powermeter/RegisterPowerMeterTypes.h"
+#include "services/Ads.h"
 #include "services/AdsSettings.h"
+#include "services/LvlEvents.h"
 #include "services/Services.h"
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
@@ -108,14 +112,40 @@ void RegisterGameTypes() {
     });
 }
 
-void InstallFlowHooks() {
-    InstallServiceHooks();  // consent wait and level events
-    FlowSeams::followPlayer = [](eng::Transform* player, eng::Transform* lookAt) {
+void InstallGameHooks() {
+    FlowHooks::isConsentAccepted = [] {
+        Ads* ads = Ads::Instance();
+        return ads == nullptr || ads->IsAccepted();
+    };
+    FlowHooks::levelStart = [](int number, int count, int loop, const std::string& name) {
+        if (LvlEvents* events = LvlEvents::TryInstance()) {
+            events->LevelStart(number, count, loop, name);
+        } else {
+            eng::Debug::LogError("analytics: no LvlEvents in the scene; level_start of " + name +
+                                 " not sent");
+        }
+    };
+    FlowHooks::levelFinished = [](bool win, int place, int number, int count, int loop,
+                                  const std::string& name) {
+        if (LvlEvents* events = LvlEvents::TryInstance()) {
+            events->LevelFinished(
+                win, place, number, count, loop, name,
+                {LevelStats::PlayerShootCount, LevelStats::BossShootCount, LevelStats::HpLoseCount});
+        } else {
+            eng::Debug::LogError("analytics: no LvlEvents in the scene; level_finish of " + name +
+                                 " not sent");
+        }
+    };
+    FlowHooks::levelFacts = [](int level) {
+        return LevelFacts{LevelBuilder::GetNormalizedLevelId(level), LevelBuilder::GetLevelName(level),
+                          LevelBuilder::GetLevelLoop(level)};
+    };
+    FlowHooks::followPlayer = [](eng::Transform* player, eng::Transform* lookAt) {
         CinemaController* cinema = CinemaController::TryInstance();
         if (cinema != nullptr && player != nullptr && lookAt != nullptr)
             cinema->FollowPlayer(*player, *lookAt);
     };
-    FlowSeams::attachMarker = [](eng::GameObject& marker, eng::Transform& target, glm::vec3 offset) {
+    FlowHooks::attachMarker = [](eng::GameObject& marker, eng::Transform& target, glm::vec3 offset) {
         if (auto* anchor = marker.GetComponent<TransformUI>()) {
             anchor->SetAttachedTransform(&target);
             anchor->Offset = offset;

@@ -6,8 +6,9 @@ namespace brawl {
 
 void RegisterGameTypes();
 
-// Connects the current run's gameplay flow to the parts that exist now (camera framing, screen markers);
-// call once the run is built, again after anything resets the flow's hooks.
-void InstallFlowHooks();
+// Installs every hook of the run (core/FlowHooks.h): the flow's consent wait, level events, camera framing
+// and screen markers, and the level names the analytics read. Call once the run is built, again after
+// anything resets the hooks.
+void InstallGameHooks();
 
 }  // namespace brawl

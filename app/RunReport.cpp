@@ -22,7 +22,7 @@
 namespace brawl {
 namespace {
 
-// The flow knows its boss only as a BossSeam; a level whose boss is not a Boss reports null rather than a
+// The flow knows its boss only as a IBoss; a level whose boss is not a Boss reports null rather than a
 // made-up number.
 std::optional<int> BossHitPointsLeft(const GameRoot& root) {
     const auto* boss = dynamic_cast<const Boss*>(root.Boss());

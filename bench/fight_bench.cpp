@@ -54,7 +54,7 @@ struct Game {
 
     Game() {
         brawl::RegisterGameTypes();
-        brawl::InstallFlowHooks();
+        brawl::InstallGameHooks();
         eng::Debug::SetEchoToStderr(false);
         eng::Random::Seed(1);
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/IStateController.h"
-#include "gameplay/BossSeam.h"
+#include "gameplay/IBoss.h"
 #include "gameplay/LevelData.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/FieldCodec.h"
@@ -37,7 +37,7 @@ public:
 };
 
 // The boss component (see the top of this file).
-class Boss : public BossSeam {
+class Boss : public IBoss {
 public:
     BRAWL_NESTED_ENUM(BossState, Default, Move, Attack, Charge, Idle, Hit, Death, Wait, TimeToDie);
 

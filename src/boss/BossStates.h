@@ -20,7 +20,7 @@
 
 namespace brawl {
 
-class PlayerSeam;
+class IPlayer;
 
 // The arena ring as the boss walks it: the world positions of the arena's boss points, in ring order.
 std::vector<glm::vec3> BossRing();
@@ -98,7 +98,7 @@ class Attack : public eng::Component, public IStateController {
 public:
     class EnterData : public BossEnterDataBase {
     public:
-        PlayerSeam* Player = nullptr;
+        IPlayer* Player = nullptr;
         eng::Ref<::brawl::Bullet> Bullet;
     };
 

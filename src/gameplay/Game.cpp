@@ -7,7 +7,7 @@ namespace brawl {
 
 void Game::OnEntered(EnterDataBase*) {
     GameRoot* root = GameRoot::TryInstance();
-    BossSeam* boss = root != nullptr ? root->Boss() : nullptr;
+    IBoss* boss = root != nullptr ? root->Boss() : nullptr;
     if (boss == nullptr) return;
     listenedBoss_ = boss;
     eng::Ref<Game> self(this);
@@ -26,7 +26,7 @@ eng::Co Game::UnderAttackAfterDelay() {
 }
 
 std::shared_ptr<ExitDataBase> Game::OnExited() {
-    if (BossSeam* boss = listenedBoss_.Get()) boss->Attack.RemoveListener(attackToken_);
+    if (IBoss* boss = listenedBoss_.Get()) boss->Attack.RemoveListener(attackToken_);
     listenedBoss_.Reset();
     attackToken_ = 0;
     return nullptr;

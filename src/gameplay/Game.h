@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/IStateController.h"
-#include "gameplay/BossSeam.h"
+#include "gameplay/IBoss.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/async/Co.h"
 #include "platform/scene/Component.h"
@@ -26,7 +26,7 @@ public:
 private:
     eng::Co UnderAttackAfterDelay();
 
-    eng::Ref<BossSeam> listenedBoss_;
+    eng::Ref<IBoss> listenedBoss_;
     int attackToken_ = 0;
 };
 

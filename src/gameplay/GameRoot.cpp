@@ -15,6 +15,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "popups/RevivePopup.h"
+#include "popups/ScoreCounterCalls.h"
 
 namespace brawl {
 namespace {
@@ -103,7 +104,7 @@ void GameRoot::Start() {
     bossDiedKept_ = false;
     mainSceneData_.reset();
     Configure();
-    FlowSeams::SetScore(PlayerData::Instance().Coins());
+    ScoreCounterCalls::SetScore(PlayerData::Instance().Coins());
     Fire(Triggers::InitLevel);
 }
 
@@ -149,7 +150,7 @@ void GameRoot::Configure() {
     machine_->m.Configure(States::EndGame, controller(endGameState.Get(), "endGameState"))
         .OnEnter(StateAction("GameRoot::Dance",
                              [this] {
-                                 if (PlayerSeam* p = Player()) p->PlayAnimationState("Dance1");
+                                 if (IPlayer* p = Player()) p->PlayAnimationState("Dance1");
                              }))
         .OnGetStateData([this](Transition& t) { return EndGameData(t.trigger()); })
         .OnExitData([this](Transition& t) { EndGameExit(t.ExitData().get()); })
@@ -187,8 +188,8 @@ void GameRoot::GameEntered() {
     machine_->m.Fire(Triggers::BossDied);  // queued: runs once Game is entered
 }
 
-void GameRoot::ApplyBoosters(std::span<BoostSeam* const> boosts) {
-    for (BoostSeam* boost : boosts) {
+void GameRoot::ApplyBoosters(std::span<IBoost* const> boosts) {
+    for (IBoost* boost : boosts) {
         if (boost != nullptr) boost->Apply();
     }
 }
@@ -198,7 +199,7 @@ std::shared_ptr<EnterDataBase> GameRoot::LevelBuilderData() {
     const int level = CurrentLevel();
     PlayerData& save = PlayerData::Instance();
     save.SetLevelCount(PlayerData::Incremented(save.LevelCount()));
-    FlowSeams::LevelStart(LevelBuilder::GetNormalizedLevelId(level), save.LevelCount(),
+    FlowHooks::LevelStart(LevelBuilder::GetNormalizedLevelId(level), save.LevelCount(),
                           LevelBuilder::GetLevelLoop(level), LevelBuilder::GetLevelName(level));
     auto enter = std::make_shared<LevelBuilder::EnterData>();
     enter->Level = level;
@@ -212,18 +213,18 @@ void GameRoot::LevelBuilderExit(ExitDataBase* exitData) {
         winReward_ = exit->WinReward;
         InteractableObjects = exit->Interactables;
         if (CurrentLevel() == 0 && PickupTutorialTemplate) {
-            for (const eng::Ref<InteractableSeam>& object : InteractableObjects) {
+            for (const eng::Ref<IInteractable>& object : InteractableObjects) {
                 if (!object || !object->IsTutorialPickup) continue;
                 eng::GameObject* pointer =
                     eng::Instantiate(PickupTutorialTemplate, PickupTutorial ? PickupTutorial.Get() : nullptr);
                 if (pointer != nullptr)
-                    FlowSeams::AttachMarker(*pointer, object->transform(), kPickupPointerOffset);
+                    FlowHooks::AttachMarker(*pointer, object->transform(), kPickupPointerOffset);
             }
         }
     }
-    PlayerSeam* p = Player();
-    BossSeam* b = Boss();
-    FlowSeams::FollowPlayer(p != nullptr ? &p->transform() : nullptr,
+    IPlayer* p = Player();
+    IBoss* b = Boss();
+    FlowHooks::FollowPlayer(p != nullptr ? &p->transform() : nullptr,
                             b != nullptr ? b->LookAt.Get() : nullptr);
 }
 
@@ -233,7 +234,7 @@ void GameRoot::WaitForConsentEntered() {
 
 eng::Co GameRoot::WaitForConsent() {
     SetSteering(false);
-    auto notAccepted = [] { return !FlowSeams::IsConsentAccepted(); };
+    auto notAccepted = [] { return !FlowHooks::IsConsentAccepted(); };
     co_await eng::Wait::While(notAccepted);
     Fire(Triggers::GDRPApplied);
 }
@@ -246,11 +247,11 @@ void GameRoot::SetSteering(bool enabled) {
             }
         }
     }
-    if (PlayerSeam* p = Player()) p->SetEnabled(enabled);
+    if (IPlayer* p = Player()) p->SetEnabled(enabled);
 }
 
 void GameRoot::ReviveScreenEntered() {
-    if (BossSeam* b = Boss()) b->Fire(BossSeam::BossTrigger::WaitRequest);
+    if (IBoss* b = Boss()) b->Fire(IBoss::BossTrigger::WaitRequest);
     eng::Ref<GameRoot> self(this);
     auto revive = [self] {
         if (self) self->Fire(Triggers::ReviveTaken);
@@ -259,7 +260,7 @@ void GameRoot::ReviveScreenEntered() {
         if (self) self->Fire(Triggers::ReviveCanceled);
     };
     // An answer installed for this run (a scripted test, a tool) comes first; otherwise the popup asks.
-    if (!FlowSeams::showRevivePopup) {
+    if (!FlowHooks::showRevivePopup) {
         if (auto* popup = RevivePopup ? RevivePopup->GetComponent<::brawl::RevivePopup>() : nullptr) {
             auto content = std::make_shared<RevivePopupContent>();
             content->ReviveCallback = revive;
@@ -269,11 +270,11 @@ void GameRoot::ReviveScreenEntered() {
         }
     }
     // A scene without the popup (a bare test scene) answers through the flow's hook.
-    FlowSeams::ShowRevivePopup(revive, cancel);
+    FlowHooks::ShowRevivePopup(revive, cancel);
 }
 
 void GameRoot::PlayerResurrectEntered() {
-    PlayerSeam* p = Player();
+    IPlayer* p = Player();
     if (p == nullptr) {
         eng::Debug::LogError("GameRoot: no player to resurrect");
         Fire(Triggers::PlayerResurrected);
@@ -286,7 +287,7 @@ void GameRoot::PlayerResurrectEntered() {
     p->SetInvulnerability(true, kResurrectInvulnerability);
     // Queued: the push below still happens in this state.
     Fire(Triggers::PlayerResurrected);
-    for (InteractableSeam* object : eng::FindObjectsOfType<InteractableSeam>()) {
+    for (IInteractable* object : eng::FindObjectsOfType<IInteractable>()) {
         if (!object->HasBody()) continue;
         if (glm::distance(object->BodyPosition(), centre) <= kPushReach) {
             object->AddExplosionForce(kPushForce, centre, kPushRadius);
@@ -297,7 +298,7 @@ void GameRoot::PlayerResurrectEntered() {
 std::shared_ptr<EnterDataBase> GameRoot::EndGameData(Triggers trigger) {
     isWin_ = trigger == Triggers::BossDied;
     const int level = CurrentLevel();
-    FlowSeams::LevelFinished(isWin_, 1, LevelBuilder::GetNormalizedLevelId(level),
+    FlowHooks::LevelFinished(isWin_, 1, LevelBuilder::GetNormalizedLevelId(level),
                              PlayerData::Instance().LevelCount(), LevelBuilder::GetLevelLoop(level),
                              LevelBuilder::GetLevelName(level));
     auto enter = std::make_shared<EndGame::EnterData>();
@@ -358,9 +359,9 @@ void GameRoot::Update() {
 
 void GameRoot::PollDevKeys() {
     if (DevInput->GetKeyDown(DevKeys::WinLevel)) Fire(Triggers::BossDied);
-    if (DevInput->GetKeyDown(DevKeys::HatKeepWindow)) FlowSeams::ShowHatKeepWindow(window.Get(), skin);
+    if (DevInput->GetKeyDown(DevKeys::HatKeepWindow)) FlowHooks::ShowHatKeepWindow(window.Get(), skin);
     if (DevInput->GetKeyDown(DevKeys::Airstrike)) {
-        if (PlayerSeam* p = Player()) p->ActivateRwKiller(PlayerSeam::RwKillerType::Airstrike);
+        if (IPlayer* p = Player()) p->ActivateRwKiller(IPlayer::RwKillerType::Airstrike);
     }
 }
 

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "core/ComponentSingleton.h"
+#include "core/FlowHooks.h"
 #include "core/StateMachine.h"
-#include "gameplay/BossSeam.h"
 #include "gameplay/EndGame.h"
-#include "gameplay/FlowSeams.h"
 #include "gameplay/Game.h"
-#include "gameplay/InteractableSeam.h"
+#include "gameplay/IBoost.h"
+#include "gameplay/IBoss.h"
+#include "gameplay/IInteractable.h"
+#include "gameplay/IPlayer.h"
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelStart.h"
-#include "gameplay/PlayerSeam.h"
 #include "gameplay/Tutorial.h"
 #include "persistence/SceneData.h"
 #include "platform/assets/Template.h"
@@ -73,7 +74,7 @@ public:
     int skin = 0;
 
     // Run-time, from the level builder.
-    std::vector<eng::Ref<InteractableSeam>> InteractableObjects;
+    std::vector<eng::Ref<IInteractable>> InteractableObjects;
     // Template name of the hat picked up in this level, "" for none. Seam: SkinsData.SkinData.
     std::string PickedUpHat;
 
@@ -81,10 +82,10 @@ public:
     void Update() override;
 
     void Fire(Triggers trigger);
-    void ApplyBoosters(std::span<BoostSeam* const> boosts);
+    void ApplyBoosters(std::span<IBoost* const> boosts);
 
-    PlayerSeam* Player() const { return player_.Get(); }
-    BossSeam* Boss() const { return boss_.Get(); }
+    IPlayer* Player() const { return player_.Get(); }
+    IBoss* Boss() const { return boss_.Get(); }
     int winReward() const { return winReward_; }
     // The scene data when it is a MainSceneData, else null.
     MainSceneData* data() const;
@@ -123,8 +124,8 @@ private:
         void operator()(FlowMachine* machine) const;
     };
     std::unique_ptr<FlowMachine, FlowMachineDeleter> machine_;
-    eng::Ref<PlayerSeam> player_;
-    eng::Ref<BossSeam> boss_;
+    eng::Ref<IPlayer> player_;
+    eng::Ref<IBoss> boss_;
     std::vector<States> statesLeft_;  // each state the flow left, in order
     int winReward_ = 0;
     bool isWin_ = false;

@@ -176,7 +176,7 @@ bool LevelBuilder::Build(int level) {
                          eng::Math::EulerToQuat({0.0f, levelData->Player.Rotation, 0.0f}));
     if (playerObject == nullptr) return false;
     spawned_.emplace_back(playerObject);
-    player_ = playerObject->GetComponent<PlayerSeam>();
+    player_ = playerObject->GetComponent<IPlayer>();
     if (!player_) {
         eng::DataErrors::Report("LevelSettings.PlayerTemplate has no player component");
         return false;
@@ -189,7 +189,7 @@ bool LevelBuilder::Build(int level) {
         *bossTemplate.asset, firstPoint, eng::Math::EulerToQuat({0.0f, bossSettings.SpawnRotation, 0.0f}));
     if (bossObject == nullptr) return false;
     spawned_.emplace_back(bossObject);
-    boss_ = bossObject->GetComponent<BossSeam>();
+    boss_ = bossObject->GetComponent<IBoss>();
     if (!boss_) {
         eng::DataErrors::Report("LevelSettings.Bosses[" + std::to_string(bossSettings.TemplateId) +
                                 "] has no boss component");
@@ -210,11 +210,11 @@ bool LevelBuilder::Build(int level) {
         spawned_.emplace_back(object);
         // A single object carries its interactable on the root; a joined group (DestroyableObject) carries
         // one on every part below its root, and every part is scenery of the level.
-        std::vector<InteractableSeam*> parts;
-        if (auto* own = object->GetComponent<InteractableSeam>()) {
+        std::vector<IInteractable*> parts;
+        if (auto* own = object->GetComponent<IInteractable>()) {
             parts.push_back(own);
         } else {
-            object->GetComponentsInChildren<InteractableSeam>(parts, true);
+            object->GetComponentsInChildren<IInteractable>(parts, true);
         }
         if (parts.empty()) {
             eng::DataErrors::Report("LevelSettings.InteractableObjectTemplates[" + std::to_string(spawn.Id) +

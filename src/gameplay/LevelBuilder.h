@@ -10,12 +10,12 @@
 
 #include "core/IStateController.h"
 #include "gameplay/Arena.h"
-#include "gameplay/BossSeam.h"
-#include "gameplay/InteractableSeam.h"
+#include "gameplay/IBoss.h"
+#include "gameplay/IInteractable.h"
+#include "gameplay/IPlayer.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/LevelsSettings.h"
-#include "gameplay/PlayerSeam.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/scene/Component.h"
 
@@ -32,10 +32,10 @@ public:
     // What was spawned, for GameRoot.
     class ExitData : public ExitDataBase {
     public:
-        eng::Ref<PlayerSeam> Player;
-        eng::Ref<BossSeam> Boss;
+        eng::Ref<IPlayer> Player;
+        eng::Ref<IBoss> Boss;
         int WinReward = 0;
-        std::vector<eng::Ref<InteractableSeam>> Interactables;
+        std::vector<eng::Ref<IInteractable>> Interactables;
     };
 
     // Set in the scene: the object whose label shows "Level N" (also kept in LevelLabelText()).
@@ -74,9 +74,9 @@ private:
     bool Build(int level);
     void DestroySpawned();
 
-    eng::Ref<PlayerSeam> player_;
-    eng::Ref<BossSeam> boss_;
-    std::vector<eng::Ref<InteractableSeam>> interactableObjects_;
+    eng::Ref<IPlayer> player_;
+    eng::Ref<IBoss> boss_;
+    std::vector<eng::Ref<IInteractable>> interactableObjects_;
     int winReward_ = 0;
     eng::Ref<Arena> arena_;
     std::vector<eng::Ref<eng::GameObject>>

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "gameplay/BossSeam.h"
-#include "gameplay/InteractableSeam.h"
+#include "gameplay/IBoss.h"
+#include "gameplay/IInteractable.h"
+#include "gameplay/IPlayer.h"
 #include "gameplay/LevelsSettings.h"
-#include "gameplay/PlayerSeam.h"
 #include "platform/assets/Template.h"
 
 namespace brawl {
@@ -21,19 +21,19 @@ struct LevelSettings {
     static const LevelSettings& Get();
     std::shared_ptr<const LevelsSettings> Current;  // the level list in use; default none
     // Indexed by InteractableObjectSpawnData.Id.
-    std::vector<eng::TemplateRef<InteractableSeam>> InteractableObjectTemplates;
+    std::vector<eng::TemplateRef<IInteractable>> InteractableObjectTemplates;
     // Indexed by PickableObjectSpawnData.Id (their PickableObject component arrives with the pickables).
     std::vector<eng::TemplateRef<>> PickableTemplates;
-    eng::TemplateRef<PlayerSeam> PlayerTemplate;
-    std::vector<eng::TemplateRef<BossSeam>> Bosses;  // indexed by BossSettings.TemplateId
-    eng::TemplateRef<> HitVfx;                       // bullets and minigun hitting
-    eng::TemplateRef<> ExplosionVfx;                 // boss death
-    eng::TemplateRef<> ShieldVfx;                    // hero invulnerability
-    eng::TemplateRef<> ActivateItemVfx;              // scenery becoming active
-    eng::TemplateRef<> ResurrectVfx;                 // revive
-    eng::TemplateRef<> PlayerHitVfx;                 // boss bullet hitting the hero
-    float CalmObjectWeight = 100.0f;                 // body mass of resting scenery, default 100
-    eng::TemplateRef<Arena> DefaultArena;            // not used by code; default none
+    eng::TemplateRef<IPlayer> PlayerTemplate;
+    std::vector<eng::TemplateRef<IBoss>> Bosses;  // indexed by BossSettings.TemplateId
+    eng::TemplateRef<> HitVfx;                    // bullets and minigun hitting
+    eng::TemplateRef<> ExplosionVfx;              // boss death
+    eng::TemplateRef<> ShieldVfx;                 // hero invulnerability
+    eng::TemplateRef<> ActivateItemVfx;           // scenery becoming active
+    eng::TemplateRef<> ResurrectVfx;              // revive
+    eng::TemplateRef<> PlayerHitVfx;              // boss bullet hitting the hero
+    float CalmObjectWeight = 100.0f;              // body mass of resting scenery, default 100
+    eng::TemplateRef<Arena> DefaultArena;         // not used by code; default none
 
     static void DeclareFields(eng::Fields<LevelSettings>& f) {
         f.Add("Current", &LevelSettings::Current)

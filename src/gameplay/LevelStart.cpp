@@ -14,7 +14,7 @@ void LevelStart::RunGame() {
     GameRoot* root = GameRoot::TryInstance();
     if (root == nullptr) return;
     root->Fire(GameRoot::Triggers::LevelStarted);
-    if (BossSeam* boss = root->Boss()) boss->Fire(BossSeam::BossTrigger::Instantiated);
+    if (IBoss* boss = root->Boss()) boss->Fire(IBoss::BossTrigger::Instantiated);
 }
 
 std::shared_ptr<ExitDataBase> LevelStart::OnExited() {

@@ -18,7 +18,7 @@ void Tutorial::SetTutorialCompleted(bool completed) {
 void Tutorial::OnEntered(EnterDataBase*) {
     eng::Time::SetTimeScale(0.0f);
     GameRoot* root = GameRoot::TryInstance();
-    if (PlayerSeam* player = root != nullptr ? root->Player() : nullptr) {
+    if (IPlayer* player = root != nullptr ? root->Player() : nullptr) {
         listenedPlayer_ = player;
         eng::Ref<Tutorial> self(this);
         swipeToken_ = player->Swipe.AddListener([self] {
@@ -36,7 +36,7 @@ std::shared_ptr<ExitDataBase> Tutorial::OnExited() {
     if (swipeTutorial) swipeTutorial->SetActive(false);
     SetTutorialCompleted(true);
     eng::Time::SetTimeScale(1.0f);
-    if (PlayerSeam* player = listenedPlayer_.Get()) player->Swipe.RemoveListener(swipeToken_);
+    if (IPlayer* player = listenedPlayer_.Get()) player->Swipe.RemoveListener(swipeToken_);
     listenedPlayer_.Reset();
     swipeToken_ = 0;
     return nullptr;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/IStateController.h"
-#include "gameplay/PlayerSeam.h"
+#include "gameplay/IPlayer.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/scene/Component.h"
 
@@ -28,7 +28,7 @@ public:
     static void DeclareFields(eng::Fields<Tutorial>& f) { f.Add("swipeTutorial", &Tutorial::swipeTutorial); }
 
 private:
-    eng::Ref<PlayerSeam> listenedPlayer_;
+    eng::Ref<IPlayer> listenedPlayer_;
     int swipeToken_ = 0;
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "gameplay/FlowSeams.h"
 #include "hud/TransformUI.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
@@ -37,10 +36,6 @@ void ScoreCounter::DeclareFields(eng::Fields<ScoreCounter>& f) {
 
 void ScoreCounter::Awake() {
     ComponentSingleton<ScoreCounter>::Awake();
-    // The gameplay flow sets the total through its hook (it cannot name the HUD).
-    FlowSeams::setScore = [](int coins) {
-        if (ScoreCounter* counter = ScoreCounter::TryInstance()) counter->SetScore(coins);
-    };
 }
 
 void ScoreCounter::OnDestroy() {

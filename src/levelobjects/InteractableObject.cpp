@@ -12,7 +12,7 @@ void InteractableObject::DeclareFields(eng::Fields<InteractableObject>& f) {
         .Add("UseAttachRotation", &InteractableObject::UseAttachRotation)
         .Add("AttachRotation", &InteractableObject::AttachRotation)
         .Add("IsActiveAtStart", &InteractableObject::IsActiveAtStart)
-        .Add("IsTutorialPickup", static_cast<bool InteractableObject::*>(&InteractableSeam::IsTutorialPickup))
+        .Add("IsTutorialPickup", static_cast<bool InteractableObject::*>(&IInteractable::IsTutorialPickup))
         .Add("target", &InteractableObject::target)
         .Add("target2", &InteractableObject::target2)
         .Add("activeMaterials", &InteractableObject::activeMaterials)

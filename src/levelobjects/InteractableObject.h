@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "gameplay/InteractableSeam.h"
+#include "gameplay/IInteractable.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/Template.h"
@@ -18,7 +18,7 @@
 namespace brawl {
 
 // The scenery component on an interactable object's root (see the top of this file).
-class InteractableObject : public InteractableSeam {
+class InteractableObject : public IInteractable {
 public:
     // The tag of every interactable object's collider objects.
     static constexpr const char* Tag = "InteractableObject";

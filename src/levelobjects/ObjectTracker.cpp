@@ -25,7 +25,7 @@ eng::Co ObjectTracker::ScanLoop() {
 
 void ObjectTracker::Scan() {
     GameRoot* root = GameRoot::TryInstance();
-    PlayerSeam* player = root != nullptr ? root->Player() : nullptr;
+    IPlayer* player = root != nullptr ? root->Player() : nullptr;
     if (player == nullptr) return;
     const glm::vec3 centre = player->transform().Position();
     Result found;

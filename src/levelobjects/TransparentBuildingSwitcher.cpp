@@ -10,7 +10,7 @@ namespace brawl {
 void TransparentBuildingSwitcher::Update() {
     std::vector<eng::Physics::RaycastHit> hits;
     GameRoot* root = GameRoot::TryInstance();
-    if (PlayerSeam* player = root != nullptr ? root->Player() : nullptr) {
+    if (IPlayer* player = root != nullptr ? root->Player() : nullptr) {
         const glm::vec3 from = transform().Position();
         const glm::vec3 toPlayer = player->transform().Position() - from;
         const float distance = glm::length(toPlayer);

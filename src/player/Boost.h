@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/FlowSeams.h"
+#include "gameplay/IBoost.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/base/EnumNames.h"
@@ -20,7 +20,7 @@ BRAWL_ENUM(SkinBoostType, None, Hp, Magnet, Favor, Coins);
 class Player;
 
 // A boost asset (see the top of this file). The plain base does nothing when applied.
-class Boost : public BoostSeam {
+class Boost : public IBoost {
 public:
     std::string Description;  // the text shown in the shop, a format string ("+{0} HP"); default ""
 

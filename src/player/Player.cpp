@@ -628,12 +628,12 @@ eng::Co Player::RocketRoutine() {
 
 eng::Co Player::LookAtBossRoutine() {
     GameRoot* root = Root();
-    if (BossSeam* boss = root != nullptr ? root->Boss() : nullptr) {
-        boss->Fire(BossSeam::BossTrigger::TimeToDieRequest);
+    if (IBoss* boss = root != nullptr ? root->Boss() : nullptr) {
+        boss->Fire(IBoss::BossTrigger::TimeToDieRequest);
     }
     while (true) {
         root = Root();
-        if (BossSeam* boss = root != nullptr ? root->Boss() : nullptr) {
+        if (IBoss* boss = root != nullptr ? root->Boss() : nullptr) {
             const glm::vec3 bossAt = boss->transform().Position();
             // The weapons fly in from the side: aim at the boss's place turned 45 degrees about the
             // arena's centre (the world origin, where every arena is built).

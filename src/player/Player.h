@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/FlowEvent.h"
-#include "gameplay/PlayerSeam.h"
+#include "gameplay/IPlayer.h"
 #include "levelobjects/InteractActivator.h"
 #include "levelobjects/InteractableObject.h"
 #include "platform/anim/Animator.h"
@@ -41,7 +41,7 @@ class GameRoot;
 class PlayerHpBar;
 
 // The hero component (see the top of this file).
-class Player : public PlayerSeam, public eng::InputListener {
+class Player : public IPlayer, public eng::InputListener {
 public:
     BRAWL_NESTED_ENUM(States, Spawned, Run, Jump, Attack, Dead, Glide, Rocket);
     BRAWL_NESTED_ENUM(PlayerTriggers, Alive, JumpRequest, JumpFinished, KickDown, GotUp, RocketRequest,

@@ -6,7 +6,7 @@
 #include "camera/CinemaController.h"
 #include "camera/VertMinusCameraFOV.h"
 #include "gameplay/Arena.h"
-#include "gameplay/BossSeam.h"
+#include "gameplay/IBoss.h"
 #include "hud/HitAnnouncer.h"
 #include "levelobjects/ColliderNotifier.h"
 #include "levelobjects/InteractableObject.h"
@@ -82,7 +82,7 @@ std::vector<eng::Collider*> PlayerBullet::OwnColliders() const {
 bool PlayerBullet::FindTarget(glm::vec3& target) {
     // The boss's aim node; a boss template without one set aims at its child named "HitPoint", else at
     // a point at chest height over the boss.
-    BossSeam* boss = eng::FindObjectOfType<BossSeam>();
+    IBoss* boss = eng::FindObjectOfType<IBoss>();
     if (boss == nullptr) return false;
     eng::Transform* hitPoint = boss->AimPoint();
     if (hitPoint == nullptr) hitPoint = FindHitPoint(boss->transform());
@@ -143,10 +143,10 @@ void PlayerBullet::DropAll() {
 void PlayerBullet::HandleCollision(const eng::Collision& collision) {
     if (collision.gameObject == nullptr) return;
     eng::Rigidbody* body = rigid.Get();
-    BossSeam* boss = collision.gameObject->GetComponentInParent<BossSeam>(true);
+    IBoss* boss = collision.gameObject->GetComponentInParent<IBoss>(true);
     if (boss != nullptr && !isUsed) {
         isUsed = true;
-        boss->Fire(BossSeam::BossTrigger::Hit);
+        boss->Fire(IBoss::BossTrigger::Hit);
         if (HitAnnouncer* announcer = HitAnnouncer::TryInstance()) announcer->ShowHit(transform().Position());
         const glm::vec3 at =
             collision.contacts.empty() ? transform().Position() : collision.contacts.front().point;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "gameplay/PlayerSeam.h"
+#include "gameplay/IPlayer.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/scene/Component.h"
 
@@ -16,7 +16,7 @@ namespace brawl {
 // A heavy weapon on the hero: which kind it is, the animation triggers around its use, and Fire.
 class RwKillerSeam : public eng::Component {
 public:
-    using RwKillerType = PlayerSeam::RwKillerType;
+    using RwKillerType = IPlayer::RwKillerType;
 
     RwKillerType Type = RwKillerType::RocketGun;  // default RocketGun
     std::string AnimTrigger;     // hero animation trigger set when the weapon comes out, default ""

@@ -1,26 +1,35 @@
 #include "popups/AdsCalls.h"
 
+#include "platform/base/RunContext.h"
 #include "services/Ads.h"
 
 namespace brawl::AdsCalls {
 
+Hooks& RunHooks() {
+    if (eng::RunContext* run = eng::RunContext::Current()) return run->State<Hooks>();
+    static Hooks scratch;
+    scratch = {};
+    return scratch;
+}
+
 bool ShowRewardAd(Action onSuccess, Action onDismiss, const std::string& placement, Action onError) {
-    if (hooks.showRewardAd)
-        return hooks.showRewardAd(std::move(onSuccess), std::move(onDismiss), placement, std::move(onError));
+    if (RunHooks().showRewardAd)
+        return RunHooks().showRewardAd(std::move(onSuccess), std::move(onDismiss), placement,
+                                       std::move(onError));
     Ads* ads = Ads::Instance();
     return ads != nullptr &&
            ads->ShowRewardAd(std::move(onSuccess), std::move(onDismiss), placement, std::move(onError));
 }
 
 bool IsRewardReady() {
-    if (hooks.isRewardReady) return hooks.isRewardReady();
+    if (RunHooks().isRewardReady) return RunHooks().isRewardReady();
     const Ads* ads = Ads::Instance();
     return ads != nullptr && ads->IsRewardReady();
 }
 
 void ShowInterstitial(const std::string& placement, Action onOver) {
-    if (hooks.showInterstitial) {
-        hooks.showInterstitial(placement, std::move(onOver));
+    if (RunHooks().showInterstitial) {
+        RunHooks().showInterstitial(placement, std::move(onOver));
         return;
     }
     Ads* ads = Ads::Instance();
@@ -30,7 +39,7 @@ void ShowInterstitial(const std::string& placement, Action onOver) {
 }
 
 bool IsNetworkReachable() {
-    if (hooks.isNetworkReachable) return hooks.isNetworkReachable();
+    if (RunHooks().isNetworkReachable) return RunHooks().isNetworkReachable();
     const Ads* ads = Ads::Instance();
     return ads == nullptr || ads->IsInternetOk();
 }

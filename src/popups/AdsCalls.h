@@ -1,7 +1,7 @@
 #pragma once
 // What the windows ask of the ads wrapper (Ads), in one place: a scene without it has no ad ready, which
 // every window treats as a refusal, and counts the network as reachable. Tests script the answers through
-// `hooks` (an ad ready or not, the player watching it or closing it early).
+// `RunHooks()` (an ad ready or not, the player watching it or closing it early).
 
 #include <functional>
 #include <string>
@@ -28,6 +28,7 @@ struct Hooks {
     std::function<void(const std::string&, Action)> showInterstitial;
     std::function<bool()> isNetworkReachable;
 };
-inline Hooks hooks;
+// This run's stand-ins (each run starts with none; without a run, a scratch set that nothing keeps).
+Hooks& RunHooks();
 
 }  // namespace brawl::AdsCalls

@@ -1,9 +1,17 @@
 #include "popups/ScoreCounterCalls.h"
 
 #include "hud/ScoreCounter.h"
+#include "platform/base/RunContext.h"
 #include "platform/scene/GameObject.h"
 
 namespace brawl::ScoreCounterCalls {
+
+Hooks& RunHooks() {
+    if (eng::RunContext* run = eng::RunContext::Current()) return run->State<Hooks>();
+    static Hooks scratch;
+    scratch = {};
+    return scratch;
+}
 
 float BonusPercent() {
     const ScoreCounter* counter = ScoreCounter::TryInstance();
@@ -24,7 +32,7 @@ void SetScore(int total) {
     if (ScoreCounter* counter = ScoreCounter::TryInstance()) counter->SetScore(total);
 }
 void AddScore(int amount, glm::vec3 from, bool isAnchoredPosition) {
-    if (hooks.addScore) hooks.addScore(amount, from, isAnchoredPosition);
+    if (RunHooks().addScore) RunHooks().addScore(amount, from, isAnchoredPosition);
     if (ScoreCounter* counter = ScoreCounter::TryInstance())
         counter->AddScore(amount, from, isAnchoredPosition);
 }

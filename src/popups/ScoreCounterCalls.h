@@ -1,6 +1,6 @@
 #pragma once
 // What the windows ask of the HUD's coin counter (ScoreCounter), in one place: a scene without one has
-// nothing to show, hide or fill, and no bonus. Tests watch the flights through `hooks`.
+// nothing to show, hide or fill, and no bonus. Tests watch the flights through `RunHooks()`.
 
 #include <functional>
 
@@ -28,6 +28,7 @@ void AddScore(int amount, glm::vec3 from, bool isAnchoredPosition);
 struct Hooks {
     std::function<void(int, glm::vec3, bool)> addScore;
 };
-inline Hooks hooks;
+// This run's stand-ins (each run starts with none; without a run, a scratch set that nothing keeps).
+Hooks& RunHooks();
 
 }  // namespace brawl::ScoreCounterCalls

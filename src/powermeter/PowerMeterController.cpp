@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "core/FlowHooks.h"
 #include "core/ListExtensions.h"
-#include "gameplay/FlowSeams.h"
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelStats.h"
 #include "persistence/CrossScene.h"
@@ -90,7 +90,7 @@ void PowerMeterController::Start() {
     // The stop reports its own numbers at its finish, never those of the fight before it.
     LevelStats::Reset();
     save.SetLevelCount(save.LevelCount() < INT32_MAX ? save.LevelCount() + 1 : save.LevelCount());
-    FlowSeams::LevelStart(LevelBuilder::GetNormalizedLevelId(openedLevel_), save.LevelCount(),
+    FlowHooks::LevelStart(LevelBuilder::GetNormalizedLevelId(openedLevel_), save.LevelCount(),
                           LevelBuilder::GetLevelLoop(openedLevel_), LevelBuilder::GetLevelName(openedLevel_));
     // Counted as played at once: leaving at any moment moves the map on.
     save.SetCurrentLevel(PlayerData::Incremented(saved));
@@ -339,7 +339,7 @@ void PowerMeterController::ExitPowerMeter() {
     exiting_ = true;
     canClick = false;
     const int level = openedLevel_;
-    FlowSeams::LevelFinished(true, 1, LevelBuilder::GetNormalizedLevelId(level),
+    FlowHooks::LevelFinished(true, 1, LevelBuilder::GetNormalizedLevelId(level),
                              PlayerData::Instance().LevelCount(), LevelBuilder::GetLevelLoop(level),
                              LevelBuilder::GetLevelName(level));
     CrossScene::Instance().LoadScene("Menu", nullptr, true);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/LevelBuilder.h"
-#include "gameplay/LevelStats.h"
+#include "core/FlowHooks.h"
 #include "persistence/PlayerData.h"
 #include "platform/base/Log.h"
 
@@ -54,14 +53,15 @@ void EventsManager::SendLevelStart(int level_number, const std::string& level_na
 
 void EventsManager::SendLevelFinish(int level_number, const std::string& level_name, int level_count,
                                     int level_loop, const std::string& level_result, int time, int progress,
-                                    bool /*level_random: not sent*/, const std::string& level_diff) {
+                                    const LevelCounters& counters, bool /*level_random: not sent*/,
+                                    const std::string& level_diff) {
     Params params = LevelParams(level_number, level_name, level_count, level_loop, level_diff);
     params.emplace_back("result", level_result);
     params.emplace_back("time", time);
     params.emplace_back("progress", progress);
-    params.emplace_back("player_shoots", LevelStats::PlayerShootCount);
-    params.emplace_back("boss_shoots", LevelStats::BossShootCount);
-    params.emplace_back("player_hp_lose", LevelStats::HpLoseCount);
+    params.emplace_back("player_shoots", counters.playerShoots);
+    params.emplace_back("boss_shoots", counters.bossShoots);
+    params.emplace_back("player_hp_lose", counters.hpLose);
     Send("level_finish", params, true);
 }
 
@@ -111,12 +111,14 @@ void EventsManager::PowerMeter(int level, const std::string& level_name, int ste
 EventsManager::Params EventsManager::GetLevelParams() const {
     if (lastLevelParams) return *lastLevelParams;
     const int level = PlayerData::Instance().CurrentLevel();
-    return {{"level_number", LevelBuilder::GetNormalizedLevelId(level) + 1},
+    // The services sit below the flow and its level list: the names come through the run's hook.
+    const LevelFacts facts = FlowHooks::LevelFactsOf(level);
+    return {{"level_number", facts.normalizedId + 1},
             {"level_current", level},
-            {"level_name", LevelBuilder::GetLevelName(level)},
+            {"level_name", facts.name},
             {"level_count", PlayerData::Instance().LevelCount()},
             {"level_diff", std::string("standart")},
-            {"level_loop", LevelBuilder::GetLevelLoop(level)}};
+            {"level_loop", facts.loop}};
 }
 
 }  // namespace brawl

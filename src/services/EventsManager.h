@@ -9,16 +9,27 @@
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/base/EnumNames.h"
-#include "skins/SkinUnlockType.h"
 
 namespace brawl {
 
-// Enumerations whose member names are the strings sent (SkinType and UnlockType come with the skins).
+// Enumerations whose member names are the strings sent.
 BRAWL_ENUM(AdType, interstitial, rewarded);
 BRAWL_ENUM(AdResult, success, not_available);
 BRAWL_ENUM(StartAdResult, start, cancel);
 BRAWL_ENUM(AdWatchResult, watched, clicked, canceled);
+// The kind of cosmetic: a full-body set, or a hat (hands count as head wear).
+BRAWL_ENUM(SkinType, fullbody, head);
+// How a cosmetic was won: the shop's ad and coin roulettes, a coin purchase, the power meter, the hat keep
+// window, or the set progress of won levels.
+BRAWL_ENUM(UnlockType, random_ads, coins, random_coins, powermeter, hat_keep, ingame);
 BRAWL_ENUM(RateUsReason, new_version, new_player);
+
+// The level statistics a level_finish reports (the flow's LevelStats counters, handed over by the caller).
+struct LevelCounters {
+    int playerShoots = 0;  // attacks of the hero
+    int bossShoots = 0;    // attacks of the boss
+    int hpLose = 0;        // times the hero lost hit points
+};
 
 class EventsManager {
 public:
@@ -29,7 +40,8 @@ public:
     void SendLevelStart(int level_number, const std::string& level_name, int level_count, int level_loop,
                         bool level_random = false, const std::string& level_diff = "standart");
     void SendLevelFinish(int level_number, const std::string& level_name, int level_count, int level_loop,
-                         const std::string& level_result, int time, int progress, bool level_random = false,
+                         const std::string& level_result, int time, int progress,
+                         const LevelCounters& counters = {}, bool level_random = false,
                          const std::string& level_diff = "standart");
     void VideoAdsAvailable(AdType type, const std::string& placement, AdResult result, bool connection);
     void VideoAdsStarted(AdType type, const std::string& placement, StartAdResult result, bool connection);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ComponentSingleton.h"
+#include "services/EventsManager.h"
 
 namespace brawl {
 
@@ -15,9 +16,9 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     void LevelStart(int level_number, int level_count, int loop_count, const std::string& levelName);
-    // `place` is accepted for the callers' sake and not sent.
+    // `place` is accepted for the callers' sake and not sent; `counters` are the level's statistics.
     void LevelFinished(bool won, int place, int level_number, int level_count, int loop_level,
-                       const std::string& levelName);
+                       const std::string& levelName, const LevelCounters& counters = {});
 
     // The wall clock (tests replace it).
     static inline Clock now = [] { return std::chrono::system_clock::now(); };

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "gameplay/FlowSeams.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/InstallAttribution.h"
 #include "platform/analytics/LocalEventLog.h"
@@ -11,10 +10,8 @@
 #include "platform/base/Log.h"
 #include "services/Ads.h"
 #include "services/AdsSettings.h"
-#include "services/EventsManager.h"
 #include "services/LvlEvents.h"
 #include "services/SDKObject.h"
-#include "skins/SkinOwnership.h"
 
 namespace brawl {
 
@@ -28,33 +25,6 @@ void RegisterServicesTypes() {
     eng::ComponentRegistry::Register<eng::InstallAttribution>("InstallAttribution");
     AdsSettings::RegisterAssetKind();
     eng::AssetDatabase::RegisterFolderCheck("ads", &eng::LocalAdNetworkSettings::Check);
-}
-
-void InstallServiceHooks() {
-    SkinOwnership::reportUnlock = [](SkinType type, const std::string& name, UnlockType how) {
-        EventsManager::Instance().SkinUnlock(type, name, how);
-    };
-    FlowSeams::isConsentAccepted = [] {
-        Ads* ads = Ads::Instance();
-        return ads == nullptr || ads->IsAccepted();
-    };
-    FlowSeams::levelStart = [](int number, int count, int loop, const std::string& name) {
-        if (LvlEvents* events = LvlEvents::TryInstance()) {
-            events->LevelStart(number, count, loop, name);
-        } else {
-            eng::Debug::LogError("analytics: no LvlEvents in the scene; level_start of " + name +
-                                 " not sent");
-        }
-    };
-    FlowSeams::levelFinished = [](bool win, int place, int number, int count, int loop,
-                                  const std::string& name) {
-        if (LvlEvents* events = LvlEvents::TryInstance()) {
-            events->LevelFinished(win, place, number, count, loop, name);
-        } else {
-            eng::Debug::LogError("analytics: no LvlEvents in the scene; level_finish of " + name +
-                                 " not sent");
-        }
-    };
 }
 
 void StartServices(const std::string& dataFolder, bool dev, std::uint64_t seed) {

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up and shutdown of the ads and analytics services, and the hooks through which the gameplay flow
-// reaches them.
+// Start-up and shutdown of the ads and analytics services. (The gameplay flow reaches them through its
+// hooks, which the app installs: the services sit below the flow and do not know it.)
 
 #include <cstdint>
 #include <string>
@@ -9,8 +9,6 @@ namespace brawl {
 
 // The services' component types and settings asset (designer data names them).
 void RegisterServicesTypes();
-// Connects the gameplay flow's consent wait and level events to Ads and LvlEvents.
-void InstallServiceHooks();
 
 // Installs this run's event log (events.jsonl in `dataFolder`; none when it is empty) and the local ad
 // network with its designer settings; `dev` enables the ads' developer keys and the ads-off switch.

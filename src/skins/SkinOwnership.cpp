@@ -28,12 +28,7 @@ bool SetPurchasedSkins(const SkinsData::SkinData& skin, UnlockType type) {
         return false;
     }
     if (!PlayerData::Instance().SetPurchasedSkins(name)) return false;
-    if (reportUnlock) {
-        reportUnlock(TypeOf(skin), name, type);
-    } else {
-        eng::Debug::Log("skin unlocked: " + name + " (" + std::string(eng::EnumName(type)) +
-                        "); no analytics in this run");
-    }
+    EventsManager::Instance().SkinUnlock(TypeOf(skin), name, type);
     return true;
 }
 

@@ -4,21 +4,14 @@
 // progress, hat keep) adds it through SetPurchasedSkins with its unlock type, which reports "skin_unlock"
 // once for that grant.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/base/RunContext.h"
-#include "skins/SkinUnlockType.h"
+#include "services/EventsManager.h"
 #include "skins/SkinsData.h"
 
 namespace brawl::SkinOwnership {
-
-// Where a grant is reported: analytics sits above the skins, so the run installs this (the services do,
-// with EventsManager::SkinUnlock). Without it a grant is only logged.
-using UnlockReporter = std::function<void(SkinType type, const std::string& skinName, UnlockType unlockType)>;
-inline eng::PerRun<UnlockReporter, struct UnlockReporterTag> reportUnlock;
 
 std::vector<std::string> GetPurchasedSkins();
 // Exact membership (never a substring: owning "HatRed" does not own "Hat").

@@ -8,7 +8,7 @@
 
 #include "../support/ScenarioTest.h"
 #include "boss/Boss.h"
-#include "gameplay/FlowSeams.h"
+#include "core/FlowHooks.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "persistence/SceneData.h"
@@ -19,12 +19,12 @@ class BossSceneTest : public test_support::ScenarioTest {
 protected:
     BossSceneTest() {
         // The revive popup is another part of the game: here the test answers the offer itself.
-        FlowSeams::showRevivePopup = [this](FlowSeams::Callback revive, FlowSeams::Callback cancel) {
+        FlowHooks::showRevivePopup = [this](FlowHooks::Callback revive, FlowHooks::Callback cancel) {
             takeRevive = std::move(revive);
             refuseRevive = std::move(cancel);
         };
     }
-    ~BossSceneTest() override { FlowSeams::showRevivePopup = nullptr; }
+    ~BossSceneTest() override { FlowHooks::showRevivePopup = nullptr; }
 
     // Builds the level and taps to start; the boss is then in Idle.
     void StartLevel(int level) {
@@ -45,7 +45,7 @@ protected:
     static GameRoot& Root() { return GameRoot::Instance(); }
     static Boss* TheBoss() { return dynamic_cast<Boss*>(Root().Boss()); }
 
-    FlowSeams::Callback takeRevive, refuseRevive;
+    FlowHooks::Callback takeRevive, refuseRevive;
 };
 
 }  // namespace brawl::test

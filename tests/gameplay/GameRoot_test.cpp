@@ -22,7 +22,7 @@ protected:
         if (win) {
             root.Fire(Triggers::BossDied);
         } else {
-            FlowSeams::showRevivePopup = [](FlowSeams::Callback, FlowSeams::Callback cancel) { cancel(); };
+            FlowHooks::showRevivePopup = [](FlowHooks::Callback, FlowHooks::Callback cancel) { cancel(); };
             root.Fire(Triggers::PlayerDied);
         }
         ASSERT_EQ(root.CurrentState(), States::EndGame);
@@ -96,10 +96,10 @@ TEST_F(GameRootTest, EveryAttemptCountsAndTheReloadedSceneStartsAgain) {
         bool isWin;
     };
     std::vector<LevelEvent> events;
-    FlowSeams::levelStart = [&](int number, int count, int loop, const std::string& name) {
+    FlowHooks::levelStart = [&](int number, int count, int loop, const std::string& name) {
         events.push_back({"level_start", number, count, loop, name, false});
     };
-    FlowSeams::levelFinished = [&](bool win, int, int number, int count, int loop, const std::string& name) {
+    FlowHooks::levelFinished = [&](bool win, int, int number, int count, int loop, const std::string& name) {
         events.push_back({"level_finish", number, count, loop, name, win});
     };
     StartMain(Data(4, false));
@@ -139,13 +139,13 @@ TEST_F(GameRootTest, ReviveResurrectsThenPushesThenReturnsToTheFight) {
     Start().RunGame();
     TestBoss& boss = TheBoss();
     ASSERT_EQ(boss.Attack.ListenerCount(), 1u);
-    FlowSeams::Callback revive;
-    FlowSeams::showRevivePopup = [&](FlowSeams::Callback onRevive, FlowSeams::Callback) {
+    FlowHooks::Callback revive;
+    FlowHooks::showRevivePopup = [&](FlowHooks::Callback onRevive, FlowHooks::Callback) {
         revive = onRevive;
     };
     root.Fire(Triggers::PlayerDied);
     EXPECT_EQ(root.CurrentState(), States::ReviveScreen);
-    EXPECT_EQ(boss.fired.back(), BossSeam::BossTrigger::WaitRequest);
+    EXPECT_EQ(boss.fired.back(), IBoss::BossTrigger::WaitRequest);
     EXPECT_EQ(boss.Attack.ListenerCount(), 0u) << "the fight's listener goes with the state";
     ASSERT_TRUE(revive);
 
@@ -179,7 +179,7 @@ TEST_F(GameRootTest, PushReachIsInclusiveAndBodilessObjectsStay) {
     edge->transform().SetPosition(hero.transform().Position() + glm::vec3(0, 0, 3));
     bodiless->transform().SetPosition(hero.transform().Position());
     bodiless->hasBody = false;
-    FlowSeams::showRevivePopup = [](FlowSeams::Callback revive, FlowSeams::Callback) { revive(); };
+    FlowHooks::showRevivePopup = [](FlowHooks::Callback revive, FlowHooks::Callback) { revive(); };
     root.Fire(Triggers::PlayerDied);
     EXPECT_EQ(edge->pushes.size(), 1u);
     EXPECT_TRUE(bodiless->pushes.empty());
@@ -187,7 +187,7 @@ TEST_F(GameRootTest, PushReachIsInclusiveAndBodilessObjectsStay) {
 
 TEST_F(GameRootTest, ConsentWaitHoldsTheStartAndTheSteering) {
     bool accepted = false;
-    FlowSeams::isConsentAccepted = [&] { return accepted; };
+    FlowHooks::isConsentAccepted = [&] { return accepted; };
     GameRoot& root = StartMain(Data(1, false));
     Frames(3);
     EXPECT_EQ(root.CurrentState(), States::WaitForGDPR);
@@ -218,7 +218,7 @@ TEST_F(GameRootTest, UnacceptedTriggersAreDroppedAndTheEndDances) {
 
 TEST_F(GameRootTest, FirstLevelPointsAtItsTutorialPickups) {
     std::vector<glm::vec3> offsets;
-    FlowSeams::attachMarker = [&](eng::GameObject&, eng::Transform&, glm::vec3 offset) {
+    FlowHooks::attachMarker = [&](eng::GameObject&, eng::Transform&, glm::vec3 offset) {
         offsets.push_back(offset);
     };
     GameRoot& root = StartMain(Data(0, true));
@@ -249,7 +249,7 @@ TEST_F(GameRootTest, DeveloperKeysReactOnlyInDeveloperRuns) {
     EXPECT_TRUE(Hero().weapons.empty());
     GameRoot::DevKeysEnabled = true;
     press(eng::Key::J);
-    EXPECT_EQ(Hero().weapons, std::vector<PlayerSeam::RwKillerType>{PlayerSeam::RwKillerType::Airstrike});
+    EXPECT_EQ(Hero().weapons, std::vector<IPlayer::RwKillerType>{IPlayer::RwKillerType::Airstrike});
     press(eng::Key::E);
     EXPECT_EQ(root.CurrentState(), States::EndGame);
     GameRoot::DevKeysEnabled = false;

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/BossSeam.h"
+#include "core/FlowHooks.h"
 #include "gameplay/DebugSettings.h"
 #include "gameplay/EndGame.h"
-#include "gameplay/FlowSeams.h"
 #include "gameplay/GameRoot.h"
-#include "gameplay/InteractableSeam.h"
+#include "gameplay/IBoss.h"
+#include "gameplay/IInteractable.h"
+#include "gameplay/IPlayer.h"
 #include "gameplay/LevelData.h"
-#include "gameplay/PlayerSeam.h"
 #include "gameplay/RegisterGameplayTypes.h"
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
@@ -36,7 +36,7 @@ namespace gameplay_test {
 using namespace brawl;
 
 // Hero stand-in: records what the flow asked of it.
-class TestPlayer : public PlayerSeam {
+class TestPlayer : public IPlayer {
 public:
     int maxHp = -1;
     int resurrects = 0;
@@ -52,7 +52,7 @@ public:
 };
 
 // Boss stand-in.
-class TestBoss : public BossSeam {
+class TestBoss : public IBoss {
 public:
     std::vector<BossTrigger> fired;
     int settingsHp = -1;
@@ -62,7 +62,7 @@ public:
 };
 
 // Scenery stand-in with a body at its node; records each push with the flow's state at that moment.
-class TestCrate : public InteractableSeam {
+class TestCrate : public IInteractable {
 public:
     bool hasBody = true;
     struct Push {

@@ -22,7 +22,7 @@ TEST_F(TutorialTest, HpBarHiddenDuringTheStartWindowAndTheTapReleasesTheBoss) {
     EXPECT_FALSE(window.ActiveSelf());
     EXPECT_TRUE(bar.ActiveSelf());
     EXPECT_EQ(root.CurrentState(), States::Game);
-    EXPECT_EQ(TheBoss().fired, std::vector<BossSeam::BossTrigger>{BossSeam::BossTrigger::Instantiated});
+    EXPECT_EQ(TheBoss().fired, std::vector<IBoss::BossTrigger>{IBoss::BossTrigger::Instantiated});
 }
 
 TEST_F(TutorialTest, EachAttackBecomesOneUnderAttack200msLater) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PlayerFixture.h"
-#include "gameplay/BossSeam.h"
+#include "gameplay/IBoss.h"
 #include "gameplay/LevelStats.h"
 #include "levelobjects/ColliderNotifier.h"
 #include "levelobjects/InteractableObject.h"
@@ -17,12 +17,12 @@
 namespace player_test {
 namespace {
 
-using brawl::BossSeam;
+using brawl::IBoss;
 using brawl::InteractableObject;
 using brawl::PlayerBullet;
 
 // A boss that only counts what it is told.
-class CountingBoss : public BossSeam {
+class CountingBoss : public IBoss {
 public:
     std::vector<BossTrigger> fired;
     int Hits() const {

@@ -717,7 +717,7 @@ TEST_F(PlayerInLevelTest, TheHeavyWeaponTellsTheBossToWaitAndAimsBesideIt) {
     TheBoss().fired.clear();
     hero.ActivateRwKiller(Player::RwKillerType::Airstrike);
     EXPECT_EQ(TheBoss().fired,
-              std::vector<brawl::BossSeam::BossTrigger>{brawl::BossSeam::BossTrigger::TimeToDieRequest});
+              std::vector<brawl::IBoss::BossTrigger>{brawl::IBoss::BossTrigger::TimeToDieRequest});
     Frames(10);
     // The boss stands at (4, 1.5, 6); the aim is that point at the hero's height turned 45 degrees
     // about the arena's centre.

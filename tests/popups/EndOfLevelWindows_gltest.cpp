@@ -53,7 +53,6 @@ protected:
         engine.SetHeadless(false);
     }
     void TearDown() override {
-        AdsCalls::hooks = {};
         if (render) engine.RemoveSystem(*render);
     }
     GameRoot& Fight() {
@@ -102,8 +101,8 @@ TEST_F(EndOfLevelWindowsTest, TheWinScreenShowsItsCountedRewardAndTheContinueBut
 TEST_F(EndOfLevelWindowsTest, TheReviveOfferShowsItsCountdownAndButtons) {
     // Online with a rewarded ad ready, so the revive button is live (not the greyed waiting look). The
     // run has no ad network of its own, which the ads wrapper would report as offline.
-    AdsCalls::hooks.isNetworkReachable = [] { return true; };
-    AdsCalls::hooks.isRewardReady = [] { return true; };
+    AdsCalls::RunHooks().isNetworkReachable = [] { return true; };
+    AdsCalls::RunHooks().isRewardReady = [] { return true; };
     GameRoot& root = Fight();
     root.Fire(GameRoot::Triggers::PlayerDied);
     Frames(70);  // into the countdown, every part shown

@@ -43,8 +43,7 @@ protected:
             eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("powermeter"));
         CrossScene::Instance().CurrentData = nullptr;
         CrossScene::isLoadingNow = false;
-        AdsCalls::hooks = {};
-        ScoreCounterCalls::hooks.addScore = [this](int amount, glm::vec3, bool) {
+        ScoreCounterCalls::RunHooks().addScore = [this](int amount, glm::vec3, bool) {
             flights.push_back(amount);
         };
         eng::Random::Seed(7);
@@ -53,8 +52,6 @@ protected:
         eng::Canvas::SetScreenSize({540.0f, 960.0f});
     }
     void TearDown() override {
-        AdsCalls::hooks = {};
-        ScoreCounterCalls::hooks = {};
         MenuSettings::Unload();
         eng::KeyValueStore::InstallCurrent(std::move(previousStore));
         eng::AssetDatabase::SetCurrent(nullptr);
@@ -79,9 +76,9 @@ protected:
     // Scripted rewarded ads: ready or not; the answer is held until the test gives it.
     void Ads(bool ready) {
         adReady = ready;
-        AdsCalls::hooks.isRewardReady = [this] { return adReady; };
-        AdsCalls::hooks.showRewardAd = [this](AdsCalls::Action s, AdsCalls::Action d, const std::string& p,
-                                              AdsCalls::Action) {
+        AdsCalls::RunHooks().isRewardReady = [this] { return adReady; };
+        AdsCalls::RunHooks().showRewardAd = [this](AdsCalls::Action s, AdsCalls::Action d,
+                                                   const std::string& p, AdsCalls::Action) {
             if (!adReady) return false;
             placements.push_back(p);
             success = std::move(s);

@@ -69,7 +69,7 @@ Keys ParamKeys(const std::string& line) {
 struct Launch {
     Launch(const std::filesystem::path& folder, const eng::LocalAdNetworkSettings& settings)
         : runtime(RunOptions(folder)) {
-        InstallFlowHooks();  // the hooks belong to the run
+        InstallGameHooks();  // the hooks belong to the run
         eng::AnalyticsService::InstallCurrent(std::make_unique<eng::LocalEventLog>(folder.string()));
         Ads::ResetForTests();
         EventsManager::Instance().ResetForTests();
@@ -139,7 +139,7 @@ class AdsAndAnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGameTypes();
-        InstallFlowHooks();
+        InstallGameHooks();
         eng::Debug::SetEchoToStderr(false);
         folder =
             std::filesystem::path(::testing::TempDir()) /

@@ -29,9 +29,9 @@ struct ScriptedAds {
     std::string lastPlacement;
     AdsCalls::Action success, dismiss, error;
     void Install() {
-        AdsCalls::hooks.isRewardReady = [this] { return ready; };
-        AdsCalls::hooks.showRewardAd = [this](AdsCalls::Action s, AdsCalls::Action d, const std::string& p,
-                                              AdsCalls::Action e) {
+        AdsCalls::RunHooks().isRewardReady = [this] { return ready; };
+        AdsCalls::RunHooks().showRewardAd = [this](AdsCalls::Action s, AdsCalls::Action d,
+                                                   const std::string& p, AdsCalls::Action e) {
             if (!ready) return false;
             ++shown;
             lastPlacement = p;
@@ -47,9 +47,6 @@ struct ScriptedAds {
 
 class EndOfLevelTest : public test_support::ScenarioTest {
 protected:
-    EndOfLevelTest() { AdsCalls::hooks = {}; }
-    ~EndOfLevelTest() override { AdsCalls::hooks = {}; }
-
     // Plays `level` from a direct start until the fight runs.
     GameRoot& StartLevel(int level, bool exitToMenu = false) {
         auto data = std::make_shared<MainSceneData>();

@@ -93,7 +93,7 @@ TEST_F(LevelsTest, EveryFightIsBuiltAsItsRecordSays) {
         // puts it; every part in the record's state; one tutorial mark per tutorial record.
         std::map<const eng::GameObject*, int> partsPerRoot;
         int tutorialMarks = 0;
-        for (const eng::Ref<InteractableSeam>& part : root.InteractableObjects) {
+        for (const eng::Ref<IInteractable>& part : root.InteractableObjects) {
             ASSERT_TRUE(part);
             const eng::Transform* top = &part->transform();
             while (top->Parent() != nullptr) top = top->Parent();
@@ -118,7 +118,7 @@ TEST_F(LevelsTest, EveryFightIsBuiltAsItsRecordSays) {
                 << source.asset->Name() << " at " << spawn.Position.x << ", " << spawn.Position.z;
             recordOf[found] = &spawn;
         }
-        for (const eng::Ref<InteractableSeam>& part : root.InteractableObjects) {
+        for (const eng::Ref<IInteractable>& part : root.InteractableObjects) {
             const eng::Transform* top = &part->transform();
             while (top->Parent() != nullptr) top = top->Parent();
             EXPECT_EQ(part->IsActive(), recordOf.at(&top->gameObject())->IsActivated)

@@ -3,7 +3,6 @@
 #include "services/EventsManager.h"
 
 #include "gameplay/LevelBuilder.h"
-#include "gameplay/LevelStats.h"
 #include "persistence/PlayerData.h"
 #include "services/ServicesFixture.h"
 #include "settings/GameSettings.h"
@@ -27,7 +26,6 @@ protected:
         std::ofstream(root / "settings/GameSettings.json")
             << R"({"LevelSettings": {"Current": "levels/Levels"}})";
         GameSettings::Unload();
-        LevelStats::Reset();
     }
     void TearDown() override {
         ServicesFixture::TearDown();
@@ -95,10 +93,7 @@ TEST_F(EventsManagerTest, WatchBeforeAnyLevelStartCarriesTheSavedProgressAfterIt
 }
 
 TEST_F(EventsManagerTest, LevelFinishAddsResultTimeProgressAndTheLevelCounters) {
-    LevelStats::PlayerShootCount = 12;
-    LevelStats::BossShootCount = 7;
-    LevelStats::HpLoseCount = 2;
-    events.SendLevelFinish(1, "Alpha", 3, 1, "win", 75, 100);
+    events.SendLevelFinish(1, "Alpha", 3, 1, "win", 75, 100, {12, 7, 2});
     ASSERT_EQ(analytics->events.size(), 1u);
     const auto& e = analytics->events[0];
     EXPECT_EQ(e.name, "level_finish");

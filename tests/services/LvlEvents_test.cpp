@@ -59,8 +59,8 @@ TEST_F(LvlEventsTest, AClockSetBackDuringTheLevelSendsZeroNotANegativeTime) {
 TEST_F(LvlEventsTest, TheFlowReachesLvlEventsThroughItsHooks) {
     InstallScripted();
     MakeCarrier();
-    FlowSeams::LevelStart(4, 2, 3, "Level_05");
-    FlowSeams::LevelFinished(false, 1, 4, 2, 3, "Level_05");
+    FlowHooks::LevelStart(4, 2, 3, "Level_05");
+    FlowHooks::LevelFinished(false, 1, 4, 2, 3, "Level_05");
     ASSERT_EQ(analytics->events.size(), 2u);
     EXPECT_EQ(analytics->events[0].Param("level_number"), "5");
     EXPECT_EQ(analytics->events[0].Param("level_loop"), "3");

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/FlowSeams.h"
+#include "../../app/GameTypes.h"
+#include "core/FlowHooks.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/ConsentDialog.h"
 #include "platform/analytics/AnalyticsService.h"
@@ -143,15 +144,15 @@ protected:
         engine.SetHeadless(true);
         Ads::ResetForTests();
         EventsManager::Instance().ResetForTests();
-        FlowSeams::Reset();
-        InstallServiceHooks();
+        FlowHooks::Reset();
+        InstallGameHooks();
         RegisterServicesTypes();
     }
     void TearDown() override {
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         eng::AdNetwork::InstallCurrent(nullptr);
         Ads::ResetForTests();
-        FlowSeams::Reset();
+        FlowHooks::Reset();
         EventsManager::Instance().ResetForTests();
         eng::Debug::SetSink(nullptr);
         eng::Time::SetTimeScale(1.0f);

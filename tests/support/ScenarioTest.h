@@ -26,7 +26,7 @@ namespace test_support {
 class ScenarioTest : public ::testing::Test {
 protected:
     explicit ScenarioTest(std::uint64_t seed = 1) : runtime(RunOptions(seed)) {
-        brawl::InstallFlowHooks();
+        brawl::InstallGameHooks();
         brawl::GameRoot::DevInput = &runtime.input()->State();
         eng::Debug::SetEchoToStderr(false);
         eng::Debug::SetSink([this](std::string_view line) { logged.emplace_back(line); });

@@ -58,7 +58,7 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
     // The run comes first: the save store, the asset database and the ad network are installed into it.
     eng::Runtime runtime;
     RegisterGameTypes();
-    InstallFlowHooks();
+    InstallGameHooks();
     eng::Debug::SetEchoToStderr(false);
     eng::AssetDatabase db(BRAWL_SOURCE_ASSETS);
     eng::AssetDatabase::SetCurrent(&db);

@@ -1,10 +1,10 @@
-#include "gameplay/FlowSeams.h"
+#include "core/FlowHooks.h"
 
 #include "platform/base/Log.h"
 
 namespace brawl {
 
-void FlowSeams::ShowRevivePopup(Callback revive, Callback cancel) {
+void FlowHooks::ShowRevivePopup(Callback revive, Callback cancel) {
     if (showRevivePopup) {
         showRevivePopup(std::move(revive), std::move(cancel));
         return;
@@ -14,7 +14,7 @@ void FlowSeams::ShowRevivePopup(Callback revive, Callback cancel) {
     if (cancel) cancel();
 }
 
-void FlowSeams::LevelStart(int levelNumber, int levelCount, int levelLoop, const std::string& levelName) {
+void FlowHooks::LevelStart(int levelNumber, int levelCount, int levelLoop, const std::string& levelName) {
     if (levelStart) {
         levelStart(levelNumber, levelCount, levelLoop, levelName);
         return;
@@ -22,7 +22,7 @@ void FlowSeams::LevelStart(int levelNumber, int levelCount, int levelLoop, const
     eng::Debug::Log("no analytics in this run: level_start of " + levelName + " not sent");
 }
 
-void FlowSeams::LevelFinished(bool isWin, int place, int levelNumber, int levelCount, int levelLoop,
+void FlowHooks::LevelFinished(bool isWin, int place, int levelNumber, int levelCount, int levelLoop,
                               const std::string& levelName) {
     if (levelFinished) {
         levelFinished(isWin, place, levelNumber, levelCount, levelLoop, levelName);
@@ -31,7 +31,7 @@ void FlowSeams::LevelFinished(bool isWin, int place, int levelNumber, int levelC
     eng::Debug::Log("no analytics in this run: level_finish of " + levelName + " not sent");
 }
 
-void FlowSeams::ShowHatKeepWindow(eng::GameObject* window, int skin) {
+void FlowHooks::ShowHatKeepWindow(eng::GameObject* window, int skin) {
     if (showHatKeepWindow) {
         showHatKeepWindow(window, skin);
         return;
@@ -39,14 +39,14 @@ void FlowSeams::ShowHatKeepWindow(eng::GameObject* window, int skin) {
     eng::Debug::Log("no hat keep window yet: skin " + std::to_string(skin) + " not shown");
 }
 
-void FlowSeams::Reset() {
+void FlowHooks::Reset() {
     isConsentAccepted = nullptr;
     showRevivePopup = nullptr;
     levelStart = nullptr;
     levelFinished = nullptr;
-    setScore = nullptr;
     followPlayer = nullptr;
     attachMarker = nullptr;
+    levelFacts = nullptr;
     showHatKeepWindow = nullptr;
 }
 

@@ -14,7 +14,7 @@ namespace brawl {
 struct BossSettings;
 
 // The boss as seen by GameRoot, LevelBuilder and the Game state.
-class BossSeam : public eng::Component {
+class IBoss : public eng::Component {
 public:
     // The boss machine's triggers, in the order (and so with the values) the boss defines them.
     BRAWL_NESTED_ENUM(BossTrigger, Instantiated, MoveRequest, ReadyToCharge, Charged, MoveEnded, Hit,

@@ -12,7 +12,7 @@
 namespace brawl {
 
 // The hero as seen by GameRoot, LevelBuilder and the tutorial.
-class PlayerSeam : public eng::Component {
+class IPlayer : public eng::Component {
 public:
     // Heavy weapons; nested here until the weapons (RwKillerType) exist, values as they will be saved.
     BRAWL_NESTED_ENUM(RwKillerType, RocketGun, MiniGun, Airstrike);

@@ -9,7 +9,7 @@
 namespace brawl {
 
 // An interactable object as seen by the level builder and the revive push.
-class InteractableSeam : public eng::Component {
+class IInteractable : public eng::Component {
 public:
     bool IsTutorialPickup = false;  // the first level points at it; set by the level builder
 

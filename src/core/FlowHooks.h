@@ -1,17 +1,21 @@
 #pragma once
-// The calls the gameplay flow makes into folders that build on it and so cannot be named from here. Each
-// is one narrow per-run hook with the least harmful default; whoever provides it installs it, and tests
-// install stand-ins. By provider:
-//   Ads (services)             consent wait           InstallServiceHooks; default: accepted
-//   RevivePopup (popups)       the revive offer       the scene's RevivePopup when no hook is set; with
-//                                                     neither: refused at once (as an offer with no ad)
-//   LvlEvents (services)       level start / finish   InstallServiceHooks; default: a log line
-//   ScoreCounter (hud)         coin total on the HUD  the HUD's ScoreCounter when it is made
-//   CinemaController (camera)  camera framing         the app's InstallFlowHooks; default: nothing
-//   TransformUI (hud)          marker over a node     the app's InstallFlowHooks; default: nothing (the
-//                                                     marker stays where it was made)
-//   HatKeepWindow              developer H key        seam: the window is not built yet; default: a log line
-//   Boost (player)             skin boosts            the player's Boost derives from BoostSeam below
+// The game's one table of per-run hooks: the calls a folder makes to a folder that builds on it (and so
+// cannot be named from below), and the gameplay flow's calls out to the services, windows, camera and HUD
+// that tests stand in for so the flow runs on its own. It sits on the bottom game floor so that every
+// folder can reach it. Every hook is installed in one place, the app's InstallGameHooks
+// (app/GameTypes.cpp), at the start of each run; a run starts with all of them empty, and each call
+// below says what an empty hook does (the least harmful thing).
+//
+//   hook               caller -> provider                        empty
+//   isConsentAccepted  flow -> Ads.IsAccepted                    accepted
+//   showRevivePopup    flow -> the scene's RevivePopup            (the flow shows its own RevivePopup;
+//                                                                 with none: refused at once)
+//   levelStart         flow, power meter -> LvlEvents            a log line
+//   levelFinished      flow, power meter -> LvlEvents            a log line (the level counters ride along)
+//   followPlayer       flow -> CinemaController.FollowPlayer     nothing
+//   attachMarker       flow -> the marker's TransformUI          nothing (the marker stays where it was made)
+//   levelFacts         analytics -> the level list (LevelBuilder) the number itself, unnamed, loop 1
+//   showHatKeepWindow  developer H key -> HatKeepWindow          a log line (seam: the window is not built)
 
 #include <functional>
 #include <string>
@@ -27,16 +31,14 @@ class Transform;
 
 namespace brawl {
 
-// A boost granted by a worn skin, as the flow applies it (the player's Boost assets derive from this:
-// the flow cannot name the player's folder).
-class BoostSeam {
-public:
-    virtual ~BoostSeam() = default;
-    virtual void Apply() = 0;
+// What the level list says of a level number: its 0-based entry, its name and its loop.
+struct LevelFacts {
+    int normalizedId = 0;
+    std::string name;
+    int loop = 1;
 };
 
-// The flow's hooks into the folders above it (see the top of this file).
-class FlowSeams {
+class FlowHooks {
 public:
     using Callback = std::function<void()>;
 
@@ -52,7 +54,6 @@ public:
                                                  int levelLoop, const std::string& levelName)>,
                               struct LevelFinishedTag>
         levelFinished;
-    static inline eng::PerRun<std::function<void(int coins)>, struct SetScoreTag> setScore;
     static inline eng::PerRun<std::function<void(eng::Transform* player, eng::Transform* lookAt)>,
                               struct FollowPlayerTag>
         followPlayer;
@@ -60,6 +61,7 @@ public:
         std::function<void(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset)>,
         struct AttachMarkerTag>
         attachMarker;
+    static inline eng::PerRun<std::function<LevelFacts(int level)>, struct LevelFactsTag> levelFacts;
     static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>,
                               struct ShowHatKeepWindowTag>
         showHatKeepWindow;
@@ -72,14 +74,14 @@ public:
     static void LevelStart(int levelNumber, int levelCount, int levelLoop, const std::string& levelName);
     static void LevelFinished(bool isWin, int place, int levelNumber, int levelCount, int levelLoop,
                               const std::string& levelName);
-    static void SetScore(int coins) {
-        if (setScore) setScore(coins);
-    }
     static void FollowPlayer(eng::Transform* player, eng::Transform* lookAt) {
         if (followPlayer) followPlayer(player, lookAt);
     }
     static void AttachMarker(eng::GameObject& marker, eng::Transform& target, glm::vec3 offset) {
         if (attachMarker) attachMarker(marker, target, offset);
+    }
+    static LevelFacts LevelFactsOf(int level) {
+        return levelFacts ? levelFacts(level) : LevelFacts{level, std::string(), 1};
     }
     static void ShowHatKeepWindow(eng::GameObject* window, int skin);
 
