@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps build build-asan test-release test-asan bench build-bench debug format format-check clean fuzz
+.PHONY: play test deps build build-asan test-release test-asan bench build-bench debug format format-check layers-check clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -25,9 +25,9 @@ build-asan: deps
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
 
-# The formatting first (it takes a second), then every test in the optimised build, then again under
-# the sanitizers.
-test: format-check
+# The formatting and the include layers first (a second each), then every test in the optimised build,
+# then again under the sanitizers.
+test: format-check layers-check
 	@$(MAKE) test-release
 	@$(MAKE) test-asan
 
@@ -55,6 +55,10 @@ format:
 
 format-check: deps
 	@scripts/format-check
+
+# No circle of folders of any length, and no engine include of the game (scripts/check-layers).
+layers-check: deps
+	@scripts/check-layers
 
 clean:
 	rm -rf build
