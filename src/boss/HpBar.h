@@ -26,7 +26,7 @@ public:
     // UISettings.BossHpInfo.
     struct BossHpBar {
         // UISettings.BossHpInfo (read through the settings asset).
-        static const BossHpBar& Get();
+        static const BossHpBar& Get();  // defined in settings/SettingsAccess.cpp
         std::vector<SizeData> HpInfo;
         static void DeclareFields(eng::Fields<BossHpBar>& f) { f.Add("HpInfo", &BossHpBar::HpInfo); }
     };

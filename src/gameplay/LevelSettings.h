@@ -18,7 +18,7 @@ class Arena;
 // GameSettings.LevelSettings.
 struct LevelSettings {
     // GameSettings.LevelSettings (read through the settings asset).
-    static const LevelSettings& Get();
+    static const LevelSettings& Get();              // defined in settings/SettingsAccess.cpp
     std::shared_ptr<const LevelsSettings> Current;  // the level list in use; default none
     // Indexed by InteractableObjectSpawnData.Id.
     std::vector<eng::TemplateRef<IInteractable>> InteractableObjectTemplates;

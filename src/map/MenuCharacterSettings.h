@@ -8,8 +8,8 @@ namespace brawl {
 // MenuSettings.MenuCharacterSettings.
 struct MenuCharacterSettings {
     // MenuSettings.MenuCharacterSettings (read through the settings asset).
-    static const MenuCharacterSettings& Get();
-    float MoveSpeed = 5.0f;  // scene units per second, default 5
+    static const MenuCharacterSettings& Get();  // defined in settings/SettingsAccess.cpp
+    float MoveSpeed = 5.0f;                     // scene units per second, default 5
 
     static void DeclareFields(eng::Fields<MenuCharacterSettings>& f) {
         f.Add("MoveSpeed", &MenuCharacterSettings::MoveSpeed).Range(0.01, 1000);

@@ -11,7 +11,7 @@ namespace brawl {
 // GameSettings.PlayerSettings: the hero's speeds and timings.
 struct PlayerSettings {
     // GameSettings.PlayerSettings (read through the settings asset).
-    static const PlayerSettings& Get();
+    static const PlayerSettings& Get();  // defined in settings/SettingsAccess.cpp
     float MoveSpeed = 5.0f;   // running speed, scene units per second before the favor multiplier, default 5
     float JumpSpeed = 25.0f;  // leap speed, scene units per second before the curve, default 25
     // Factor on JumpSpeed sampled at leap progress 0..1. Default none: a curve without keys leaps at the

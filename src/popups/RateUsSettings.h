@@ -9,7 +9,7 @@ namespace brawl {
 
 struct RateUsSettings {
     // MenuSettings.RateUsSettings (read through the settings asset).
-    static const RateUsSettings& Get();
+    static const RateUsSettings& Get();  // defined in settings/SettingsAccess.cpp
 
     int MinLevel = 3;      // the map asks once CurrentLevel is at least this
     int ApproveStars = 4;  // the least rating that opens the store page

@@ -15,7 +15,7 @@ namespace brawl {
 
 struct PowerMeterSettings {
     // MenuSettings.PowerMeterSettings (read through the settings asset).
-    static const PowerMeterSettings& Get();
+    static const PowerMeterSettings& Get();  // defined in settings/SettingsAccess.cpp
     // ---- a push
     float ButtonPressTime = 0.25f;               // seconds: button press, and again its release
     float BoardFillTime = 0.35f;                 // seconds: board fill and lamp sweep
