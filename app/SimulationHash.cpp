@@ -67,7 +67,7 @@ std::uint64_t SimulationHash(const eng::Engine& engine) {
     const GameRoot* root = GameRoot::TryInstance();
     h.Int(root != nullptr ? static_cast<std::int64_t>(root->CurrentState()) : -1);
     const auto* hero = root != nullptr ? dynamic_cast<const Player*>(root->Player()) : nullptr;
-    h.Int(hero != nullptr ? hero->Hp : -1);
+    h.Int(hero != nullptr ? hero->HitPoints() : -1);
     h.Int(LevelStats::PlayerShootCount);
     h.Int(LevelStats::HpLoseCount);
     h.Int(LevelStats::BossShootCount);

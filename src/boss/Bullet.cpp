@@ -132,7 +132,7 @@ void Bullet::OnCollision(const eng::Collision& collision) {
         // A dead boss's bullet is only scenery: the fight is already won.
         if (owner == nullptr || !owner->IsDead()) {
             if (Player* hero = other.GetComponentInParent<Player>()) {
-                hero->ComboAttacks = 0;
+                hero->ResetCombo();
                 if (!hero->IsImmune()) {
                     hero->Hit(1, &transform());
                     if (CameraController* camera = CameraController::TryInstance()) camera->Shake();

@@ -475,7 +475,7 @@ eng::Co Player::AttackRoutine(eng::Ref<InteractableObject> held) {
             obj->transform().SetLocalRotation(eng::Math::EulerToQuat(obj->AttachRotation));
         co_await eng::Wait::NextFrame();
     }
-    if (!IsFavorMode) {
+    if (!isFavorMode_) {
         ++ComboAttacks;
         RecalculateFavorBonuses();
         if (IsFavorCondition()) {
@@ -505,7 +505,15 @@ eng::Co Player::DoFlyBullet(eng::Ref<InteractableObject> thrown) {
         if (auto* old = obj->GetComponent<PlayerBullet>()) eng::Destroy(old);
         auto* bullet = obj->gameObject().AddComponent<PlayerBullet>();
         bullet->SetThrower(characterController.Get());
-        bullet->Shoot();
+        // The gameplay root knows the boss and the arena it built; only a hero whose root built none (a
+        // test scene, a tool) looks them up in the scene.
+        GameRoot* root = Root();
+        LevelBuilder* builder = root != nullptr ? root->levelBuilder.Get() : nullptr;
+        IBoss* boss = root != nullptr ? root->Boss() : nullptr;
+        if (boss == nullptr) boss = eng::FindObjectOfType<IBoss>();
+        Arena* arena = builder != nullptr ? builder->BuiltArena() : nullptr;
+        if (arena == nullptr) arena = eng::FindObjectOfType<Arena>();
+        bullet->Shoot(boss, arena);
     }
     while (true) {
         eng::Animator* animator = AnimationController.Get();
@@ -834,7 +842,7 @@ void Player::EndInvulnerabilityPeriod(float periodEnd) {
 }
 
 void Player::ActivateFavor(float time) {
-    IsFavorMode = true;
+    isFavorMode_ = true;
     RecalculateFavorBonuses();
     SetAnimTrigger("Favor");
     SetInvulnerability(true, time);
@@ -873,7 +881,7 @@ eng::Co Player::FollowHero(eng::Ref<eng::GameObject> effect) {
 }
 
 void Player::DeactivateFavor() {
-    IsFavorMode = false;
+    isFavorMode_ = false;
     RecalculateFavorBonuses();
     EndInvulnerabilityPeriod(favorEndTime);
     if (InteractActivator* activator = favorActivator.Get()) eng::Destroy(activator);
@@ -894,14 +902,14 @@ bool Player::IsFavorCondition() const {
 
 float Player::GetAttackSpeedMultiplier() const {
     const FavorModeSettings& favor = favorSettings();
-    if (IsFavorMode) return favor.AttackSpeedMultiplier + 1.0f;
+    if (isFavorMode_) return favor.AttackSpeedMultiplier + 1.0f;
     return favor.AttackSpeedMultiplier * favor.AttackSpeedCurveUntilActivate.Evaluate(GetFavorProgress()) +
            1.0f;
 }
 
 float Player::GetMoveSpeedMultiplier() const {
     const FavorModeSettings& favor = favorSettings();
-    if (IsFavorMode) return favor.MoveSpeedMultiplier + 1.0f;
+    if (isFavorMode_) return favor.MoveSpeedMultiplier + 1.0f;
     return favor.MoveSpeedMultiplier * favor.MoveSpeedCurveUntilActivate.Evaluate(GetFavorProgress()) + 1.0f;
 }
 
@@ -915,7 +923,7 @@ void Player::RecalculateFavorBonuses() {
         animator->SetFloat("RunSpeed", GetMoveSpeedMultiplier());
     }
     const FavorModeSettings& favor = favorSettings();
-    const float x = IsFavorMode ? 1.0f : favor.AttackSpeedCurveUntilActivate.Evaluate(GetFavorProgress());
+    const float x = isFavorMode_ ? 1.0f : favor.AttackSpeedCurveUntilActivate.Evaluate(GetFavorProgress());
     for (const FavorVfxData& entry : favorVfxData) {
         if (eng::ParticleSystem* particle = entry.particle.Get())
             particle->SetRateOverDistanceMultiplier(x * entry.DefaultDistance);

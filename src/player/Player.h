@@ -60,43 +60,42 @@ public:
     Player();
     ~Player() override;
 
-    // ---- Designer-set fields and run-time state, in the hero's declaration order ----------------------
+    // ---- Designer-set fields, in the hero's declaration order (its run-time state is private) -----------
     eng::Ref<eng::CharacterController> characterController;  // moves the hero; default none
     eng::Ref<eng::Animator> AnimationController;             // the hero's animations; default none
     // The hand node a grabbed object is carried by. Our hero's hand has no physics of its own (the arm is
     // animated, nothing is jointed to it), so it is a node rather than a body. Default none.
     eng::Ref<eng::Transform> RightHand;
-    eng::TemplateRef<RagdollController> RagdollTemplate;       // spawned at death; default none
-    eng::Ref<eng::Transform> BonesRoot;                        // root of the hero's skeleton; default none
-    std::vector<eng::Ref<InteractableObject>> enteredObjects;  // throwables touching the hero
-    eng::Ref<InteractableObject> currentInHand;                // held or being thrown
-    int ComboAttacks = 0;                    // throws since the last favor activation or hit
-    int MinFavorSteps = 0;                   // permanent head start towards favor mode
-    eng::Ref<RagdollController> ragdoll;     // the live ragdoll while dead
-    eng::Ref<eng::GameObject> FavorVfx;      // favor aura; default none
-    float lastAttackTime = -1.0e9f;          // game seconds of the last grab (long ago at spawn)
-    eng::Ref<eng::GameObject> immuneEffect;  // shield while invulnerable
-    eng::TemplateRef<> FavorActivateVfx;     // burst at favor activation; default none
-    bool IsFavorMode = false;
+    eng::TemplateRef<RagdollController> RagdollTemplate;  // spawned at death; default none
+    eng::Ref<eng::Transform> BonesRoot;                   // root of the hero's skeleton; default none
+    int MinFavorSteps = 0;                                // permanent head start towards favor mode
+    eng::Ref<eng::GameObject> FavorVfx;                   // favor aura; default none
+    eng::TemplateRef<> FavorActivateVfx;                  // burst at favor activation; default none
     FlowEvent FavorActivated;
     FlowEvent FavorEnded;
-    float favorEndTime = 0.0f;  // game seconds at which favor mode ends
-    int Hp = 0;
     eng::Ref<SkinControllerSeam> skinController;  // skin and hat of the hero; default none
     // The hero's visible body: every mesh renderer under this object is hidden while the ragdoll lies in
     // its place (the hero is built from primitive parts, not one skinned mesh). Default none.
     eng::Ref<eng::GameObject> PlayerSkinMeshRenderer;
-    eng::MaterialRef PlayerInvisibleMaterial;  // handed to a worn skin set when the ragdoll takes over
-    std::vector<FavorVfxData> favorVfxData;    // favor trails
-    glm::vec3 killForce{0.0f};                 // impulse given to the ragdoll at death
-    eng::RoutineHandle slipRoutine, attackRoutine, jumpRoutine, tryTakeInHand;
-    int savedMaxHp = 0;                            // maximum hit points of this life
-    glm::vec3 lastHitDirection{0.0f, 0.0f, 1.0f};  // unit direction of the last non-lethal hit
-    eng::Ref<InteractActivator> favorActivator;    // present while favor mode lasts
-    glm::vec3 jumpDirection{0.0f, 0.0f, 1.0f};  // unit direction of the pending leap, screen terms (x, 0, y)
+    eng::MaterialRef PlayerInvisibleMaterial;       // handed to a worn skin set when the ragdoll takes over
+    std::vector<FavorVfxData> favorVfxData;         // favor trails
     std::vector<eng::Ref<RwKillerSeam>> RwKillers;  // heavy weapons mounted on the hero; default none
 
     // ---- Read-only properties ----------------------------------------------------------------------
+    int HitPoints() const { return Hp; }
+    // Throws since the last favor activation or hit.
+    int ComboCount() const { return ComboAttacks; }
+    bool IsFavorMode() const { return isFavorMode_; }
+    // The throwables touching the hero, in the order they came.
+    const std::vector<eng::Ref<InteractableObject>>& EnteredObjects() const { return enteredObjects; }
+    // Game seconds of the last grab (long ago at spawn).
+    float LastAttackTime() const { return lastAttackTime; }
+    // The live ragdoll while dead, or null.
+    RagdollController* Ragdoll() const { return ragdoll.Get(); }
+    // Present while favor mode lasts, or null.
+    InteractActivator* FavorActivator() const { return favorActivator.Get(); }
+    // The impulse the ragdoll was given at death.
+    glm::vec3 KillForce() const { return killForce; }
     // The gameplay root's hit-point bar, or null.
     PlayerHpBar* HpBar() const;
     // The gameplay root's joystick component, or null.
@@ -126,6 +125,8 @@ public:
     void ImplementSet();
     // Stores the ragdoll's impulse and fires Killed.
     void KillMe(glm::vec3 force);
+    // A boss bullet touched the hero: its run of throws starts again.
+    void ResetCombo() { ComboAttacks = 0; }
     // Knocked down: slides along `awayFromHit` (made unit) for a second. What a non-lethal hit does.
     void KnockDown(glm::vec3 awayFromHit);
     // Back from Dead where the ragdoll lies, with full hit points; ignored unless dead.
@@ -171,6 +172,25 @@ public:
     static float CameraYaw();
 
 private:
+    friend struct PlayerTestAccess;  // tests set hit points and a run of throws up directly
+
+    // ---- Run-time state, in the hero's declaration order ---------------------------------------------
+    std::vector<eng::Ref<InteractableObject>> enteredObjects;  // throwables touching the hero
+    eng::Ref<InteractableObject> currentInHand;                // held or being thrown
+    int ComboAttacks = 0;                    // throws since the last favor activation or hit
+    eng::Ref<RagdollController> ragdoll;     // the live ragdoll while dead
+    float lastAttackTime = -1.0e9f;          // game seconds of the last grab (long ago at spawn)
+    eng::Ref<eng::GameObject> immuneEffect;  // shield while invulnerable
+    bool isFavorMode_ = false;
+    float favorEndTime = 0.0f;  // game seconds at which favor mode ends
+    int Hp = 0;
+    glm::vec3 killForce{0.0f};  // impulse given to the ragdoll at death
+    eng::RoutineHandle slipRoutine, attackRoutine, jumpRoutine, tryTakeInHand;
+    int savedMaxHp = 0;                            // maximum hit points of this life
+    glm::vec3 lastHitDirection{0.0f, 0.0f, 1.0f};  // unit direction of the last non-lethal hit
+    eng::Ref<InteractActivator> favorActivator;    // present while favor mode lasts
+    glm::vec3 jumpDirection{0.0f, 0.0f, 1.0f};  // unit direction of the pending leap, screen terms (x, 0, y)
+
     struct Machine;
     struct MachineDeleter {
         void operator()(Machine* machine) const;

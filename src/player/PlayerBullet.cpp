@@ -79,10 +79,9 @@ std::vector<eng::Collider*> PlayerBullet::OwnColliders() const {
     return colliders;
 }
 
-bool PlayerBullet::FindTarget(glm::vec3& target) {
+bool PlayerBullet::FindTarget(IBoss* boss, glm::vec3& target) {
     // The boss's aim node; a boss template without one set aims at its child named "HitPoint", else at
     // a point at chest height over the boss.
-    IBoss* boss = eng::FindObjectOfType<IBoss>();
     if (boss == nullptr) return false;
     eng::Transform* hitPoint = boss->AimPoint();
     if (hitPoint == nullptr) hitPoint = FindHitPoint(boss->transform());
@@ -113,7 +112,7 @@ void PlayerBullet::IgnoreFlightObstacles(bool ignore) {
     }
 }
 
-void PlayerBullet::Shoot() {
+void PlayerBullet::Shoot(IBoss* boss, Arena* arena) {
     eng::Rigidbody* body = rigid.Get();
     if (body == nullptr) {
         eng::Debug::LogError("PlayerBullet on '" + gameObject().Name() + "': no physics body; nothing flies");
@@ -121,10 +120,8 @@ void PlayerBullet::Shoot() {
     }
     transform().SetParent(nullptr, true);
     glm::vec3 target{0.0f};
-    const bool hasTarget = FindTarget(target);
-    if (Arena* arena = eng::FindObjectOfType<Arena>()) {
-        arenaCollider_ = arena->gameObject().GetComponentInChildren<eng::Collider>(true);
-    }
+    const bool hasTarget = FindTarget(boss, target);
+    if (arena != nullptr) arenaCollider_ = arena->gameObject().GetComponentInChildren<eng::Collider>(true);
     body->SetMass(1.0f);
     body->SetIsKinematic(false);
     IgnoreFlightObstacles(true);

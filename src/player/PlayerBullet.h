@@ -21,7 +21,9 @@ class CharacterController;
 
 namespace brawl {
 
+class Arena;
 class ColliderNotifier;
+class IBoss;
 struct PlayerBulletSettings;
 
 // The throw component (see the top of this file).
@@ -34,10 +36,11 @@ public:
 
     // Who threw it: the flight ignores this controller until the object strikes something. Set before Shoot.
     void SetThrower(eng::CharacterController* controller) { thrower_ = controller; }
-    // Launches the object at the boss's hit point.
-    void Shoot();
-    // Where the throw aims: the boss's hit point, or null when there is no boss in the scene.
-    static bool FindTarget(glm::vec3& target);
+    // Launches the object at the boss's hit point (straight ahead with no boss); the flight ignores the
+    // arena's walls until it strikes something. The thrower's gameplay root hands both over.
+    void Shoot(IBoss* boss, Arena* arena);
+    // Where a throw at `boss` aims: its hit point; false with no boss.
+    static bool FindTarget(IBoss* boss, glm::vec3& target);
 
     void Awake() override;
     void OnDestroy() override;

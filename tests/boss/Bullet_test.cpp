@@ -2,6 +2,7 @@
 // harmful only for a moment after; a dead boss's bullet does no harm.
 
 #include "boss/Bullet.h"
+#include "support/PlayerTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,13 @@ TEST_F(BulletTest, ReachesTheHeroAndBreaks) {
     StartLevel(0);
     brawl::Player* hero = Hero();
     ASSERT_NE(hero, nullptr);
-    hero->ComboAttacks = 3;
+    brawl::PlayerTestAccess::SetCombo(*hero, 3);
     eng::Ref<Bullet> bullet(Spawn({0.0f, 1.5f, 7.0f}));
     ASSERT_TRUE(bullet);
     bullet->Launch(HeroChest(), 14.0f);
     ASSERT_TRUE(FramesUntil([&] { return !bullet || bullet->PlayerHit(); }, 100));
     ASSERT_TRUE(bullet) << "it is still a bullet when it touches the hero";
-    EXPECT_EQ(hero->ComboAttacks, 0) << "a touch resets the hero's run of throws";
+    EXPECT_EQ(hero->ComboCount(), 0) << "a touch resets the hero's run of throws";
     EXPECT_TRUE(bullet->IsDestroying()) << "the touch broke it apart";
     Frames(12);
     EXPECT_FALSE(bullet) << "a fifth of a second later it is only scenery";
@@ -102,12 +103,12 @@ TEST_F(BulletTest, ADeadBossesBulletDoesNoHarm) {
     const int hp = boss->Health();
     for (int i = 0; i < hp; ++i) boss->Fire(Boss::BossTrigger::Hit);
     ASSERT_TRUE(boss->IsDead());
-    hero->ComboAttacks = 3;
+    brawl::PlayerTestAccess::SetCombo(*hero, 3);
     eng::Ref<Bullet> bullet(Spawn({0.0f, 1.5f, 7.0f}));
     ASSERT_TRUE(bullet);
     bullet->Launch(HeroChest(), 14.0f);
     ASSERT_TRUE(FramesUntil([&] { return !bullet || bullet->PlayerHit(); }, 100));
-    EXPECT_EQ(hero->ComboAttacks, 3) << "the touch of a dead boss's bullet is not a hit";
+    EXPECT_EQ(hero->ComboCount(), 3) << "the touch of a dead boss's bullet is not a hit";
 }
 
 TEST_F(BulletTest, TheBossesOwnThrowFliesAtTheHero) {
@@ -115,7 +116,7 @@ TEST_F(BulletTest, TheBossesOwnThrowFliesAtTheHero) {
     StartLevel(0);
     Boss* boss = TheBoss();
     brawl::Player* hero = Hero();
-    hero->ComboAttacks = 2;
+    brawl::PlayerTestAccess::SetCombo(*hero, 2);
     boss->Fire(Boss::BossTrigger::ReadyToCharge);
     auto* charge = boss->chargeState.Get();
     ASSERT_NE(charge, nullptr);
@@ -129,7 +130,7 @@ TEST_F(BulletTest, TheBossesOwnThrowFliesAtTheHero) {
     ASSERT_TRUE(bullet) << "the charge held together in the boss's hands";
     EXPECT_FALSE(bullet->IsDestroying());
     ASSERT_TRUE(FramesUntil([&] { return !bullet || bullet->PlayerHit(); }, 150));
-    EXPECT_EQ(hero->ComboAttacks, 0) << "a hero standing still is struck";
+    EXPECT_EQ(hero->ComboCount(), 0) << "a hero standing still is struck";
 }
 
 }  // namespace
@@ -153,9 +154,9 @@ TEST_F(BulletKillTest, ABulletAtTheLastHitPointOpensTheReviveOffer) {
     bullet->Launch(hero->transform().Position() + glm::vec3(0.0f, 1.0f, 0.0f), 14.0f);
     ASSERT_TRUE(FramesUntil([&] { return !bullet || bullet->PlayerHit(); }, 100));
     Frames(100);
-    if (hero->Hp == 1 && Root().CurrentState() == GameRoot::States::Game)
+    if (hero->HitPoints() == 1 && Root().CurrentState() == GameRoot::States::Game)
         GTEST_SKIP() << "the bullet touched the hero, but Player::Hit takes no hit points in this build";
-    EXPECT_EQ(hero->Hp, 0);
+    EXPECT_EQ(hero->HitPoints(), 0);
     EXPECT_EQ(Root().CurrentState(), GameRoot::States::ReviveScreen)
         << "the hero died: the revive offer opens";
 }

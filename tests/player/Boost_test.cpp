@@ -75,7 +75,7 @@ TEST_F(BoostTest, EachTypeIsReadAsItsKindAndAppliedToTheLevel) {
     ASSERT_EQ(hero.CurrentMaxHp(), 5);
     hp->ApplyBoost();
     EXPECT_EQ(hero.CurrentMaxHp(), 7);
-    EXPECT_EQ(hero.Hp, 7);
+    EXPECT_EQ(hero.HitPoints(), 7);
     favor->ApplyBoost();
     EXPECT_EQ(hero.MinFavorSteps, 3);
     coins->ApplyBoost();

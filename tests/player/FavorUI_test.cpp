@@ -57,7 +57,7 @@ TEST_F(FavorUITest, TenSecondsOfFavorDrainTheFillAndBlinkFromTwoSecondsLeft) {
     Frames(6);  // part-way into a blink
     EXPECT_LT(group->Alpha(), 1.0f);
     Frames(100);  // favor mode is over
-    EXPECT_FALSE(hero.IsFavorMode);
+    EXPECT_FALSE(hero.IsFavorMode());
     EXPECT_FALSE(ui->IsBlinking());
     EXPECT_FALSE(group->gameObject().ActiveSelf());
     EXPECT_FLOAT_EQ(group->Alpha(), 1.0f) << "not left see-through for next time";

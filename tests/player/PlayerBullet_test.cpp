@@ -13,6 +13,7 @@
 #include "levelobjects/InteractableObject.h"
 #include "levelobjects/RegisterLevelObjectTypes.h"
 #include "player/PlayerBullet.h"
+#include "support/PlayerTestAccess.h"
 
 namespace player_test {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(PlayerBulletTest, ATouchGrabsAtOnceAndTheReleaseThrowsAtTheBossWhichCount
     EXPECT_EQ(crate.transform().Parent(), nullptr);
     EXPECT_FALSE(crate.rigidbody->IsKinematic());
     EXPECT_EQ(brawl::LevelStats::PlayerShootCount, 1);
-    EXPECT_EQ(hero.ComboAttacks, 1);
+    EXPECT_EQ(hero.ComboCount(), 1);
 
     ASSERT_GT(RunUntil([&] { return boss->Hits() > 0; }, 100), 0) << "the crate reaches the boss";
     Frames(100);  // it falls off the boss and lies about
@@ -150,35 +151,35 @@ TEST_F(PlayerBulletTest, TouchesInTheWindUpAreNotRecordedAndTheGrabRoutineWaitsF
     InteractableObject& late = Crate({0.0f, 0.0f, -1.2f});
     Frames(2);
     ASSERT_EQ(hero.CurrentState(), States::Attack);
-    EXPECT_TRUE(hero.enteredObjects.empty());
+    EXPECT_TRUE(hero.EnteredObjects().empty());
 
     // Released, the throw animation still playing: new touches are recorded, not grabbed.
     ASSERT_GT(RunUntil([&] { return hero.CurrentState() == States::Run; }, 60), 0);
     ASSERT_EQ(hero.InHand(), &first);
-    const float firstGrab = hero.lastAttackTime;
+    const float firstGrab = hero.LastAttackTime();
     InteractableObject& asleep = Crate({-1.2f, 0.0f, 0.6f}, false);
     InteractableObject& other = Crate({1.2f, 0.0f, 0.6f});
     Frames(1);
     ASSERT_EQ(hero.InHand(), &first);
     // `late` entered during the wind-up and is still inside, so it is not in the list; the two new ones are.
     std::vector<InteractableObject*> listed;
-    for (const auto& entered : hero.enteredObjects) listed.push_back(entered.Get());
+    for (const auto& entered : hero.EnteredObjects()) listed.push_back(entered.Get());
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), &late), 0);
 
     // When the animation is over the first active one in the list is taken; the inactive one stays.
     ASSERT_GT(RunUntil([&] { return hero.InHand() == &other; }, 100), 0);
-    ASSERT_EQ(hero.enteredObjects.size(), 1u);
-    EXPECT_EQ(hero.enteredObjects.front().Get(), &asleep);
-    EXPECT_LT(hero.lastAttackTime - firstGrab, 1.0f) << "the end of the throw grabs without the countdown";
+    ASSERT_EQ(hero.EnteredObjects().size(), 1u);
+    EXPECT_EQ(hero.EnteredObjects().front().Get(), &asleep);
+    EXPECT_LT(hero.LastAttackTime() - firstGrab, 1.0f) << "the end of the throw grabs without the countdown";
     ASSERT_GT(RunUntil([&] { return hero.InHand() == nullptr && hero.CurrentState() == States::Run; }), 0);
 
     // Waking the sleeping crate: the grab routine takes it, but not before the countdown since the last grab.
-    const float secondGrab = hero.lastAttackTime;
+    const float secondGrab = hero.LastAttackTime();
     asleep.SetIsActive(true);
     ASSERT_GT(RunUntil([&] { return hero.InHand() == &asleep; }, 100), 0);
-    EXPECT_GE(hero.lastAttackTime - secondGrab, 1.0f - 1e-3f) << "AttackCountdown is 1 s";
-    EXPECT_LT(hero.lastAttackTime - secondGrab, 1.1f);
+    EXPECT_GE(hero.LastAttackTime() - secondGrab, 1.0f - 1e-3f) << "AttackCountdown is 1 s";
+    EXPECT_LT(hero.LastAttackTime() - secondGrab, 1.1f);
 }
 
 TEST_F(PlayerBulletTest, TheFifthCountedThrowStartsFavorModeAndStillLaunchesItsObject) {
@@ -186,16 +187,16 @@ TEST_F(PlayerBulletTest, TheFifthCountedThrowStartsFavorModeAndStillLaunchesItsO
     int activated = 0;
     hero.FavorActivated.AddListener([&] { ++activated; });
     for (int i = 0; i < 4; ++i) ThrowOne(hero);
-    EXPECT_EQ(hero.ComboAttacks, 4);
-    EXPECT_FALSE(hero.IsFavorMode);
+    EXPECT_EQ(hero.ComboCount(), 4);
+    EXPECT_FALSE(hero.IsFavorMode());
     const float beforeFavor = hero.GetAttackSpeedMultiplier();
 
     InteractableObject& fifth = Crate(hero.Position() + glm::vec3(0.0f, 0.0f, 1.2f));
-    ASSERT_GT(RunUntil([&] { return hero.IsFavorMode; }, 60), 0);
+    ASSERT_GT(RunUntil([&] { return hero.IsFavorMode(); }, 60), 0);
     EXPECT_EQ(activated, 1);
-    EXPECT_EQ(hero.ComboAttacks, 0);
+    EXPECT_EQ(hero.ComboCount(), 0);
     EXPECT_TRUE(hero.IsImmune()) << "favor mode shields the hero";
-    EXPECT_NE(hero.favorActivator.Get(), nullptr);
+    EXPECT_NE(hero.FavorActivator(), nullptr);
     EXPECT_FLOAT_EQ(hero.GetAttackSpeedMultiplier(), 2.0f);
     EXPECT_GE(hero.GetAttackSpeedMultiplier(), beforeFavor);
     EXPECT_NEAR(hero.FavorElapsed(), 3.0f, 0.05f);
@@ -204,20 +205,20 @@ TEST_F(PlayerBulletTest, TheFifthCountedThrowStartsFavorModeAndStillLaunchesItsO
 
     // Throws during favor mode count no steps; the mode ends on its timer with its shield.
     ThrowOne(hero);
-    EXPECT_EQ(hero.ComboAttacks, 0);
+    EXPECT_EQ(hero.ComboCount(), 0);
     int ended = 0;
     hero.FavorEnded.AddListener([&] { ++ended; });
-    ASSERT_GT(RunUntil([&] { return !hero.IsFavorMode; }, 200), 0);
+    ASSERT_GT(RunUntil([&] { return !hero.IsFavorMode(); }, 200), 0);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(hero.IsImmune());
-    EXPECT_EQ(hero.favorActivator.Get(), nullptr);
+    EXPECT_EQ(hero.FavorActivator(), nullptr);
 }
 
 TEST_F(PlayerBulletTest, AHeadStartOneShortOfTheGoalStartsFavorModeOnTheFirstThrow) {
     Player& hero = SpawnHero();
     hero.MinFavorSteps = 4;
     ThrowOne(hero);
-    EXPECT_TRUE(hero.IsFavorMode);
+    EXPECT_TRUE(hero.IsFavorMode());
 }
 
 TEST_F(PlayerBulletTest, AHitDuringTheWindUpThrowsTheObjectWithoutCountingIt) {
@@ -225,7 +226,7 @@ TEST_F(PlayerBulletTest, AHitDuringTheWindUpThrowsTheObjectWithoutCountingIt) {
     InteractableObject& crate = Crate({0.0f, 0.0f, 1.2f});
     Frames(1);
     ASSERT_EQ(hero.CurrentState(), States::Attack);
-    hero.Hp = 3;
+    brawl::PlayerTestAccess::SetHitPoints(hero, 3);
     eng::GameObject* shooter = scene->CreateObject("Bullet");
     shooter->transform().SetPosition({0.0f, 1.0f, 5.0f});
     hero.Hit(1, &shooter->transform());
@@ -233,7 +234,7 @@ TEST_F(PlayerBulletTest, AHitDuringTheWindUpThrowsTheObjectWithoutCountingIt) {
     EXPECT_EQ(hero.InHand(), nullptr);
     ASSERT_NE(crate.GetComponent<PlayerBullet>(), nullptr) << "launched from the hand";
     EXPECT_EQ(crate.transform().Parent(), nullptr);
-    EXPECT_EQ(hero.ComboAttacks, 0);
+    EXPECT_EQ(hero.ComboCount(), 0);
     EXPECT_EQ(brawl::LevelStats::PlayerShootCount, 0);
     EXPECT_EQ(brawl::LevelStats::HpLoseCount, 1);
 }

@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "player/SkinSetControllerSeam.h"
+#include "support/PlayerTestAccess.h"
 
 namespace player_test {
 namespace {
@@ -332,11 +333,11 @@ TEST_F(PlayerTest, DeathLaysARagdollPosedLikeTheHeroAndResurrectionStandsWhereIt
     Frames(12);  // running: the run clip has moved arms and legs
     ReleaseStick();
     hero.SetMaxHp(3);
-    hero.Hp = 1;  // as if hurt
+    brawl::PlayerTestAccess::SetHitPoints(hero, 1);  // as if hurt
 
     hero.KillMe({0.0f, 0.0f, 12.0f});
     EXPECT_EQ(hero.CurrentState(), States::Dead);
-    brawl::RagdollController* doll = hero.ragdoll.Get();
+    brawl::RagdollController* doll = hero.Ragdoll();
     ASSERT_NE(doll, nullptr);
     ASSERT_TRUE(doll->Bone);
     EXPECT_EQ(VisibleRenderers(hero.gameObject()), 0) << "the hero's body is hidden";
@@ -356,7 +357,7 @@ TEST_F(PlayerTest, DeathLaysARagdollPosedLikeTheHeroAndResurrectionStandsWhereIt
 
     const glm::vec3 fellFrom = doll->Bone->Position();
     Frames(60);
-    ASSERT_TRUE(hero.ragdoll);
+    ASSERT_TRUE(hero.Ragdoll());
     const glm::vec3 liesAt = doll->Bone->Position();
     EXPECT_GT(liesAt.z - fellFrom.z, 0.5f) << "pushed along the kill impulse";
     EXPECT_GT(liesAt.y, -0.5f) << "lies on the ground";
@@ -368,7 +369,7 @@ TEST_F(PlayerTest, DeathLaysARagdollPosedLikeTheHeroAndResurrectionStandsWhereIt
     EXPECT_EQ(hero.CurrentState(), States::Run);
     EXPECT_FALSE(dollRef) << "the ragdoll is gone";
     EXPECT_LT(glm::distance(hero.Position(), liesAt), 1e-4f);
-    EXPECT_EQ(hero.Hp, 3);
+    EXPECT_EQ(hero.HitPoints(), 3);
     EXPECT_EQ(hero.CurrentMaxHp(), 3);
     EXPECT_GT(VisibleRenderers(hero.gameObject()), 10);
     Frames(30);
@@ -412,7 +413,7 @@ TEST_F(PlayerTest, TheWornHatAndSkinGoWithTheRagdollAndComeBack) {
     EXPECT_EQ(skins->sets, 1) << "put on at start-up";
 
     player.KillMe({0.0f, 0.0f, 0.0f});
-    brawl::RagdollController* doll = player.ragdoll.Get();
+    brawl::RagdollController* doll = player.Ragdoll();
     ASSERT_NE(doll, nullptr);
     EXPECT_EQ(skinSet->hips, doll->Bone.Get());
     EXPECT_EQ(skinSet->mesh, doll->gameObject().GetComponentInChildren<eng::MeshRenderer>(true));
@@ -516,7 +517,7 @@ TEST_F(PlayerTest, OnlyAHeroThatIsUpAndAboutIsHurt) {
         eng::GameObject* bullet = scene->CreateObject("Bullet");
         bullet->transform().SetPosition(hero.Position() + glm::vec3(0.0f, 1.0f, 3.0f));
         hero.Hit(1, &bullet->transform());
-        EXPECT_EQ(hero.Hp, c.hpAfter) << eng::EnumName(c.state);
+        EXPECT_EQ(hero.HitPoints(), c.hpAfter) << eng::EnumName(c.state);
         EXPECT_EQ(brawl::LevelStats::HpLoseCount, 3 - c.hpAfter) << eng::EnumName(c.state);
         eng::Destroy(bullet);
         eng::Destroy(&hero.gameObject());
@@ -529,17 +530,17 @@ TEST_F(PlayerTest, OnlyAHeroThatIsUpAndAboutIsHurt) {
 TEST_F(PlayerTest, HitPointsStopAtZeroAndTheLethalHitThrowsTheBodyAwayFromTheBullet) {
     Player& hero = SpawnHero();
     hero.SetMaxHp(0);
-    EXPECT_EQ(hero.Hp, 1) << "a life has at least one hit point";
+    EXPECT_EQ(hero.HitPoints(), 1) << "a life has at least one hit point";
     hero.SetMaxHp(2);
     eng::GameObject* bullet = scene->CreateObject("Bullet");
     bullet->transform().SetPosition(hero.Position() + glm::vec3(0.0f, 0.0f, 4.0f));
     hero.Hit(5, &bullet->transform());
-    EXPECT_EQ(hero.Hp, 0);
+    EXPECT_EQ(hero.HitPoints(), 0);
     EXPECT_EQ(hero.CurrentState(), States::Dead);
-    EXPECT_NEAR(hero.killForce.z, -10.0f, 1e-4f) << "away from the bullet, strength 10";
-    EXPECT_NE(hero.ragdoll.Get(), nullptr);
+    EXPECT_NEAR(hero.KillForce().z, -10.0f, 1e-4f) << "away from the bullet, strength 10";
+    EXPECT_NE(hero.Ragdoll(), nullptr);
     hero.Hit(1, &bullet->transform());
-    EXPECT_EQ(hero.Hp, 0);
+    EXPECT_EQ(hero.HitPoints(), 0);
 }
 
 TEST_F(PlayerTest, AShieldLastsItsTimeAndASecondOneExtendsTheSameShield) {
@@ -574,7 +575,7 @@ TEST_F(PlayerTest, AReviveShieldAndFavorModeNeverCutEachOtherShort) {
         Frames(25);
         hero.SetInvulnerability(true, 2.0f);  // revived half-way through favor mode
         Frames(30);
-        EXPECT_FALSE(hero.IsFavorMode);
+        EXPECT_FALSE(hero.IsFavorMode());
         EXPECT_TRUE(hero.IsImmune()) << "favor mode's end leaves the revive shield up";
         Frames(75);
         EXPECT_FALSE(hero.IsImmune());
@@ -587,10 +588,10 @@ TEST_F(PlayerTest, AReviveShieldAndFavorModeNeverCutEachOtherShort) {
         Frames(25);
         hero.ActivateFavor(2.0f);
         Frames(30);
-        EXPECT_TRUE(hero.IsFavorMode);
+        EXPECT_TRUE(hero.IsFavorMode());
         EXPECT_TRUE(hero.IsImmune()) << "the revive shield's timer leaves favor mode's shield up";
         Frames(75);
-        EXPECT_FALSE(hero.IsFavorMode);
+        EXPECT_FALSE(hero.IsFavorMode());
         EXPECT_FALSE(hero.IsImmune());
     }
 }
@@ -607,13 +608,13 @@ TEST_F(PlayerTest, FavorModeSpeedsTheHeroUpAndLightsItsTrails) {
     eng::ParticleSystem* trail = hero.favorVfxData[0].particle.Get();
     ASSERT_NE(trail, nullptr);
     EXPECT_FLOAT_EQ(trail->RateOverDistanceMultiplier(), 0.0f) << "no progress, no trail";
-    hero.ComboAttacks = 2;
+    brawl::PlayerTestAccess::SetCombo(hero, 2);
     hero.RecalculateFavorBonuses();
     EXPECT_NEAR(hero.GetFavorProgress(), 0.5f, 1e-6f);
     EXPECT_NEAR(trail->RateOverDistanceMultiplier(), 0.5f * hero.favorVfxData[0].DefaultDistance, 1e-4f);
     EXPECT_NEAR(hero.GetMoveSpeed(), 5.0f * 1.25f, 1e-4f);
     EXPECT_NEAR(Anim(hero).GetFloat("AttackSpeed"), 1.5f, 1e-4f);
-    hero.ComboAttacks = 0;
+    brawl::PlayerTestAccess::SetCombo(hero, 0);
     hero.ActivateFavor(2.0f);
     EXPECT_FLOAT_EQ(hero.GetMoveSpeed(), 7.5f);
     EXPECT_FLOAT_EQ(Anim(hero).GetFloat("RunSpeed"), 1.5f);
@@ -622,7 +623,7 @@ TEST_F(PlayerTest, FavorModeSpeedsTheHeroUpAndLightsItsTrails) {
     EXPECT_TRUE(hero.FavorVfx->ActiveSelf());
     EXPECT_FLOAT_EQ(hero.FavorVfx->transform().LocalScale().x, 0.5f);
     Frames(101);
-    EXPECT_FALSE(hero.IsFavorMode);
+    EXPECT_FALSE(hero.IsFavorMode());
     EXPECT_FALSE(hero.FavorVfx->ActiveSelf());
     EXPECT_FLOAT_EQ(hero.GetMoveSpeed(), 5.0f);
 }
@@ -677,7 +678,7 @@ TEST_F(PlayerInLevelTest, TheLevelBuilderSpawnsTheRealHeroAlive) {
     ASSERT_NE(dynamic_cast<Player*>(root.Player()), nullptr);
     Player& hero = RealHero();
     EXPECT_EQ(hero.CurrentState(), Player::States::Run);
-    EXPECT_EQ(hero.Hp, 5);
+    EXPECT_EQ(hero.HitPoints(), 5);
     EXPECT_EQ(hero.CurrentMaxHp(), 5);
     EXPECT_LT(glm::distance(hero.Position(), glm::vec3(1, 0, -3)), 1e-4f);
     EXPECT_TRUE(hero.Enabled()) << "steering is on once consent is settled";
@@ -741,7 +742,7 @@ TEST_F(PlayerInLevelTest, TheFlowHearsOfADeathOnlyWhenTheHeroLiesDead) {
     hero.ActivateRwKiller(Player::RwKillerType::RocketGun);
     ASSERT_EQ(hero.CurrentState(), Player::States::Rocket);
     hero.Hit(1, &root.Boss()->transform());
-    EXPECT_EQ(hero.Hp, 1) << "behind the heavy weapon the hero is not hurt";
+    EXPECT_EQ(hero.HitPoints(), 1) << "behind the heavy weapon the hero is not hurt";
     EXPECT_EQ(root.CurrentState(), States::Game) << "and the flow hears of no death";
 
     hero.Fire(Player::PlayerTriggers::RocketFinished);

@@ -51,7 +51,7 @@ TEST_F(FightTest, TheHudShowsTheLevelTheCoinsAndAHeartPerHitPointOverTheHero) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->gameObject().ActiveInHierarchy()) << "shown from the tap on";
     EXPECT_EQ(static_cast<int>(bar->Elements().size()), hero.CurrentMaxHp());
-    EXPECT_EQ(bar->CurrentHealth(), hero.Hp);
+    EXPECT_EQ(bar->CurrentHealth(), hero.HitPoints());
     auto* anchor = bar->GetComponent<TransformUI>();
     ASSERT_NE(anchor, nullptr);
     EXPECT_EQ(anchor->AttachedTransform(), &hero.transform());
@@ -105,7 +105,7 @@ TEST_F(FightTest, ALethalHitLaysTheHeroDownAndEndsTheFight) {
     ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::Game);
     auto* bar = GameRoot::Instance().PlayerHpBar->GetComponent<PlayerHpBar>();
     eng::Transform& boss = GameRoot::Instance().Boss()->transform();
-    while (hero.Hp > 1) {
+    while (hero.HitPoints() > 1) {
         hero.Hit(1, &boss);
         Frames(60);  // up again after the slide
         ASSERT_EQ(hero.CurrentState(), Player::States::Run);
