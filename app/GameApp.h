@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "GameRun.h"
 #include "Options.h"
 #include "platform/engine/Runtime.h"
 
@@ -16,6 +17,8 @@ class KeyValueStore;
 }  // namespace eng
 
 namespace brawl {
+
+class StartupTimeline;
 
 class GameApp {
 public:
@@ -33,13 +36,14 @@ private:
     // The first line of the run's log: version and commit, seed, start time, flags.
     void LogRunHeader() const;
     bool StartFirstScene(eng::Engine& engine);
-    // Every run of the game is built the same way; only the window's part differs.
-    eng::Runtime::Options RuntimeOptions(std::unique_ptr<eng::KeyValueStore> store) const;
-    void StartRun(eng::Runtime& runtime) const;
-    class RunServices;
+    // Every run of the game is built the same way (GameRun); only the window's part differs.
+    GameRun::Options RunOptions(std::unique_ptr<eng::KeyValueStore> store) const;
     int RunHeadless(std::unique_ptr<eng::KeyValueStore> store);
+    using StoreOpener = std::function<std::unique_ptr<eng::KeyValueStore>()>;
+    struct Screen;
+    std::unique_ptr<Screen> OpenScreen(const StoreOpener& openStore, StartupTimeline& timeline) const;
     // The store is opened on a worker while the window opens.
-    int RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>()>& openStore);
+    int RunWindowed(const StoreOpener& openStore);
 
     Options options_;
     std::string dataFolder_;  // "" when there is none (saves kept in memory)

@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/LevelProbe.h"
 #include "gameplay/DebugSettings.h"
 #include "gameplay/DevKeys.h"
 #include "gameplay/LevelStats.h"
@@ -119,12 +120,19 @@ void GameRoot::Configure() {
 
     machine_->m.Configure(States::LevelBuilder, controller(levelBuilder.Get(), "levelBuilder"))
         .OnGetStateData([this](Transition&) { return LevelBuilderData(); })
-        .OnExitData([this](Transition& t) { LevelBuilderExit(t.ExitData().get()); })
+        .OnExitData([this](Transition& t) {
+            LevelBuilderExit(t.ExitData().get());
+            LevelProbe::Current().levelShown = true;
+        })
         .Permit(Triggers::LevelInited, States::WaitForGDPR);
 
     machine_->m.Configure(States::WaitForGDPR)
         .OnEnter(StateAction(this, &GameRoot::WaitForConsentEntered, "GameRoot::WaitForConsentEntered"))
-        .OnExit(StateAction("GameRoot::SteeringOn", [this] { SetSteering(true); }))
+        .OnExit(StateAction("GameRoot::SteeringOn",
+                            [this] {
+                                SetSteering(true);
+                                LevelProbe::Current().playable = true;
+                            }))
         .Permit(Triggers::GDRPApplied, States::LevelStart);
 
     machine_->m.Configure(States::LevelStart, controller(levelStart.Get(), "levelStart"))

@@ -1,5 +1,5 @@
 #pragma once
-// The shipped game as the binary builds it, headless: the game's types and flow hooks, the designer data
+// The shipped game as the binary builds it (GameRun), headless: the game's types and hooks, the designer data
 // under assets/, an in-memory save and a 540 x 960 screen. Scenario tests derive from this and drive the
 // run with the same events a person makes. What the game logs is kept in `logged`.
 
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../../app/GameRun.h"
 #include "../../app/GameTypes.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
@@ -25,15 +26,12 @@ namespace test_support {
 
 class ScenarioTest : public ::testing::Test {
 protected:
-    explicit ScenarioTest(std::uint64_t seed = 1) : runtime(RunOptions(seed)) {
-        brawl::InstallGameHooks();
-        brawl::GameRoot::DevInput = &runtime.input()->State();
+    explicit ScenarioTest(std::uint64_t seed = 1) : run(RunOptions(seed)) {
         eng::Debug::SetEchoToStderr(false);
         eng::Debug::SetSink([this](std::string_view line) { logged.emplace_back(line); });
     }
     ~ScenarioTest() override {
         eng::Debug::SetSink({});
-        brawl::GameRoot::DevInput = nullptr;
         eng::Debug::SetEchoToStderr(true);
     }
 
@@ -78,19 +76,21 @@ protected:
 
     const glm::vec2 screen{540.0f, 960.0f};
     std::vector<std::string> logged;
-    eng::Runtime runtime;
+    brawl::GameRun run;  // the run as the app builds it, without its services (tests script ads)
+    eng::Runtime& runtime = run.runtime();
     eng::Engine& engine = runtime.engine();
     eng::InputSystem& input = *runtime.input();
     eng::UIInput& ui = *runtime.uiInput();
 
 private:
-    static eng::Runtime::Options RunOptions(std::uint64_t seed) {
-        brawl::RegisterGameTypes();  // before any designer data is read
-        eng::Runtime::Options o = eng::Runtime::Options::Headless();
-        o.assets = BRAWL_SOURCE_ASSETS;
-        o.store = eng::SqliteKeyValueStore::OpenInMemory("scenario");
-        o.screenSize = glm::vec2(540.0f, 960.0f);
-        o.seed = seed;
+    static brawl::GameRun::Options RunOptions(std::uint64_t seed) {
+        brawl::GameRun::Options o;
+        o.runtime = eng::Runtime::Options::Headless();
+        o.runtime.assets = BRAWL_SOURCE_ASSETS;
+        o.runtime.store = eng::SqliteKeyValueStore::OpenInMemory("scenario");
+        o.runtime.screenSize = glm::vec2(540.0f, 960.0f);
+        o.runtime.seed = seed;
+        o.services = false;
         return o;
     }
 };
