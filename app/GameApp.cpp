@@ -138,6 +138,10 @@ eng::Runtime::Options GameApp::RuntimeOptions(std::unique_ptr<eng::KeyValueStore
     o.store = std::move(store);
     o.developer = options_.dev;
     o.seed = options_.seed;
+    // A headless run lays its UI out (and its bot taps) for the screen it was asked to stand in for.
+    if (options_.windowWidth && options_.windowHeight)
+        o.screenSize =
+            glm::vec2(static_cast<float>(*options_.windowWidth), static_cast<float>(*options_.windowHeight));
     return o;
 }
 
@@ -235,6 +239,10 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
     const eng::Window::VideoSession video;
     eng::Window::Options windowOptions;
     windowOptions.fullscreen = options_.fullscreen;
+    if (options_.windowWidth && options_.windowHeight) {
+        windowOptions.width = *options_.windowWidth;
+        windowOptions.height = *options_.windowHeight;
+    }
     // At the density of the window they are drawn in (a fullscreen window's size is known only once it
     // is open: the designed size then, and the renderer follows the real one from the first frame).
     eng::PictureLibrary::StartUISprites(
@@ -274,6 +282,9 @@ int GameApp::RunWindowed(const std::function<std::unique_ptr<eng::KeyValueStore>
                     (renderer->DrawsIntoWindow() ? ", drawn straight into the window" : "") + ", " +
                     std::to_string(renderer->ProgramsFromCache()) + " programs from the cache");
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
+    // A full-screen window is as large as the monitor, which only the open window knows.
+    eng::Debug::Log("window: " + std::to_string(window->Size().x) + "x" + std::to_string(window->Size().y) +
+                    " screen units" + (options_.fullscreen ? ", full screen" : ""));
 
     eng::Runtime::Options runOptions = RuntimeOptions(store.get());
     runOptions.headless = false;
