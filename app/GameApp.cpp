@@ -151,6 +151,10 @@ GameRun::Options GameApp::RunOptions(std::unique_ptr<eng::KeyValueStore> store) 
     o.runtime.store = std::move(store);
     o.runtime.developer = options_.dev;
     o.runtime.seed = options_.seed;
+    // A headless run lays its UI out (and its bot taps) for the screen it was asked to stand in for.
+    if (options_.windowWidth && options_.windowHeight)
+        o.runtime.screenSize =
+            glm::vec2(static_cast<float>(*options_.windowWidth), static_cast<float>(*options_.windowHeight));
     o.dataFolder = dataFolder_;
     return o;
 }
@@ -205,6 +209,10 @@ std::unique_ptr<GameApp::Screen> GameApp::OpenScreen(const StoreOpener& openStor
     auto screen = std::make_unique<Screen>();
     eng::Window::Options windowOptions;
     windowOptions.fullscreen = options_.fullscreen;
+    if (options_.windowWidth && options_.windowHeight) {
+        windowOptions.width = *options_.windowWidth;
+        windowOptions.height = *options_.windowHeight;
+    }
     // The UI pictures draw on a worker while the window and GL load (tens of milliseconds each), at the
     // density of the window they are drawn in (a fullscreen window's size is known only once it is open:
     // the designed size then, and the renderer follows the real one from the first frame).
@@ -247,6 +255,10 @@ std::unique_ptr<GameApp::Screen> GameApp::OpenScreen(const StoreOpener& openStor
                     (renderer.DrawsIntoWindow() ? ", drawn straight into the window" : "") + ", " +
                     std::to_string(renderer.ProgramsFromCache()) + " programs from the cache");
     renderer.Resize(screen->window->DrawableSize(), glm::vec2(screen->window->Size()));
+    // A full-screen window is as large as the monitor, which only the open window knows.
+    eng::Debug::Log("window: " + std::to_string(screen->window->Size().x) + "x" +
+                    std::to_string(screen->window->Size().y) + " screen units" +
+                    (options_.fullscreen ? ", full screen" : ""));
     return screen;
 }
 

@@ -30,6 +30,27 @@ std::string ParseNumber(const std::string& flag, const std::string& text, T& out
     return {};
 }
 
+// "WxH": two whole numbers within what a window can be, so a typo never opens a one-pixel window.
+std::string ParseWindowSize(const std::string& text, Options& o) {
+    constexpr int kMin = 64, kMax = 16384;
+    const std::string expected = "--window expects WxH with W and H from " + std::to_string(kMin) + " to " +
+                                 std::to_string(kMax) + " (e.g. 1280x720), got '" + text + "'";
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return expected;
+    int size[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& part = parts[i];
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), size[i]);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size() || size[i] < kMin ||
+            size[i] > kMax)
+            return expected;
+    }
+    o.windowWidth = size[0];
+    o.windowHeight = size[1];
+    return {};
+}
+
 const std::vector<FlagSpec>& Flags() {
     static const std::vector<FlagSpec> flags = {
         {"--help", nullptr, "print this help and exit",
@@ -133,6 +154,9 @@ const std::vector<FlagSpec>& Flags() {
              o.fullscreen = true;
              return std::string();
          }},
+        {"--window", "WxH",
+         "open a W x H window, e.g. 1280x720 (default 540x960; headless: the screen laid out for)",
+         [](Options& o, const std::string& v) { return ParseWindowSize(v, o); }},
         {"--generate-arena", "NAME", "(with --dev) lay out the boss points of arena template NAME and exit",
          [](Options& o, const std::string& v) {
              o.generateArena = v;
@@ -186,6 +210,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!result.options.generateArena.empty() && !result.options.dev) {
         result.error = "--generate-arena is an authoring tool and needs --dev";
+    }
+    // A full-screen window takes the monitor's size, so a size asked for as well could only be ignored.
+    if (result.options.fullscreen && result.options.windowWidth) {
+        result.error = "--window and --fullscreen both choose the window's size; give one of them";
     }
     // A headless run draws nothing, so it has no frame to write: refusing beats exiting 0 with no file.
     if (result.options.headless && !result.options.screenshot.empty()) {

@@ -25,6 +25,10 @@ struct Options {
     std::string assetsDir;              // designer data (default: assets/ beside the binary or in the tree)
     bool dev = false;                   // developer keys and tools
     bool fullscreen = false;
+    // Window size in screen units (--window WxH; default the window's own 540 x 960). Headless runs lay
+    // their UI out for it too.
+    std::optional<int> windowWidth;
+    std::optional<int> windowHeight;
     std::optional<int> msaa;    // samples of the 3D scene's framebuffer, 0/2/4 (default: the renderer's)
     std::string generateArena;  // authoring: lay out the boss points of this arena template (--dev)
     std::string commandLine;    // the flags as given, space-separated (for the log's first line)

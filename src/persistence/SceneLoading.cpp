@@ -1,7 +1,12 @@
 #include "persistence/SceneLoading.h"
 #include "persistence/SceneLoadingSettings.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UIRect.h"
 
@@ -31,6 +36,14 @@ void SceneLoading::SetRectSize(glm::vec2 size) {
     }
 }
 
+float SceneLoading::CoverScale() const {
+    const auto* rect = GetComponent<eng::UIRect>();
+    const eng::Canvas* canvas = rect != nullptr ? rect->RootCanvas() : nullptr;
+    if (canvas == nullptr) return 1.0f;
+    const float reference = glm::length(canvas->referenceResolution);
+    return reference > 0.0f ? std::max(1.0f, glm::length(canvas->Size()) / reference) : 1.0f;
+}
+
 float SceneLoading::GroupAlpha() const {
     if (const auto* group = GetComponent<eng::CanvasGroup>()) return group->Alpha();
     return groupAlpha_;
@@ -56,10 +69,11 @@ void SceneLoading::Show() {
     if (!defaultSize) defaultSize = RectSize();
     SetRectSize(RectSize() * settings().StartScale);
     eng::Ref<SceneLoading> self(this);
-    eng::Tween t = SizeTween(*defaultSize * settings().TargetScale, settings().Time);
+    const glm::vec2 full = *defaultSize * settings().TargetScale * CoverScale();
+    eng::Tween t = SizeTween(full, settings().Time);
     if (!t.IsActive()) {
         // No tween system: the screen is as full as it will get.
-        SetRectSize(*defaultSize * settings().TargetScale);
+        SetRectSize(full);
         IsFull = true;
         return;
     }
@@ -73,9 +87,10 @@ void SceneLoading::Hide() {
     if (!defaultSize) defaultSize = RectSize();
     SetRectSize(RectSize() * settings().TargetScale);
     eng::Ref<SceneLoading> self(this);
-    eng::Tween t = SizeTween(*defaultSize * settings().StartScale, settings().Time);
+    const glm::vec2 gone = *defaultSize * settings().StartScale * CoverScale();
+    eng::Tween t = SizeTween(gone, settings().Time);
     if (!t.IsActive()) {
-        SetRectSize(*defaultSize * settings().StartScale);
+        SetRectSize(gone);
         gameObject().SetActive(false);
         return;
     }

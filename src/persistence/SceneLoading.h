@@ -26,6 +26,9 @@ public:
     // otherwise a size of its own (screens without a canvas, as in tests).
     glm::vec2 RectSize() const;
     void SetRectSize(glm::vec2 size);
+    // The designed size covers a canvas of the reference's shape; a canvas of another shape (a landscape
+    // screen's is longer) needs it this much larger, by the ratio of the diagonals (at least 1).
+    float CoverScale() const;
     // Its transparency group's alpha (1 from creation on), or its own value without a group.
     float GroupAlpha() const;
 

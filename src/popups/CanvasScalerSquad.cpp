@@ -13,10 +13,19 @@ float CanvasScalerSquad::MatchFor(float aspect) const {
 }
 
 void CanvasScalerSquad::Start() {
+    Follow();
+}
+
+void CanvasScalerSquad::Update() {
+    Follow();
+}
+
+void CanvasScalerSquad::Follow() {
     auto* canvas = GetComponent<eng::Canvas>();
     if (canvas == nullptr) return;
     const glm::vec2 screen = eng::Canvas::ScreenSize();
-    if (screen.y <= 0.0f) return;
+    if (screen.y <= 0.0f || screen == matched_) return;
+    matched_ = screen;
     canvas->SetMatchWidthOrHeight(MatchFor(screen.x / screen.y));
 }
 

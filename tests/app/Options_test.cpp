@@ -36,6 +36,18 @@ TEST(Options, ParsesEveryReservedFlag) {
     EXPECT_FALSE(ParseOptions({}).options.msaa.has_value()) << "left to the renderer unless asked for";
 }
 
+TEST(Options, WindowSizeTakesWidthByHeight) {
+    for (const char* text : {"1280x720", "--window=1280X720"}) {
+        const auto r =
+            std::string(text).rfind("--", 0) == 0 ? ParseOptions({text}) : ParseOptions({"--window", text});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.windowWidth, 1280) << text;
+        EXPECT_EQ(r.options.windowHeight, 720) << text;
+    }
+    EXPECT_FALSE(ParseOptions({}).options.windowWidth.has_value())
+        << "the window's own size unless asked for";
+}
+
 TEST(Options, RejectsBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -54,6 +66,23 @@ TEST(Options, RejectsBadInputWithAClearMessage) {
          "--screenshot needs a window; it cannot be combined with --headless"},
         {{"--screenshot", "x.png", "--headless"},
          "--screenshot needs a window; it cannot be combined with --headless"},
+        {{"--window"}, "--window expects WxH"},
+        {{"--window", "1280"},
+         "--window expects WxH with W and H from 64 to 16384 (e.g. 1280x720), got '1280'"},
+        {{"--window", "1280x"},
+         "--window expects WxH with W and H from 64 to 16384 (e.g. 1280x720), got '1280x'"},
+        {{"--window", "x720"},
+         "--window expects WxH with W and H from 64 to 16384 (e.g. 1280x720), got 'x720'"},
+        {{"--window", "12x720"},
+         "--window expects WxH with W and H from 64 to 16384 (e.g. 1280x720), got '12x720'"},
+        {{"--window", "1280x720x3"},
+         "--window expects WxH with W and H from 64 to 16384 (e.g. 1280x720), got '1280x720x3'"},
+        {{"--window", "-640x480"},
+         "--window expects WxH with W and H from 64 to 16384 (e.g. 1280x720), got '-640x480'"},
+        {{"--window", "99999x720"},
+         "--window expects WxH with W and H from 64 to 16384 (e.g. 1280x720), got '99999x720'"},
+        {{"--window", "1280x720", "--fullscreen"},
+         "--window and --fullscreen both choose the window's size; give one of them"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -80,9 +109,9 @@ TEST(Options, BinaryExitCodes) {
     char buf[256];
     while (std::fgets(buf, sizeof buf, p)) out += buf;
     pclose(p);
-    for (const char* flag :
-         {"--headless", "--frames", "--seed", "--data-dir", "--cache-dir", "--level", "--autoplay",
-          "--screenshot", "--report", "--check-assets", "--assets", "--dev", "--msaa"}) {
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--cache-dir", "--level",
+                             "--autoplay", "--screenshot", "--report", "--check-assets", "--assets", "--dev",
+                             "--msaa", "--window WxH", "--fullscreen"}) {
         EXPECT_NE(out.find(flag), std::string::npos) << flag;
     }
 }

@@ -16,6 +16,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRect.h"
 #include "settings/UISettings.h"
 
 namespace {
@@ -139,6 +141,35 @@ TEST_F(CrossSceneTest, LoadingScreenCoversTheChangeWithItsSizeMaths) {
     EXPECT_EQ(next.RectSize(), glm::vec2(200, 400));
     next.Hide();
     EXPECT_EQ(next.RectSize(), glm::vec2(400, 800));
+}
+
+TEST_F(CrossSceneTest, TheFullLoadingScreenCoversACanvasOfAnyShape) {
+    // The shipped screen: a circle drawn just past the corners of the portrait reference canvas.
+    Write("settings/UISettings.json",
+          R"({"SceneLoadingSettings": {"StartScale": 0, "TargetScale": 1, "Time": 0.2}})");
+    UISettings::Unload();
+    Write("scenes/Fitted.json", R"({"objects": [{"name": "UI", "components": [
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "screenMatchMode": "Expand"}],
+        "children": [{"name": "Screen", "components": [
+          {"type": "UIRect", "sizeDelta": [2400, 2400]}, {"type": "SceneLoading"}]}]}]})");
+    for (const glm::vec2 shape : {glm::vec2(540, 960), glm::vec2(540, 1260), glm::vec2(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(shape.x)) + "x" +
+                     std::to_string(static_cast<int>(shape.y)));
+        eng::Canvas::SetScreenSize(shape);
+        ASSERT_NE(engine.LoadScene("Fitted"), nullptr);
+        SceneLoading& screen = SceneLoading::Instance();
+        screen.Show();
+        Frames(20);
+        ASSERT_TRUE(screen.IsFull);
+        const glm::vec2 canvas = screen.GetComponent<eng::UIRect>()->RootCanvas()->Size();
+        EXPECT_GE(screen.RectSize().x, glm::length(canvas)) << "the circle reaches the canvas's corners";
+        if (shape == glm::vec2(540, 960)) {
+            EXPECT_EQ(screen.RectSize(), glm::vec2(2400, 2400)) << "as designed";
+        }
+        screen.Hide();
+        Frames(20);
+        EXPECT_FALSE(screen.gameObject().ActiveSelf());
+    }
 }
 
 TEST_F(CrossSceneTest, MissingScreenOrSceneNeverBlocksLaterChanges) {

@@ -14,6 +14,9 @@ namespace eng::adwidgets {
 GameObject* ScreenRoot(Scene& scene, const std::string& name, int sortOrder) {
     GameObject* root = scene.CreateObject(name);
     auto* canvas = root->AddComponent<Canvas>();
+    // The cards are laid out on the portrait reference: fitted inside any screen shape, a landscape
+    // window included, they never lose their buttons off an edge.
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::Expand;
     canvas->sortOrder = sortOrder;
     return root;
 }

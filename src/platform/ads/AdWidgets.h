@@ -17,7 +17,8 @@ class Scene;
 
 namespace adwidgets {
 
-// A root object with a canvas (reference 1080 x 1920) drawn above every canvas of a lower sortOrder.
+// A root object with a canvas (reference 1080 x 1920, fitted inside the screen whatever its shape) drawn
+// above every canvas of a lower sortOrder.
 GameObject* ScreenRoot(Scene& scene, const std::string& name, int sortOrder);
 // A child with a rectangle between the anchors, offset and sized in canvas units.
 GameObject* Node(GameObject& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,

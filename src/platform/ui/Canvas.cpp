@@ -134,6 +134,19 @@ float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
     return std::exp2(logW + (logH - logW) * match);
 }
 
+float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, ScreenMatchMode mode, float match) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
+    switch (mode) {
+        case ScreenMatchMode::Expand:
+            return std::min(screen.x / reference.x, screen.y / reference.y);
+        case ScreenMatchMode::Shrink:
+            return std::max(screen.x / reference.x, screen.y / reference.y);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    return ScaleFor(screen, reference, match);
+}
+
 void Canvas::SetMatchWidthOrHeight(float match) {
     matchWidthOrHeight = std::clamp(match, 0.0f, 1.0f);
 }
@@ -243,6 +256,7 @@ void Canvas::BuildAll(UIDrawList& out) {
 
 void Canvas::DeclareFields(Fields<Canvas>& f) {
     f.Add("referenceResolution", &Canvas::referenceResolution)
+        .Add("screenMatchMode", &Canvas::screenMatchMode)
         .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Add("sortOrder", &Canvas::sortOrder);
 }

@@ -7,6 +7,16 @@
 //
 // so 0 keeps the reference width across the screen, 1 keeps the reference height, and 0.5 is the
 // geometric mean (a screen twice as wide and half as tall keeps scale 1, which a linear blend would not).
+// A blend fits one screen shape: the designers' portrait layout overflows a landscape screen at any
+// fixed match. screenMatchMode Expand matches whichever side is shorter relative to the reference
+//
+//     scale = min(screen.x / reference.x, screen.y / reference.y)
+//
+// so the whole reference rectangle fits inside every screen: centred windows keep their size on screen
+// and stay wholly visible, and the canvas grows past the reference on the long side, where nodes anchored
+// to the canvas's edges and corners follow the screen's. Shrink takes the larger ratio instead (the
+// canvas never exceeds the reference; it crops). On a screen of the reference's own shape all three
+// give the same scale.
 // The canvas is screen / scale canvas units large. Canvases draw by ascending sortOrder (higher on top).
 //
 // Canvases nested inside another canvas's tree are plain nodes of that tree.
@@ -16,6 +26,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/base/EnumNames.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/UIAffine.h"
 #include "platform/ui/UIDrawList.h"
@@ -29,6 +40,9 @@ class GameObject;
 // A screen-space UI tree: scaler, layout pass, draw-list building and hit testing.
 class Canvas final : public Component {
 public:
+    // How the scale follows the screen's shape (see the top of this file).
+    BRAWL_NESTED_ENUM(ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink);
+
     // The screen the UI covers, in device-independent units (the window runner sets it on every resize).
     // Default 1080 x 1920 so headless runs lay out at the reference size. Kept per run.
     static glm::vec2 ScreenSize();
@@ -36,8 +50,12 @@ public:
 
     // The scaler's factor (screen units per canvas unit) for a screen, a reference and a match value.
     static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match);
+    // The same for any match mode (the match value counts only for MatchWidthOrHeight).
+    static float ScaleFor(glm::vec2 screen, glm::vec2 reference, ScreenMatchMode mode, float match);
 
-    float ScaleFactor() const { return ScaleFor(ScreenSize(), referenceResolution, matchWidthOrHeight); }
+    float ScaleFactor() const {
+        return ScaleFor(ScreenSize(), referenceResolution, screenMatchMode, matchWidthOrHeight);
+    }
     // Canvas size in canvas units.
     glm::vec2 Size() const { return ScreenSize() / ScaleFactor(); }
     float MatchWidthOrHeight() const { return matchWidthOrHeight; }
@@ -67,8 +85,9 @@ public:
     static void DeclareFields(Fields<Canvas>& f);
 
     glm::vec2 referenceResolution{1080.0f, 1920.0f};  // canvas units, default 1080 x 1920 (portrait)
-    float matchWidthOrHeight = 0.0f;                  // 0 matches width .. 1 matches height, default 0
-    int sortOrder = 0;                                // higher draws on top and gets input first, default 0
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;  // default MatchWidthOrHeight
+    float matchWidthOrHeight = 0.0f;  // 0 matches width .. 1 matches height (MatchWidthOrHeight), default 0
+    int sortOrder = 0;                // higher draws on top and gets input first, default 0
 
     // One visited node of the tree in draw order (valid within one call; never kept across frames).
     struct Node {

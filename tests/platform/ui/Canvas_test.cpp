@@ -45,6 +45,61 @@ TEST(CanvasScale, MatchBlendsWidthAndHeightInLogSpace) {
     }
 }
 
+TEST(CanvasScale, ExpandFitsTheReferenceInsideEveryShapeAndShrinkCoversIt) {
+    using Mode = eng::Canvas::ScreenMatchMode;
+    struct Case {
+        glm::vec2 screen;
+        Mode mode;
+        float scale;
+        glm::vec2 canvasSize;
+    };
+    const glm::vec2 ref(1080.0f, 1920.0f);
+    const Case cases[] = {
+        {{540, 960}, Mode::Expand, 0.5f, {1080, 1920}},  // the reference's own shape: as every mode
+        {{540, 960}, Mode::Shrink, 0.5f, {1080, 1920}},
+        {{540, 1260}, Mode::Expand, 0.5f, {1080, 2520}},  // 9:21: the width fits, the canvas grows taller
+        {{720, 960}, Mode::Expand, 0.5f, {1440, 1920}},   // 3:4: the height fits, the canvas grows wider
+        {{960, 720}, Mode::Expand, 0.375f, {2560, 1920}},
+        {{1280, 720}, Mode::Expand, 0.375f, {3413.333f, 1920}},  // 16:9 landscape
+        {{1280, 720}, Mode::Shrink, 1280.0f / 1080.0f, {1080, 607.5f}},
+        {{540, 1260}, Mode::Shrink, 0.65625f, {822.857f, 1920}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(static_cast<int>(c.screen.x)) + "x" +
+                                 std::to_string(static_cast<int>(c.screen.y)) + " " +
+                                 std::string(eng::EnumName(c.mode));
+        // The match value belongs to the blend only: the modes ignore it.
+        for (const float match : {0.0f, 0.5f, 1.0f}) {
+            const float s = eng::Canvas::ScaleFor(c.screen, ref, c.mode, match);
+            EXPECT_NEAR(s, c.scale, 1e-4f) << what << " match " << match;
+            const glm::vec2 size = c.screen / s;
+            EXPECT_NEAR(size.x, c.canvasSize.x, 0.05f) << what;
+            EXPECT_NEAR(size.y, c.canvasSize.y, 0.05f) << what;
+        }
+    }
+    EXPECT_FLOAT_EQ(eng::Canvas::ScaleFor({1280, 720}, ref, Mode::MatchWidthOrHeight, 1.0f), 0.375f)
+        << "the blend as before";
+}
+
+TEST_F(CanvasTest, AnExpandCanvasKeepsCornerNodesInTheScreenCornersAndCentredOnesWhole) {
+    canvas->screenMatchMode = eng::Canvas::ScreenMatchMode::Expand;
+    eng::UIRect* corner = Node("corner", nullptr, {-20, -20}, {200, 100}, {1, 1});
+    corner->SetPivot({1, 1});
+    eng::UIRect* card = Node("card", nullptr, {0, 0}, {1000, 1800});
+    for (const glm::vec2 screen : {glm::vec2(540, 1260), glm::vec2(1280, 720), glm::vec2(960, 720)}) {
+        eng::Canvas::SetScreenSize(screen);
+        const float s = canvas->ScaleFactor();
+        const glm::vec4 c = corner->ScreenRect();
+        EXPECT_NEAR(c.z, screen.x - 20.0f * s, 1e-2f) << screen.x;
+        EXPECT_NEAR(c.y, 20.0f * s, 1e-2f) << screen.x;
+        const glm::vec4 r = card->ScreenRect();
+        EXPECT_GE(r.x, 0.0f) << screen.x;
+        EXPECT_GE(r.y, 0.0f) << screen.x;
+        EXPECT_LE(r.z, screen.x) << screen.x;
+        EXPECT_LE(r.w, screen.y) << screen.x;
+    }
+}
+
 TEST_F(CanvasTest, CanvasUnitsMapToScreenWithYDown) {
     eng::Canvas::SetScreenSize({540.0f, 960.0f});  // scale 0.5
     eng::UIRect* r = Node("corner", nullptr, {0, 0}, {100, 200}, {0, 0});
