@@ -12,7 +12,10 @@ build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-play: build
+# Only the game and what it links: the tests and benchmarks are built by `make build` and `make test`.
+play: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target brawl
 	./build/release/brawl $(ARGS)
 
 test-release: build
