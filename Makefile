@@ -38,9 +38,9 @@ debug: deps
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-# The benchmark programs are not part of the ordinary build: the tests do not need them.
+# The benchmark programs are part of the optimised build (the tests run each one briefly); `bench` runs
+# them for their figures.
 build-bench: build
-	@cmake --build --preset release -j $(JOBS) --target bench
 
 bench: build-bench
 	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; scripts/with-display $$b $(ARGS); done
