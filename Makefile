@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps build build-asan test-release test-asan bench build-bench debug format format-check clean fuzz
+.PHONY: play test deps build build-game build-asan test-release test-asan bench build-bench debug format format-check clean fuzz install deb
 
 deps:
 	@scripts/install-deps
@@ -13,10 +13,21 @@ build: deps
 	@cmake --build --preset release -j $(JOBS)
 
 # Only the game and what it links: the tests and benchmarks are built by `make build` and `make test`.
-play: deps
+build-game: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target brawl
+
+play: build-game
 	./build/release/brawl $(ARGS)
+
+# The optimised game installed under PREFIX: bin/brawl, share/brawl/, the desktop entry and its icon.
+PREFIX ?= /usr/local
+install: build-game
+	cmake --install build/release --prefix $(PREFIX)
+
+# A Debian package of the same files under /usr, in build/release/packages/.
+deb: build-game
+	cd build/release && cpack -B packages
 
 test-release: build
 	ctest --preset release -j $(JOBS)
