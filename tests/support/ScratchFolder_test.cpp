@@ -35,7 +35,9 @@ TEST(ScratchFolder, DISABLED_FailsWithAFileInItsFolder) {
 }
 
 TEST(ScratchFolder, AFailedCaseKeepsItsFolderAndSaysWhere) {
-    const std::string cmd = "'" + fs::read_symlink("/proc/self/exe").string() +
+    // Without CTest's shard variables, which would leave the one case to another shard.
+    const std::string cmd = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX '" +
+                            fs::read_symlink("/proc/self/exe").string() +
                             "' --gtest_also_run_disabled_tests "
                             "--gtest_filter=ScratchFolder.DISABLED_FailsWithAFileInItsFolder 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
