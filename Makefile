@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps build build-asan test-release test-asan bench build-bench debug format format-check layers-check clean fuzz
+.PHONY: play test deps build build-game build-asan test-release test-asan bench build-bench debug format format-check layers-check clean fuzz install deb
 
 deps:
 	@scripts/install-deps
@@ -12,8 +12,22 @@ build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-play: build
+# Only the game and what it links: the tests and benchmarks are built by `make build` and `make test`.
+build-game: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target brawl
+
+play: build-game
 	./build/release/brawl $(ARGS)
+
+# The optimised game installed under PREFIX: bin/brawl, share/brawl/, the desktop entry and its icon.
+PREFIX ?= /usr/local
+install: build-game
+	cmake --install build/release --prefix $(PREFIX)
+
+# A Debian package of the same files under /usr, in build/release/packages/.
+deb: build-game
+	cd build/release && cpack -B packages
 
 test-release: build
 	ctest --preset release -j $(JOBS)
@@ -35,9 +49,9 @@ debug: deps
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-# The benchmark programs are not part of the ordinary build: the tests do not need them.
+# The benchmark programs are part of the optimised build (the tests run each one briefly); `bench` runs
+# them for their figures.
 build-bench: build
-	@cmake --build --preset release -j $(JOBS) --target bench
 
 bench: build-bench
 	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; scripts/with-display $$b $(ARGS); done

@@ -57,12 +57,29 @@ namespace {
 constexpr const char* kBootScene = "Boot";
 }  // namespace
 
-std::filesystem::path GameApp::FindAssets(const std::string& flag, const std::string& argv0) {
+std::filesystem::path GameApp::ExecutableDir(const std::string& argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.is_absolute()) return self.parent_path();
+    return std::filesystem::absolute(argv0, ec).parent_path();
+}
+
+namespace {
+// Where an installed game keeps its read-only files, from the executable's folder (bin/ beside share/).
+constexpr const char* kInstalledData = "../share/brawl";
+}  // namespace
+
+std::filesystem::path GameApp::FindAssets(const std::string& flag, const std::filesystem::path& exeDir) {
     std::error_code ec;
     if (!flag.empty()) return std::filesystem::absolute(flag, ec);
-    const std::filesystem::path beside = std::filesystem::absolute(argv0, ec).parent_path() / "assets";
-    if (std::filesystem::is_directory(beside, ec)) return beside;
+    for (const std::filesystem::path& candidate : {exeDir / "assets", exeDir / kInstalledData / "assets"}) {
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
+    }
     return BRAWL_SOURCE_ASSETS;
+}
+
+std::vector<std::filesystem::path> GameApp::BakedFontFolders(const std::filesystem::path& exeDir) {
+    return {exeDir / "fontcache", (exeDir / kInstalledData / "fontcache").lexically_normal()};
 }
 
 int GameApp::CheckAssets(const std::filesystem::path& assets) {
@@ -94,7 +111,8 @@ void GameApp::LogRunHeader() const {
 
 int GameApp::Run(const std::string& argv0) {
     RegisterGameTypes();
-    const std::filesystem::path assets = FindAssets(options_.assetsDir, argv0);
+    const std::filesystem::path exeDir = ExecutableDir(argv0);
+    const std::filesystem::path assets = FindAssets(options_.assetsDir, exeDir);
     if (options_.checkAssets) return CheckAssets(assets);
 
     // Saves and the log file live in the data folder; a folder that cannot be used costs this run's
@@ -102,11 +120,10 @@ int GameApp::Run(const std::string& argv0) {
     const eng::DataFolder::Result folder = eng::DataFolder::Resolve(options_.dataDir);
     if (folder.ok()) eng::Debug::OpenLogFile(eng::DataFolder::LogPath(folder.path));
     LogRunHeader();
-    // Baked font atlases: the one made at build time beside the binary, then the data folder's own.
+    eng::Debug::Log("assets: " + assets.string());
+    // Baked font atlases: the one made at build time (or installed with the game), then the data folder's.
     {
-        std::error_code ec;
-        std::vector<std::filesystem::path> fontCaches{std::filesystem::absolute(argv0, ec).parent_path() /
-                                                      "fontcache"};
+        std::vector<std::filesystem::path> fontCaches = BakedFontFolders(exeDir);
         if (folder.ok()) fontCaches.push_back(std::filesystem::path(folder.path) / "fontcache");
         eng::Font::SetCacheFolders(std::move(fontCaches));
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GameRun.h"
 #include "Options.h"
@@ -28,8 +29,15 @@ public:
     // Returns the process exit code.
     int Run(const std::string& argv0);
 
-    // --assets DIR, else assets/ beside the binary, else the source tree's assets/.
-    static std::filesystem::path FindAssets(const std::string& flag, const std::string& argv0);
+    // The folder of the running executable, from its real path (/proc/self/exe): argv[0] is only what was
+    // typed, a bare "brawl" when the game is started from PATH. Falls back to argv[0] made absolute.
+    static std::filesystem::path ExecutableDir(const std::string& argv0);
+    // --assets DIR; else assets/ beside the executable (a build tree), ../share/brawl/assets from it (an
+    // installed game), the source tree's assets/; the first that is a folder.
+    static std::filesystem::path FindAssets(const std::string& flag, const std::filesystem::path& exeDir);
+    // Folders with the font atlas baked at build time: fontcache/ beside the executable, or installed
+    // under ../share/brawl.
+    static std::vector<std::filesystem::path> BakedFontFolders(const std::filesystem::path& exeDir);
 
 private:
     int CheckAssets(const std::filesystem::path& assets);

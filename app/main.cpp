@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     // Before anything allocates big or starts a thread: how the heap gives memory back (HeapPolicy.h).
     eng::heap_policy::Apply();
+    // A crash leaves one line with the version and a backtrace in brawl.log (once the log is open).
+    eng::Debug::InstallCrashHandler("brawl " BRAWL_VERSION);
     std::vector<std::string> args(argv + 1, argv + argc);
     brawl::ParseResult parsed = brawl::ParseOptions(args);
     if (!parsed.ok()) {

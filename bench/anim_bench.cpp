@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,11 +44,13 @@ struct Figures {
     eng::Engine engine;
     std::unique_ptr<eng::AssetDatabase> db;
     std::vector<eng::Animator*> animators;
+    // A folder of this process's own, gone with the figures.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("brawl_anim_bench-" + std::to_string(::getpid()));
 
     Figures() {
         eng::AnimTypes::Register();
         eng::Debug::SetEchoToStderr(false);
-        const auto root = std::filesystem::temp_directory_path() / "brawl_anim_bench";
         std::filesystem::create_directories(root / "animators");
         std::filesystem::create_directories(root / "animations");
         std::ofstream(root / "animations/Walk.json") << Clip(10.0f);
@@ -71,7 +75,10 @@ struct Figures {
         }
         engine.Frame(0.02f);  // binds every animator; Time now holds a 0.02 s frame
     }
-    ~Figures() { eng::AssetDatabase::SetCurrent(nullptr); }
+    ~Figures() {
+        eng::AssetDatabase::SetCurrent(nullptr);
+        std::filesystem::remove_all(root);
+    }
 };
 
 void BM_AnimatorsUpdateOneState(benchmark::State& state) {

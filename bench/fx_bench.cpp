@@ -34,8 +34,8 @@ ParticleSystem* Effect(Scene& scene, bool looping) {
 void BM_EffectsFrame(benchmark::State& state) {
     Debug::SetEchoToStderr(false);
     Time::Reset();
-    Random::Seed(1);
     eng::Runtime runtime{eng::Runtime::Options::Bare()};
+    Random::Seed(1);  // the run's own source: seeded once the run exists
     Engine engine;
     engine.SetHeadless(true);
     Scene& scene = engine.CreateScene("Fx");

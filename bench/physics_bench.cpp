@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 #include "platform/physics/BulletBaseline.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -63,6 +64,7 @@ glm::vec3 Knock(int step, int body) {
 // Both worlds step in the same iteration, one after the other, so a busy machine slows both alike;
 // the reported time is ours, the counters give both and the overhead in percent.
 void BM_ArenaStep(benchmark::State& state) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // the arena's random layout draws from its run
     const bool withController = state.range(0) != 0;
     eng::PhysicsWorld world(eng::PhysicsLayers{"Default", "Ground", "Boss"});
     eng::BulletBaseline bare;

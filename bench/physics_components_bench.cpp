@@ -99,10 +99,9 @@ public:
 };
 
 void BM_ArenaComponentsVsWorld(benchmark::State& state) {
-    const std::vector<Piece> arena = Arena();
-
-    // The component scene.
+    // The component scene. Its run comes first: the arena's random layout draws from it.
     eng::Runtime runtime;
+    const std::vector<Piece> arena = Arena();
     eng::PhysicsSystem& physics = *runtime.physics();
     Clock::time_point before, after;
     StepTimer start(299, before), end(301, after);

@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/base/Random.h"
+#include "platform/engine/Runtime.h"
 
 static void BM_RandomValue(benchmark::State& state) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // the source belongs to a run
     eng::Random::Seed(1);
     for (auto _ : state) benchmark::DoNotOptimize(eng::Random::Value());
 }

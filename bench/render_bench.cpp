@@ -18,6 +18,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/CameraMath.h"
+#include "platform/engine/Runtime.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
@@ -27,6 +28,8 @@ namespace {
 using namespace eng;
 
 struct BenchScene {
+    // The run the emitters draw their random particles from; made first, ended last.
+    Runtime runtime{Runtime::Options::Bare()};
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     MeshHandle ground;

@@ -2,9 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/assets/AssetDatabase.h"
@@ -69,7 +72,9 @@ BENCHMARK(BM_BareUpdateCalls)->Arg(2000)->Unit(benchmark::kMicrosecond);
 void BM_InstantiateFiftyNodeTemplate(benchmark::State& state) {
     eng::ComponentRegistry::Register<Spinner>("Spinner");
     eng::SceneFiles::RegisterAssetKinds();
-    const auto root = std::filesystem::temp_directory_path() / "brawl_scene_bench";
+    // A folder of this process's own, gone when the benchmark ends.
+    const auto root =
+        std::filesystem::temp_directory_path() / ("brawl_scene_bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "templates");
     {
         std::ofstream out(root / "templates/Big.json");
@@ -96,6 +101,7 @@ void BM_InstantiateFiftyNodeTemplate(benchmark::State& state) {
         state.ResumeTiming();
     }
     eng::AssetDatabase::SetCurrent(nullptr);
+    std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_InstantiateFiftyNodeTemplate)->Unit(benchmark::kMicrosecond);
 

@@ -18,7 +18,8 @@
 // own, warmed by unmeasured runs until they stop growing (two or three launches), so the numbers do not
 // depend on what earlier programs left in the user's caches.
 // Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA (default: the
-// game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4).
+// game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4); frames of each played run:
+// BRAWL_STARTUP_FRAMES (default 500; the test suite's smoke pass plays fewer, the figures are then rough).
 
 #include <benchmark/benchmark.h>
 
@@ -173,6 +174,8 @@ void BM_StartupTable(benchmark::State& state) {
     const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 5);
     const char* samplesEnv = std::getenv("BRAWL_STARTUP_SAMPLES");
     const char* msaaEnv = std::getenv("BRAWL_STARTUP_MSAA");
+    const char* framesEnv = std::getenv("BRAWL_STARTUP_FRAMES");
+    const std::string playFrames = std::to_string(std::max(2, framesEnv ? std::atoi(framesEnv) : 500));
     auto gameArgs = [&](std::vector<std::string> args) {
         if (msaaEnv != nullptr) {
             args.insert(args.begin() + 1, msaaEnv);
@@ -187,7 +190,7 @@ void BM_StartupTable(benchmark::State& state) {
     const std::filesystem::path coldCache = data.string() + "_shaders_empty";
     std::filesystem::remove_all(warmCache);
     const std::vector<std::string> playArgs =
-        gameArgs({game, "--frames", "500", "--autoplay", "--seed", "1", "--data-dir", data.string()});
+        gameArgs({game, "--frames", playFrames, "--autoplay", "--seed", "1", "--data-dir", data.string()});
 
     std::vector<double> probeFirst, gameFirst, levelShown, playable, longest, afterFirst, median, floorFrame,
         probeMb, gameMb, probeAnonMb, gameAnonMb, coldFirst, coldPlayable, coldLongest;
@@ -227,7 +230,7 @@ void BM_StartupTable(benchmark::State& state) {
             const auto shown = play.TimeOf("level on screen");
             const auto summary = play.Line("frame times:");
             if (!play.ok || !onScreen || !summary) {
-                state.SkipWithError("the level never became playable in 500 frames");
+                state.SkipWithError(("the level never became playable in " + playFrames + " frames").c_str());
                 return;
             }
             playable.push_back(*onScreen);
@@ -255,7 +258,8 @@ void BM_StartupTable(benchmark::State& state) {
             const auto coldFrame = cold.TimeOf("first frame presented");
             const auto coldSummary = cold.Line("frame times:");
             if (!cold.ok || !coldScreen || !coldFrame || !coldSummary) {
-                state.SkipWithError("the first-launch run never became playable in 500 frames");
+                state.SkipWithError(
+                    ("the first-launch run never became playable in " + playFrames + " frames").c_str());
                 return;
             }
             coldFirst.push_back(*coldFrame);

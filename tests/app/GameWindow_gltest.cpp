@@ -20,11 +20,11 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();
-    // Under the sanitizers, Mesa's driver and SDL's D-Bus link keep allocations of their own past exit; the
-    // game's own leaks are checked by the headless runs, so the windowed child skips the leak report.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRAWL_GAME_BINARY) +
-                            " --autoplay --frames 90 --seed 3 --data-dir " + (dir / "data").string() +
-                            " --screenshot " + shot + " >" + (dir / "run.log").string() + " 2>&1";
+    // Under the sanitizers the windowed child is leak-checked too (what D-Bus keeps is suppressed by the
+    // sanitizer preset's list; Mesa's driver stays loaded so what it keeps is still referenced).
+    const std::string cmd = std::string(BRAWL_GAME_BINARY) + " --autoplay --frames 90 --seed 3 --data-dir " +
+                            (dir / "data").string() + " --screenshot " + shot + " >" +
+                            (dir / "run.log").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
@@ -69,9 +69,9 @@ TEST(GameWindowTest, TheFirstFrameShowsTheBootScreenWithTheTitle) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "boot.png").string();
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BRAWL_GAME_BINARY) +
-                            " --frames 1 --seed 3 --data-dir " + (dir / "data").string() + " --screenshot " +
-                            shot + " >" + (dir / "run.log").string() + " 2>&1";
+    const std::string cmd = std::string(BRAWL_GAME_BINARY) + " --frames 1 --seed 3 --data-dir " +
+                            (dir / "data").string() + " --screenshot " + shot + " >" +
+                            (dir / "run.log").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);

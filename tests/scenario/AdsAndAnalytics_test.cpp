@@ -25,6 +25,7 @@
 #include "platform/ui/UIInput.h"
 #include "services/Ads.h"
 #include "services/EventsManager.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -141,11 +142,6 @@ protected:
         RegisterGameTypes();
         InstallGameHooks();
         eng::Debug::SetEchoToStderr(false);
-        folder =
-            std::filesystem::path(::testing::TempDir()) /
-            ("adsscenario_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
         settings = eng::LocalAdNetworkSettings::Load(db.get());
     }
@@ -161,7 +157,8 @@ protected:
         return lines;
     }
 
-    std::filesystem::path folder;
+    test_support::ScratchFolder scratch{"adsscenario"};  // the data folder of each case; removed last
+    const std::filesystem::path& folder = scratch.path();
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
     std::unique_ptr<eng::AnalyticsService> previousAnalytics;

@@ -32,6 +32,7 @@
 #include "services/LvlEvents.h"
 #include "services/SDKObject.h"
 #include "services/Services.h"
+#include "support/ScratchFolder.h"
 
 namespace servicestest {
 
@@ -129,9 +130,6 @@ protected:
     void SetUp() override {
         eng::Time::Reset();
         eng::Time::SetTimeScale(1.0f);
-        root = std::filesystem::path(::testing::TempDir()) /
-               ("services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "settings");
         WriteAdsSettings(30, 3);
         db = std::make_unique<eng::AssetDatabase>(root);
@@ -210,7 +208,8 @@ protected:
     static constexpr const char* kKey =
         "k3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yAB";
 
-    std::filesystem::path root;
+    test_support::ScratchFolder scratch{"services"};  // the data of each case; removed last
+    const std::filesystem::path& root = scratch.path();
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
     std::unique_ptr<eng::AnalyticsService> previousAnalytics;

@@ -31,6 +31,14 @@ public:
     // An extra receiver of every line, for tests that check what was logged. Empty function removes it.
     using Sink = std::function<void(std::string_view)>;
     static void SetSink(Sink sink);
+
+    // Makes a crash (SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL) write, to the log file open at that moment
+    // and to stderr, one line "CRASH: <program>: signal N (NAME) at <return addresses>", then one line per
+    // frame with its symbol, before the process ends of that signal as it would have (a handler installed
+    // before this one is called next). `program` names the game and its version; it is copied. Writes only
+    // with async-signal-safe calls to the file's descriptor, so a crash inside the log or the heap still
+    // gets its line.
+    static void InstallCrashHandler(std::string_view program);
 };
 
 }  // namespace eng

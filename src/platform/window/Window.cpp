@@ -5,7 +5,21 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BRAWL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRAWL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef BRAWL_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "platform/base/Log.h"
 
@@ -90,6 +104,26 @@ std::uint8_t TranslateButton(Uint8 button) {
             return static_cast<std::uint8_t>(std::min<int>(button - 1, 255));
     }
 }
+
+#ifdef BRAWL_LEAK_CHECKED
+// Sanitizer builds only. Mesa's DRI driver (swrast_dri.so under Xvfb) keeps 240 bytes of its one-time
+// set-up (a block made while the first GL context is created, two more hung off it at the first draw)
+// in its own globals for good. It is unloaded when the display closes, before the leak check at exit, so
+// the check lost those references, reported the blocks as leaked from "<unknown module>" (which no
+// suppression can name) and failed every windowed run. Kept loaded to the end (RTLD_NODELETE on the
+// copy already loaded: nothing new is loaded), its globals still point at them and nothing is reported.
+void KeepGraphicsDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 }  // namespace
 
@@ -382,6 +416,9 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     }
     if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
         return CreateFailed(std::string("could not make the GL context current: ") + SDL_GetError());
+#ifdef BRAWL_LEAK_CHECKED
+    KeepGraphicsDriverLoaded();
+#endif
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         // Not an error: Xvfb and some drivers refuse; the game's frame pacing still holds the rate.
         Debug::Log(std::string("Window: vsync unavailable (") + SDL_GetError() + ")");

@@ -20,6 +20,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
+#include "support/ScratchFolder.h"
 
 namespace eng {
 namespace {
@@ -263,8 +264,8 @@ namespace eng {
 namespace {
 
 TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
-    const auto root = std::filesystem::path(::testing::TempDir()) / "adnetwork_check";
-    std::filesystem::remove_all(root);
+    const test_support::ScratchFolder scratch("adnetwork_check");
+    const std::filesystem::path& root = scratch.path();
     std::filesystem::create_directories(root / "ads");
     AssetDatabase db(root);
     const std::pair<std::string, std::string> cases[] = {
