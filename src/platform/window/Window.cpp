@@ -342,6 +342,8 @@ Window::VideoSession::~VideoSession() {
 
 namespace {
 
+constexpr int kDisplayRetries = 8;  // tries of a named display that did not answer, 20 ms more apart each
+
 std::string& LastCreateError() {
     static std::string error;
     return error;
@@ -365,10 +367,25 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return CreateFailed(std::string("SDL video init failed: ") + SDL_GetError());
     // With no display reachable SDL falls back to drivers that draw into memory only.
-    const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-        (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
+    auto offscreen = [asked] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver != nullptr &&
+               (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+               (asked == nullptr || std::strstr(asked, driver) == nullptr);
+    };
+    // A display that is named but did not answer may only be busy (a loaded machine, a server still
+    // starting): ask it again a few times before giving up on it.
+    for (int attempt = 1; offscreen() && attempt <= kDisplayRetries; ++attempt) {
+        const char* display = SDL_getenv("WAYLAND_DISPLAY") != nullptr ? "wayland"
+                              : SDL_getenv("DISPLAY") != nullptr       ? "x11"
+                                                                       : nullptr;
+        if (display == nullptr) break;
+        SDL_Delay(static_cast<Uint32>(20 * attempt));
+        if (SDL_VideoInit(display) != 0) SDL_VideoInit(nullptr);  // keep a video system either way
+    }
+    if (offscreen()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return CreateFailed(std::string("no display to open a window on (SDL's only video driver here is '") +
                             driver + "'; DISPLAY and WAYLAND_DISPLAY reach no screen)");

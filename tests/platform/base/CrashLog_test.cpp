@@ -83,7 +83,11 @@ TEST(CrashLog, EachCrashLeavesOneLineWithTheVersionAndItsFramesAndEndsOfItsSigna
 
         const std::vector<std::string> lines = Lines(log);
         ASSERT_GE(lines.size(), 3u) << "the line logged before, the crash line, at least one frame";
-        EXPECT_EQ(lines[0], "probe running");
+        // The log's own lines carry the seconds since start; the crash handler writes raw ones.
+        const std::string before = "] probe running";
+        EXPECT_TRUE(lines[0].size() >= before.size() &&
+                    lines[0].compare(lines[0].size() - before.size(), before.size(), before) == 0)
+            << lines[0];
         const std::string expected =
             "CRASH: brawl " BRAWL_VERSION ": signal " + std::to_string(c.sig) + " (" + c.name + ") at 0x";
         EXPECT_EQ(lines[1].rfind(expected, 0), 0u) << lines[1];
