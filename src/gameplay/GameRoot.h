@@ -75,7 +75,8 @@ public:
 
     // Run-time, from the level builder.
     std::vector<eng::Ref<IInteractable>> InteractableObjects;
-    // Template name of the hat picked up in this level, "" for none. Seam: SkinsData.SkinData.
+    // Template name of the hat picked up in this level, "" for none. Seam: PickableObject (the hat pickup
+    // that sets it, as a SkinsData.SkinData) is not built yet.
     std::string PickedUpHat;
 
     void Start() override;

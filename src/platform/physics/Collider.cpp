@@ -72,7 +72,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 void Collider::OnEnable() {
     PhysicsSystem* system = PhysicsSystem::Current();
     if (system == nullptr) {
-        // Seam for runs without physics (tools, some tests): the collider simply does nothing.
+        // A run without physics (tools, some tests): the collider simply does nothing.
         static bool warned = false;
         if (!warned) Debug::LogError("Collider on '" + gameObject().Name() + "': no physics system runs");
         warned = true;
