@@ -58,3 +58,12 @@ format-check: deps
 
 clean:
 	rm -rf build
+
+# ThreadSanitizer over the cases that use worker threads (not part of `make test`).
+.PHONY: build-tsan tsan
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+
+tsan: build-tsan
+	ctest --preset tsan -j $(JOBS)
