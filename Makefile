@@ -76,3 +76,24 @@ layers-check: deps
 
 clean:
 	rm -rf build
+
+# ThreadSanitizer over the cases that use worker threads (not part of `make test`).
+.PHONY: build-tsan tsan
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+
+tsan: build-tsan
+	ctest --preset tsan -j $(JOBS)
+
+# clang-tidy (.clang-tidy) over the engine layer, from the tooling build's compile database: every source
+# on its own, no batches or precompiled headers (clangd reads the same database). Not part of `make test`.
+.PHONY: deps-tooling tooling tidy
+deps-tooling:
+	@scripts/install-deps tooling
+
+tooling: deps-tooling
+	@cmake --preset tooling >/dev/null
+
+tidy: tooling
+	@JOBS=$(JOBS) scripts/tidy build/tooling

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"

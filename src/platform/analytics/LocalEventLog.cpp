@@ -11,9 +11,9 @@
 
 namespace eng {
 
-LocalEventLog::LocalEventLog(std::string folder) : LocalEventLog(std::move(folder), Options{}) {}
+LocalEventLog::LocalEventLog(const std::string& folder) : LocalEventLog(folder, Options{}) {}
 
-LocalEventLog::LocalEventLog(std::string folder, Options options, Clock clock)
+LocalEventLog::LocalEventLog(const std::string& folder, Options options, Clock clock)
     : path_((std::filesystem::path(folder) / FileName).string()),
       options_(options),
       clock_(std::move(clock)) {

@@ -28,8 +28,8 @@ public:
     };
 
     // `folder` is the data folder; an empty clock means the system clock.
-    explicit LocalEventLog(std::string folder);
-    LocalEventLog(std::string folder, Options options, Clock clock = {});
+    explicit LocalEventLog(const std::string& folder);
+    LocalEventLog(const std::string& folder, Options options, Clock clock = {});
     ~LocalEventLog() override;
 
     void ReportEvent(const std::string& name, const AnalyticsParams& parameters) override;

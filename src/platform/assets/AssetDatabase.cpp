@@ -83,7 +83,7 @@ void AssetDatabase::RegisterFolderCheck(std::string folder, FolderCheck check) {
     FolderChecks().emplace_back(std::move(folder), std::move(check));
 }
 
-void AssetDatabase::RegisterRequiredFile(std::string assetPath) {
+void AssetDatabase::RegisterRequiredFile(const std::string& assetPath) {
     const std::string path = Normalise(assetPath);
     if (std::find(RequiredFiles().begin(), RequiredFiles().end(), path) == RequiredFiles().end())
         RequiredFiles().push_back(path);

@@ -66,7 +66,7 @@ public:
     using FolderCheck = std::function<void(AssetDatabase&, const std::string& assetPath)>;
     static void RegisterFolderCheck(std::string folder, FolderCheck check);
     // A file the game cannot start without ("scenes/Boot.json"): CheckRequiredFiles fails when it is missing.
-    static void RegisterRequiredFile(std::string assetPath);
+    static void RegisterRequiredFile(const std::string& assetPath);
     // While checking, fields declared Required must be present; a running game reads a missing one
     // as its C++ default (and reports what then cannot be built).
     std::string CheckAll();

@@ -284,6 +284,7 @@ void Template::BuildSceneRoots(const std::vector<std::unique_ptr<Node>>& nodes, 
 
 void Template::CheckSceneReferences(const std::vector<std::unique_ptr<Node>>& nodes, LoadContext& context) {
     std::vector<const Node*> roots;
+    roots.reserve(nodes.size());
     for (const auto& n : nodes) roots.push_back(n.get());
     RunFixups(context, NodeTreeResolver(roots, false));
 }

@@ -9,7 +9,9 @@ namespace eng {
 
 using nlohmann::json;
 
-struct TemplateWriter::Document {
+// The JSON library's destructor keeps a stack of its own to tear down deep documents without recursing,
+// so it can in principle run out of memory inside a noexcept destructor; that ends the program either way.
+struct TemplateWriter::Document {  // NOLINT(bugprone-exception-escape)
     json root;
     // The root's last component of `type`, or null.
     json* Component(std::string_view type) {

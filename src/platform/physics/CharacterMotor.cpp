@@ -85,7 +85,7 @@ private:
 }  // namespace
 
 CharacterMotor::CharacterMotor(PhysicsWorld::Impl& impl, std::uint32_t slot)
-    : impl_(impl), ctrl_(impl.slots[slot]), slot_(slot) {
+    : impl_(impl), ctrl_(impl.slots[slot]) {
     cosSlope_ = std::cos(glm::radians(std::clamp(ctrl_.ctrl.slopeLimit, 0.0f, 90.0f)));
 }
 

@@ -45,7 +45,6 @@ private:
 
     PhysicsWorld::Impl& impl_;
     Slot& ctrl_;
-    std::uint32_t slot_;
     float cosSlope_;
 };
 

@@ -59,7 +59,8 @@ MeshData Lathe(const std::vector<ProfilePoint>& profile, int segments) {
 }
 
 MeshData Shade(MeshData mesh, MeshBuilder::Shading shading) {
-    return shading == MeshBuilder::Shading::Flat ? MeshBuilder::Flatten(mesh) : mesh;
+    if (shading == MeshBuilder::Shading::Flat) return MeshBuilder::Flatten(mesh);
+    return mesh;  // moved out; a conditional expression would copy it
 }
 
 // The grid lines along one axis of a rounded box: tan-spaced over each corner so the projected normals

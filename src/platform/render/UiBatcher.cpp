@@ -104,7 +104,8 @@ void UiBatcher::DrawUi(glm::ivec2 pixels, glm::vec2 units) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
                     uiVertices.data());
     glActiveTexture(GL_TEXTURE0);
-    glm::vec2 scale(units.x > 0 ? pixels.x / units.x : 1.0f, units.y > 0 ? pixels.y / units.y : 1.0f);
+    const glm::vec2 screen(pixels);
+    glm::vec2 scale(units.x > 0 ? screen.x / units.x : 1.0f, units.y > 0 ? screen.y / units.y : 1.0f);
     for (const UiBatch& b : uiBatches) {
         if (b.clip) {
             // Scissor boxes are in pixels from the bottom-left.

@@ -80,8 +80,8 @@ GameObject* ErrorWindow::Show(Engine& engine, Kind kind, const std::string& titl
     UIRect* titleRect =
         Stretched(scene, "Title", panel->transform(), {0.0f, blocking ? 0.86f : 0.55f}, {1.0f, 0.98f});
     Text(*titleRect, blocking ? 64.0f : 44.0f, {1.0f, 0.85f, 0.3f, 1.0f})->SetText(title);
-    UIRect* detailRect = Stretched(scene, "Details", panel->transform(), {0.0f, blocking ? 0.05f : 0.05f},
-                                   {1.0f, blocking ? 0.84f : 0.55f});
+    UIRect* detailRect =
+        Stretched(scene, "Details", panel->transform(), {0.0f, 0.05f}, {1.0f, blocking ? 0.84f : 0.55f});
     Text(*detailRect, blocking ? 36.0f : 30.0f, glm::vec4(1.0f))->SetText(body);
     scene.Place(*root);
     return root;

@@ -182,8 +182,9 @@ void Label::Populate(UIDrawList& out, const DrawContext& ctx) {
         float x0 = result.origin.x, y0 = result.origin.y;
         if (shown.empty()) {
             const int a = static_cast<int>(alignment);
-            x0 = width * 0.5f * static_cast<float>(a % 3);
-            y0 = (height - lineH) * 0.5f * static_cast<float>(a / 3);
+            const int column = a % 3, row = a / 3;
+            x0 = width * 0.5f * static_cast<float>(column);
+            y0 = (height - lineH) * 0.5f * static_cast<float>(row);
         }
         const glm::vec2 tl = toFrame({x0 + prefix, y0}), br = toFrame({x0 + prefix + caretWidth, y0 + lineH});
         const glm::vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};

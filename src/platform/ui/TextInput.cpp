@@ -25,7 +25,7 @@ void TextInput::Awake() {
     Refresh();
 }
 
-void TextInput::SetText(std::string value) {
+void TextInput::SetText(const std::string& value) {
     std::u32string chars = Utf8::Decode(value);
     if (characterLimit > 0 && chars.size() > static_cast<std::size_t>(characterLimit)) {
         chars.resize(static_cast<std::size_t>(characterLimit));
@@ -78,7 +78,7 @@ void TextInput::OnFocusLost() {
     onEndEdit.Invoke(text);
 }
 
-void TextInput::Edit(std::u32string chars) {
+void TextInput::Edit(const std::u32string& chars) {
     std::string next = Utf8::Encode(chars);
     if (next == text) {
         Refresh();
@@ -99,13 +99,13 @@ void TextInput::OnKey(const InputEvent& e) {
             if (caret_ > 0) {
                 chars.erase(static_cast<std::size_t>(caret_ - 1), 1);
                 --caret_;
-                Edit(std::move(chars));
+                Edit(chars);
             }
             return;
         case Key::Delete:
             if (caret_ < length) {
                 chars.erase(static_cast<std::size_t>(caret_), 1);
-                Edit(std::move(chars));
+                Edit(chars);
             }
             return;
         case Key::Left:
@@ -145,7 +145,7 @@ void TextInput::OnText(const InputEvent& e) {
     if (typed.empty()) return;
     chars.insert(static_cast<std::size_t>(caret_), typed);
     caret_ += static_cast<int>(typed.size());
-    Edit(std::move(chars));
+    Edit(chars);
 }
 
 void TextInput::OnDisable() {

@@ -20,7 +20,7 @@ class TextInput final : public UISelectable {
 public:
     const std::string& Text() const { return text; }
     // Replaces the text (cut to characterLimit), caret to its end; notifies onValueChanged on a change.
-    void SetText(std::string value);
+    void SetText(const std::string& value);
     // Caret position in characters (codepoints) from the start.
     int Caret() const { return caret_; }
     void SetCaret(int index);
@@ -53,7 +53,7 @@ public:
 
 private:
     void Refresh();
-    void Edit(std::u32string chars);
+    void Edit(const std::u32string& chars);
 
     bool focused_ = false;
     int caret_ = 0;

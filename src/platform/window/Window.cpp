@@ -44,7 +44,6 @@ Key TranslateKey(SDL_Scancode code) {
         case SDL_SCANCODE_SPACE:
             return Key::Space;
         case SDL_SCANCODE_RETURN:
-            return Key::Enter;
         case SDL_SCANCODE_KP_ENTER:
             return Key::Enter;
         case SDL_SCANCODE_ESCAPE:

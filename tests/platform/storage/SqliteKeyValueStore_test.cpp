@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -489,6 +490,27 @@ TEST_F(SaveFolder, IntegersSetTogetherLandTogetherOrWaitTogether) {
     auto reopened = Open();
     EXPECT_EQ(reopened->GetInt("Coins"), 110);
     EXPECT_EQ(reopened->GetInt("WonLevel", -1), 1);
+}
+
+// The windowed game opens its save on a worker while its window opens and plays on it from the main
+// thread: the worker sets a damaged save aside and says so, and the store it hands over is the game's.
+TEST_F(SaveFolder, AStoreOpenedOnAWorkerIsTheMainThreadsToUse) {
+    WriteFile(SavePath(), "not a database " + RandomBytes(4096));
+    auto openOnWorker = [this] { return std::async(std::launch::async, [this] { return Open(); }).get(); };
+
+    std::unique_ptr<SqliteKeyValueStore> store = openOnWorker();
+    ASSERT_TRUE(store->IsDurable());
+    EXPECT_EQ(DamagedFiles().size(), 1u);
+    EXPECT_EQ(CountLines("is damaged"), 1);
+    EXPECT_TRUE(store->SetInts({{"Coins", 70}, {"WonLevel", 2}}));
+    EXPECT_TRUE(store->SetString("CurrentHat", "Crown"));
+    store.reset();
+
+    store = openOnWorker();
+    EXPECT_EQ(store->GetInt("Coins"), 70);
+    EXPECT_EQ(store->GetInt("WonLevel"), 2);
+    EXPECT_EQ(store->GetString("CurrentHat"), "Crown");
+    EXPECT_EQ(DamagedFiles().size(), 1u) << "a sound save stays where it is";
 }
 
 TEST_F(SaveFolder, QueuedValuesAreWrittenWhenTheStoreCloses) {

@@ -62,7 +62,7 @@ public:
                 if (coverage <= 0.0f) continue;
                 const glm::vec4 c = colour(p);
                 const float a = c.w * coverage;
-                glm::vec4& dst = px[static_cast<std::size_t>(y * width + x)];
+                glm::vec4& dst = px[static_cast<std::size_t>(y) * width + x];
                 dst = glm::vec4(glm::vec3(c) * a, a) + dst * (1.0f - a);
             }
         }

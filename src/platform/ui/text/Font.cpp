@@ -397,7 +397,8 @@ std::string Font::Bake(Font& fontRef, const Settings& settings) {
         if (b.sdf != nullptr) {
             const stbrp_rect& r = rects[i];
             for (int y = 0; y < b.height; ++y) {
-                std::memcpy(&font->atlas[static_cast<std::size_t>((r.y + y) * w + r.x)], b.sdf + y * b.width,
+                std::memcpy(&font->atlas[static_cast<std::size_t>(r.y + y) * w + r.x],
+                            b.sdf + static_cast<std::ptrdiff_t>(y) * b.width,
                             static_cast<std::size_t>(b.width));
             }
             glyph.hasQuad = true;

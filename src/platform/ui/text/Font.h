@@ -91,7 +91,7 @@ public:
     // and none is left after it. Atlas() is empty afterwards; its size stays. Layout reads only the glyph
     // table, never the pixels. Main thread, as every use of a loaded font.
     std::vector<std::uint8_t> TakeAtlas() const { return std::move(atlas); }
-    std::uint8_t AtlasAt(int x, int y) const { return atlas[static_cast<std::size_t>(y * atlasWidth + x)]; }
+    std::uint8_t AtlasAt(int x, int y) const { return atlas[static_cast<std::size_t>(y) * atlasWidth + x]; }
 
     // Distance-field calibration: the glyph outline's value (0..1) and how much the value changes per atlas
     // pixel of distance.
