@@ -19,14 +19,7 @@ protected:
     // Starts level 0 and taps the start window like a player.
     void StartTheFight() {
         StartLevel(0);
-        eng::InputEvent down;
-        down.type = eng::InputEvent::Type::PointerDown;
-        down.x = screen.x * 0.5f;
-        down.y = screen.y * 0.5f;
-        eng::InputEvent up = down;
-        up.type = eng::InputEvent::Type::PointerUp;
-        Send(down);
-        Send(up);
+        Tap(screen * 0.5f);
         Frames(3);
         ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::Game);
     }

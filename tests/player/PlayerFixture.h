@@ -25,6 +25,7 @@
 #include "player/Player.h"
 #include "player/RegisterPlayerTypes.h"
 #include "settings/GameSettings.h"
+#include "support/TestEvents.h"
 
 namespace player_test {
 
@@ -116,13 +117,9 @@ protected:
     }
 
     void Queue(eng::InputEvent::Type type, int finger, glm::vec2 at, double secondsFromNow = 0.0) {
-        eng::InputEvent e;
-        e.type = type;
-        e.pointerId = finger;
-        e.isTouch = true;
-        e.x = at.x;
-        e.y = at.y;
-        e.timestamp = eng::Time::UnscaledTime() + secondsFromNow;
+        eng::InputEvent e =
+            eng::testinput::Pointer(type, finger, at.x, at.y, eng::Time::UnscaledTime() + secondsFromNow);
+        e.isTouch = true;  // every finger here is a touch, whatever its number
         input.Queue(e);
     }
     // A quick flick of 120 screen units in 0.1 s, `direction` y-up (screen up is +y), read next frame.

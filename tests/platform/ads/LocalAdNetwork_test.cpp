@@ -20,6 +20,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
+#include "support/TestEvents.h"
 
 namespace eng {
 namespace {
@@ -172,9 +173,7 @@ TEST_F(LocalAdNetworkTest, AnInterstitialPausesTheGameTakesEveryPointerAndCloses
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(&picked->transform().Root(), &screen->transform()) << "the backdrop takes the press";
     // Keys reach only the ad: the game sees no Space while it shows.
-    eng::InputEvent space;
-    space.type = InputEvent::Type::KeyDown;
-    space.key = Key::Space;
+    const InputEvent space = testinput::KeyEvent(InputEvent::Type::KeyDown, Key::Space);
     input.Queue(space);
     Seconds(0.02f);
     EXPECT_FALSE(input.State().GetKeyDown(Key::Space));

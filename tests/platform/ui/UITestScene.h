@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UIRect.h"
+#include "support/TestEvents.h"
 
 namespace uitest {
 
@@ -46,14 +47,7 @@ protected:
     }
 
     eng::InputEvent Pointer(eng::InputEvent::Type type, glm::vec2 p, double time = 0.0, int id = 0) {
-        eng::InputEvent e;
-        e.type = type;
-        e.x = p.x;
-        e.y = p.y;
-        e.pointerId = id;
-        e.isTouch = id != 0;
-        e.timestamp = time;
-        return e;
+        return eng::testinput::Pointer(type, id, p.x, p.y, time);
     }
     void Down(glm::vec2 p, double time = 0.0, int id = 0) {
         input.Process(Pointer(eng::InputEvent::Type::PointerDown, p, time, id));

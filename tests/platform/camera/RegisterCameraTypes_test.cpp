@@ -11,7 +11,7 @@
 #include "platform/camera/CameraShake.h"
 #include "platform/camera/RegisterCameraTypes.h"
 #include "platform/camera/TargetGroup.h"
-#include "platform/camera/vcam/VcamTestSupport.h"
+#include "platform/camera/VcamTestSupport.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/Runtime.h"
 
