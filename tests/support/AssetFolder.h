@@ -41,9 +41,9 @@ public:
         const std::filesystem::path from = std::filesystem::path(BRAWL_SOURCE_ASSETS) / folder;
         if (!std::filesystem::exists(from)) return;
         std::filesystem::create_directories(root / folder);
-        std::filesystem::copy(from, root / folder,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            from, root / folder,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
     std::filesystem::path operator/(const std::string& relativePath) const { return root / relativePath; }
     std::string String() const { return root.string(); }
@@ -53,9 +53,8 @@ public:
 private:
     static std::filesystem::path PathFor(std::string_view label) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = test != nullptr
-                               ? std::string(test->test_suite_name()) + "." + test->name()
-                               : std::string("outside-a-test");
+        std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                           : std::string("outside-a-test");
         if (!label.empty()) name += "." + std::string(label);
         name += "-" + std::to_string(::getpid());
         // Parameterised tests are named "Prefix/Suite.Case/3": one folder, not three.

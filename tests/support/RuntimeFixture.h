@@ -25,6 +25,14 @@ protected:
         assets.Write(relativePath, text);
     }
 
+    // A run with an engine and the test's designer data and nothing else: for tests that put in only
+    // the systems they test.
+    static eng::Runtime::Options EngineOnly() {
+        eng::Runtime::Options o = eng::Runtime::Options::Bare();
+        o.engine = true;
+        return o;
+    }
+
     AssetFolder assets;  // made before the run, which reads from it
     eng::Runtime runtime;
     eng::Engine& engine = runtime.engine();

@@ -87,13 +87,6 @@ protected:
 
     static float HeadYaw(const eng::Transform& t) { return eng::Math::QuatToEuler(t.LocalRotation()).y; }
 
-    // The animators run alone: an engine and no other system.
-    static eng::Runtime::Options EngineOnly() {
-        eng::Runtime::Options o = eng::Runtime::Options::Bare();
-        o.engine = true;
-        return o;
-    }
-
     eng::Scene* scene = nullptr;
     std::vector<std::string> logged;
     eng::GameObject* hero = nullptr;

@@ -14,12 +14,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UIRect.h"
+#include "support/RuntimeFixture.h"
 #include "support/TestEvents.h"
 
 namespace uitest {
 
-class UITestScene : public ::testing::Test {
+class UITestScene : public test_support::RuntimeFixture {
 protected:
+    UITestScene() : RuntimeFixture(EngineOnly()) {}
+
     void SetUp() override {
         eng::Time::Reset();
         eng::Canvas::SetScreenSize({1080.0f, 1920.0f});
@@ -66,8 +69,6 @@ protected:
         for (int i = 0; i < count; ++i) engine.Frame(dt);
     }
 
-    eng::Runtime runtime{eng::Runtime::Options::Bare()};
-    eng::Engine engine;
     eng::UIInput input;
     eng::Scene* scene = nullptr;
     eng::GameObject* canvasObject = nullptr;
