@@ -8,6 +8,7 @@
 
 #include "AppScenarioFixture.h"
 #include "gameplay/LevelStats.h"
+#include "support/AssetFolder.h"
 
 namespace {
 
@@ -90,9 +91,7 @@ TEST_F(RunReportTest, TheLevelEndsByItselfThroughTheFlowsEndTriggers) {
 TEST_F(RunReportTest, WritesTheWholeReportOrSaysItCouldNot) {
     StartTheFight();
     ObserveFrames(2);
-    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "run_report_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test_support::AssetFolder dir;
     ASSERT_TRUE(report.Write(dir / "r.json", 42));
     std::stringstream text;
     text << std::ifstream(dir / "r.json").rdbuf();
