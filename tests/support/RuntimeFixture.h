@@ -33,6 +33,13 @@ protected:
         return o;
     }
 
+    // A headless run over the shipped designer data, for tests of the game's own scenes.
+    static eng::Runtime::Options ShippedData() {
+        eng::Runtime::Options o = eng::Runtime::Options::Headless();
+        o.assets = BRAWL_SOURCE_ASSETS;
+        return o;
+    }
+
     AssetFolder assets;  // made before the run, which reads from it
     eng::Runtime runtime;
     eng::Engine& engine = runtime.engine();
