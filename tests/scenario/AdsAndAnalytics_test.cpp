@@ -25,6 +25,7 @@
 #include "platform/ui/UIInput.h"
 #include "services/Ads.h"
 #include "services/EventsManager.h"
+#include "support/AssetFolder.h"
 #include "support/TestEvents.h"
 
 namespace {
@@ -136,11 +137,6 @@ protected:
         RegisterGameTypes();
         InstallFlowHooks();
         eng::Debug::SetEchoToStderr(false);
-        folder =
-            std::filesystem::path(::testing::TempDir()) /
-            ("adsscenario_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
         settings = eng::LocalAdNetworkSettings::Load(db.get());
     }
@@ -156,7 +152,8 @@ protected:
         return lines;
     }
 
-    std::filesystem::path folder;
+    const test_support::AssetFolder dataFolder;
+    const std::filesystem::path& folder = dataFolder.root;
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
     std::unique_ptr<eng::AnalyticsService> previousAnalytics;

@@ -20,6 +20,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
+#include "support/AssetFolder.h"
 #include "support/TestEvents.h"
 
 namespace eng {
@@ -262,10 +263,8 @@ namespace eng {
 namespace {
 
 TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
-    const auto root = std::filesystem::path(::testing::TempDir()) / "adnetwork_check";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "ads");
-    AssetDatabase db(root);
+    const test_support::AssetFolder folder;
+    AssetDatabase db(folder.root);
     const std::pair<std::string, std::string> cases[] = {
         {R"({"fillRate": 1.5})", "fillRate"},
         {R"({"loadSeconds": -1})", "loadSeconds"},
@@ -273,7 +272,7 @@ TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
         {R"({"cards": [{"title": 3}]})", "title"},
     };
     for (const auto& [json, field] : cases) {
-        std::ofstream(root / "ads/AdNetwork.json") << json;
+        folder.Write("ads/AdNetwork.json", json);
         try {
             LocalAdNetworkSettings::Check(db, "ads/AdNetwork.json");
             ADD_FAILURE() << json << " passed the check";
@@ -282,7 +281,7 @@ TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
             EXPECT_NE(std::string(e.what()).find("ads/AdNetwork.json"), std::string::npos) << e.what();
         }
     }
-    std::ofstream(root / "ads/AdNetwork.json") << R"({"fillRate": 0.5, "consentDialogState": "unknown"})";
+    folder.Write("ads/AdNetwork.json", R"({"fillRate": 0.5, "consentDialogState": "unknown"})");
     EXPECT_NO_THROW(LocalAdNetworkSettings::Check(db, "ads/AdNetwork.json"));
     EXPECT_NO_THROW(LocalAdNetworkSettings::Check(*std::make_unique<AssetDatabase>(BRAWL_SOURCE_ASSETS),
                                                   LocalAdNetworkSettings::AssetPath))

@@ -9,17 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/AssetFolder.h"
+
 namespace eng {
 namespace {
 
 class LocalEventLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("eventlog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
     std::vector<std::string> Lines(const std::string& path) const {
         std::ifstream in(path);
         std::vector<std::string> lines;
@@ -31,7 +27,8 @@ protected:
             return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'798'146'354'123LL));
         };
     }
-    std::filesystem::path dir;
+    const test_support::AssetFolder folder;
+    const std::filesystem::path& dir = folder.root;
 };
 
 TEST_F(LocalEventLogTest, AnEventIsOneLineWithItsParametersInOrderAndTheUtcTime) {
