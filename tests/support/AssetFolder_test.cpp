@@ -29,7 +29,8 @@ TEST(AssetFolderTest, IsNamedAfterTheTestAndProcessHoldsWhatIsWrittenAndGoesAtTh
         folder.Write("deep/er/file.json", R"({"a": 1})");
         EXPECT_EQ(test_support::ReadFile(folder / "deep/er/file.json"), R"({"a": 1})");
         folder.Write("deep/er/file.json", "{}");
-        EXPECT_EQ(test_support::ReadFile(folder / "deep/er/file.json"), "{}") << "a rewrite replaces the text";
+        EXPECT_EQ(test_support::ReadFile(folder / "deep/er/file.json"), "{}")
+            << "a rewrite replaces the text";
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
