@@ -57,6 +57,16 @@ std::vector<int> RingPath(int from, int to, int ringSize) {
     return path;
 }
 
+StopLeg NextStop(const std::vector<int>& stops, int& current) {
+    const int count = static_cast<int>(stops.size());
+    if (current < 0 || current >= count) current = 0;
+    StopLeg leg;
+    leg.from = stops[static_cast<std::size_t>(current)];
+    current = (current + 1) % count;
+    leg.to = stops[static_cast<std::size_t>(current)];
+    return leg;
+}
+
 namespace BossStates {
 namespace {
 
@@ -124,10 +134,7 @@ void Move::OnEntered(EnterDataBase* data) {
         boss.Fire(Boss::BossTrigger::MoveEnded);
         return;
     }
-    if (currentPoint < 0 || currentPoint >= static_cast<int>(stops.size())) currentPoint = 0;
-    const int from = stops[static_cast<std::size_t>(currentPoint)];
-    currentPoint = (currentPoint + 1) % static_cast<int>(stops.size());
-    const int to = stops[static_cast<std::size_t>(currentPoint)];
+    const auto [from, to] = NextStop(stops, currentPoint);
 
     const float height = boss.transform().Position().y;
     std::vector<glm::vec3> points;

@@ -34,6 +34,15 @@ std::vector<int> ValidStops(const std::vector<int>& stops, int ringSize);
 // single point when from equals to.
 std::vector<int> RingPath(int from, int to, int ringSize);
 
+// The leg a move goes next: from the ring point of stop `current` to that of the stop after it (the
+// list wraps round). `current` (an index into `stops`, which holds at least one stop) moves on to the
+// stop the leg ends at; one out of range starts again at the first stop.
+struct StopLeg {
+    int from = 0;
+    int to = 0;
+};
+StopLeg NextStop(const std::vector<int>& stops, int& current);
+
 namespace BossStates {
 
 // A stop: schedules the next charge and the next move and fires whichever falls due.

@@ -34,10 +34,7 @@ void GorillaMove::OnEntered(EnterDataBase* data) {
         boss.Fire(Boss::BossTrigger::MoveEnded);
         return;
     }
-    if (currentPoint < 0 || currentPoint >= static_cast<int>(stops.size())) currentPoint = 0;
-    const int from = stops[static_cast<std::size_t>(currentPoint)];
-    currentPoint = (currentPoint + 1) % static_cast<int>(stops.size());
-    const int to = stops[static_cast<std::size_t>(currentPoint)];
+    const auto [from, to] = NextStop(stops, currentPoint);
     const int ringSize = static_cast<int>(ring.size());
 
     eng::Ref<Boss> ref(&boss);

@@ -373,6 +373,18 @@ void Ads::SubscribeRewarded() {
 
 // ---- showing ----
 
+namespace {
+
+// Both kinds of ad start the same way: the analytics hear whether one was ready for the placement, and
+// only a ready one goes on to show.
+bool ReportAvailable(AdType type, const std::string& placement, bool ready, bool internetOk) {
+    EventsManager::Instance().VideoAdsAvailable(
+        type, placement, ready ? AdResult::success : AdResult::not_available, internetOk);
+    return ready;
+}
+
+}  // namespace
+
 bool Ads::CanShow() const {
     if (!IsAccepted()) return false;
     if (Level() < AdsSettings::Instance().MinLevelForInterstitial) return false;
@@ -387,9 +399,7 @@ bool Ads::ShowInterstitial(Callback onHidden, const std::string& placement) {
 
 bool Ads::ShowInterstitialNow(Callback onHidden, const std::string& placement) {
     const bool ready = IsInterstitialReady();
-    EventsManager::Instance().VideoAdsAvailable(
-        AdType::interstitial, placement, ready ? AdResult::success : AdResult::not_available, IsInternetOk());
-    if (!ready) return false;
+    if (!ReportAvailable(AdType::interstitial, placement, ready, IsInternetOk())) return false;
     inter_placement = placement;
     interstialHiddenCallback = std::move(onHidden);
     Network()->ShowInterstitial(AdsSettings::Instance().InterstitialID());
@@ -419,9 +429,7 @@ eng::Co Ads::AwaitInterstitial(std::shared_ptr<bool> hidden, std::string placeme
 bool Ads::ShowRewardAd(Callback onSuccess, Callback onDismiss, const std::string& placement,
                        Callback onError) {
     const bool ready = IsRewardReady();
-    EventsManager::Instance().VideoAdsAvailable(
-        AdType::rewarded, placement, ready ? AdResult::success : AdResult::not_available, IsInternetOk());
-    if (!ready) return false;
+    if (!ReportAvailable(AdType::rewarded, placement, ready, IsInternetOk())) return false;
     rewardSuccessCallback = std::move(onSuccess);
     rewardDismissedCallback = std::move(onDismiss);
     rewardErrorCallback = std::move(onError);

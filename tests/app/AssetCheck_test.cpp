@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/AssetFolder.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -42,19 +44,13 @@ std::string ReadText(const fs::path& file) {
 
 class AssetCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(BRAWL_TEST_BINARY_DIR) / "asset_check_test" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
     // A fresh copy of the shipped assets with one file replaced (or with `edit` applied to its text).
     fs::path Copy(const std::string& name) {
         const fs::path copy = dir / name;
         fs::copy(BRAWL_SOURCE_ASSETS, copy, fs::copy_options::recursive);
         return copy;
     }
-    fs::path dir;
+    const test_support::AssetFolder dir;
 };
 
 TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/AssetFolder.h"
 #include "support/GameBinary.h"
 
 namespace {
@@ -17,9 +18,7 @@ using test_support::ReadFile;
 using test_support::RunGame;
 
 TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
-    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test_support::AssetFolder dir;
     EXPECT_EQ(RunGame("--headless --frames 100 --seed 1 --data-dir " + (dir / "data").string()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "save.db"))
         << "the save store lives in the data folder";
@@ -28,8 +27,7 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
 
     const std::filesystem::path broken = dir / "assets";
     std::filesystem::copy(BRAWL_SOURCE_ASSETS, broken, std::filesystem::copy_options::recursive);
-    std::ofstream(broken / "scenes" / "Boot.json")
-        << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+    dir.Write("assets/scenes/Boot.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     EXPECT_EQ(RunGame("--check-assets --assets " + broken.string()), 1);
     EXPECT_EQ(RunGame("--headless --frames 5 --assets " + broken.string() + " --data-dir " +
                       (dir / "data").string()),
@@ -44,9 +42,7 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
 // state, and that state is the one written down here. When the game's behaviour changes on purpose
 // the hash below changes with it; a change nobody meant shows up here first.
 TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
-    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_replay_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test_support::AssetFolder dir;
     std::string reports[2];
     for (int i = 0; i < 2; ++i) {
         const std::filesystem::path report = dir / ("r" + std::to_string(i) + ".json");
@@ -66,9 +62,7 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
 // A fresh save plays like a player's first minutes: level 0 from the boot, then the map before every
 // next level, Play pressed there by the bot.
 TEST(GameAppTest, ABotRunFromAFreshSaveGoesThroughTheMapBetweenLevels) {
-    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_map_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test_support::AssetFolder dir;
     const std::filesystem::path report = dir / "r.json";
     ASSERT_EQ(RunGame("--headless --autoplay --levels 3 --seed 5 --report " + report.string() +
                       " --data-dir " + (dir / "data").string()),
@@ -83,9 +77,7 @@ TEST(GameAppTest, ABotRunFromAFreshSaveGoesThroughTheMapBetweenLevels) {
 // Started where no display can be reached, the game does not run on unseen: one line says what failed
 // and what runs without a window, and the exit status says it failed.
 TEST(GameAppTest, WithNoDisplayTheGameSaysSoInOneLineAndFails) {
-    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameapp_nodisplay_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test_support::AssetFolder dir;
     const std::filesystem::path err = dir / "stderr.txt";
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                             std::string(BRAWL_GAME_BINARY) + " --frames 5 --data-dir " +

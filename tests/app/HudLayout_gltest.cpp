@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIRect.h"
 #include "platform/window/Window.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -188,25 +189,13 @@ TEST_F(HudLayoutTest, StartWindowAndStickReadOnEveryArenaAndEveryShape) {
             swipe->SetActive(false);
 
             // The stick, once a finger is down, against the ground around it.
-            eng::InputEvent e;
-            e.isTouch = true;
-            e.pointerId = 1;
-            e.type = eng::InputEvent::Type::PointerDown;
-            e.x = size.x * 0.5f;
-            e.y = size.y * 0.5f;
-            Send(e);
-            e.type = eng::InputEvent::Type::PointerUp;
-            Send(e);
+            using eng::testinput::Pointer;
+            for (const eng::InputEvent& e : eng::testinput::Tap(size.x * 0.5f, size.y * 0.5f, 1)) Send(e);
             Frames(3);
             ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::Game);
             const glm::vec2 base(size.x * 0.5f, size.y * 0.8f);
-            e.type = eng::InputEvent::Type::PointerDown;
-            e.x = base.x;
-            e.y = base.y;
-            Send(e);
-            e.type = eng::InputEvent::Type::PointerMove;
-            e.x = base.x + 30.0f;
-            Send(e);
+            Send(Pointer(eng::InputEvent::Type::PointerDown, 1, base.x, base.y));
+            Send(Pointer(eng::InputEvent::Type::PointerMove, 1, base.x + 30.0f, base.y));
             Frames(2);
             const eng::PixelBuffer stickShot = renderer->ReadPixels();
             renderer->SaveScreenshotPng(
@@ -223,8 +212,7 @@ TEST_F(HudLayoutTest, StartWindowAndStickReadOnEveryArenaAndEveryShape) {
             std::sort(ground.begin(), ground.end());
             EXPECT_GE(Contrast(Percentile(stick, 0.02f), Percentile(ground, 0.5f)), 3.0f)
                 << "the stick's edge";
-            e.type = eng::InputEvent::Type::PointerUp;
-            Send(e);
+            Send(Pointer(eng::InputEvent::Type::PointerUp, 1, base.x + 30.0f, base.y));
             Frames(1);
         }
         engine.RemoveSystem(render);

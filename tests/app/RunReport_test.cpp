@@ -8,6 +8,7 @@
 
 #include "AppScenarioFixture.h"
 #include "gameplay/LevelStats.h"
+#include "support/AssetFolder.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ protected:
     // Starts level 0 and taps the start window like a player.
     void StartTheFight() {
         StartLevel(0);
-        eng::InputEvent down;
-        down.type = eng::InputEvent::Type::PointerDown;
-        down.x = screen.x * 0.5f;
-        down.y = screen.y * 0.5f;
-        eng::InputEvent up = down;
-        up.type = eng::InputEvent::Type::PointerUp;
-        Send(down);
-        Send(up);
+        Tap(screen * 0.5f);
         Frames(3);
         ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::Game);
     }
@@ -97,9 +91,7 @@ TEST_F(RunReportTest, TheLevelEndsByItselfThroughTheFlowsEndTriggers) {
 TEST_F(RunReportTest, WritesTheWholeReportOrSaysItCouldNot) {
     StartTheFight();
     ObserveFrames(2);
-    const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "run_report_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test_support::AssetFolder dir;
     ASSERT_TRUE(report.Write(dir / "r.json", 42));
     std::stringstream text;
     text << std::ifstream(dir / "r.json").rdbuf();

@@ -14,6 +14,7 @@
 #include "support/GameBinary.h"
 
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "support/AssetFolder.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ Saved ReadSave(const fs::path& folder) {
     return {store->GetInt("Coins", 0), store->GetInt("CurrentLevel", 0), store->GetInt("WonLevel", -1)};
 }
 
-fs::path FreshFolder(const std::string& name) {
-    const fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 // Level 0 pays 50 coins and level 1 60 (their designer rewards, with no coin pickups on the way).
 constexpr int kLevel0Reward = 50;
 
@@ -55,7 +49,8 @@ TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOn
     for (int cut = 400; cut <= 700; cut += 60) cuts.push_back(cut);
     for (const int cut : cuts) {
         SCOPED_TRACE("first run cut after " + std::to_string(cut) + " frames");
-        const fs::path dir = FreshFolder("saved_progress_cut");
+        const test_support::AssetFolder folder;
+        const fs::path& dir = folder.root;
         const std::string data = " --data-dir " + (dir / "data").string();
         ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 5 --frames " + std::to_string(cut) + data),
                   0);
@@ -82,7 +77,8 @@ TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOn
 }
 
 TEST(SavedProgressTest, ThreeOneLevelRunsFromOneFolderPlayLevelsZeroOneAndTwo) {
-    const fs::path dir = FreshFolder("saved_progress_three_runs");
+    const test_support::AssetFolder folder;
+    const fs::path& dir = folder.root;
     const std::string data = " --data-dir " + (dir / "data").string();
     int paid = 0;
     for (int run = 0; run < 3; ++run) {
@@ -112,7 +108,8 @@ TEST(SavedProgressTest, SavedValuesTheGameNeverWritesStartItAtASaneLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path dir = FreshFolder("saved_progress_bounds");
+        const test_support::AssetFolder folder;
+        const fs::path& dir = folder.root;
         fs::create_directories(dir / "data");
         {
             auto store = eng::SqliteKeyValueStore::Open((dir / "data").string());
@@ -133,7 +130,8 @@ TEST(SavedProgressTest, SavedValuesTheGameNeverWritesStartItAtASaneLevel) {
 }
 
 TEST(SavedProgressTest, ADirectStartOnABonusRecordFromAFreshSavePlaysItToItsEndAndNamesIt) {
-    const fs::path dir = FreshFolder("saved_progress_bonus");
+    const test_support::AssetFolder folder;
+    const fs::path& dir = folder.root;
     const fs::path report = dir / "r.json";
     // Level 4 is the first bonus record; a fresh save also asks for consent first, in the bonus scene.
     ASSERT_EQ(RunGame("--headless --autoplay --level 4 --seed 2 --report " + report.string() +

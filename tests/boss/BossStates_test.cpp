@@ -28,6 +28,32 @@ TEST(BossRing, PathRunsForwardAroundTheRing) {
         EXPECT_EQ(brawl::RingPath(c.from, c.to, c.ring), c.path) << c.from << "->" << c.to;
 }
 
+TEST(BossRing, EachMoveGoesFromOneStopToTheNextAndTheListWrapsRound) {
+    struct Case {
+        int current;  // the stop the boss is at
+        int from, to;
+        int after;  // the stop it is at once the leg is walked
+    };
+    const std::vector<int> stops = {5, 2, 8};
+    const std::vector<Case> cases = {
+        {0, 5, 2, 1},  {1, 2, 8, 2},
+        {2, 8, 5, 0},  {3, 5, 2, 1},  // past the end (the list shrank): from the first stop again
+        {-1, 5, 2, 1},                // never moved
+    };
+    for (const Case& c : cases) {
+        int current = c.current;
+        const brawl::StopLeg leg = brawl::NextStop(stops, current);
+        EXPECT_EQ(leg.from, c.from) << "at " << c.current;
+        EXPECT_EQ(leg.to, c.to) << "at " << c.current;
+        EXPECT_EQ(current, c.after) << "at " << c.current;
+    }
+    int alone = 0;
+    const brawl::StopLeg stay = brawl::NextStop({4}, alone);
+    EXPECT_EQ(stay.from, 4);
+    EXPECT_EQ(stay.to, 4);
+    EXPECT_EQ(alone, 0);
+}
+
 TEST(BossRing, StopsOutsideTheRingAreDroppedAndLogged) {
     std::vector<std::string> lines;
     eng::Debug::SetEchoToStderr(false);

@@ -3,22 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "core/AnimationCurveAsset.h"
+#include "support/AssetFolder.h"
 
 namespace {
 
 TEST(AnimationCurveAssetTest, LoadsCurveAndTimingAndRejectsBadKeys) {
-    const auto root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "curve_asset_test";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "curves");
-    std::ofstream(root / "curves/Press.json")
-        << R"({"_curve": [{"time": 0, "value": 0}, {"time": 1, "value": 2, "inTangent": 2}], "_duration": 0.5, "_delay": 0.1})";
-    std::ofstream(root / "curves/Bad.json") << R"({"_curve": [{"time": 0, "valu": 1}]})";
+    const test_support::AssetFolder folder;
+    folder.Write(
+        "curves/Press.json",
+        R"({"_curve": [{"time": 0, "value": 0}, {"time": 1, "value": 2, "inTangent": 2}], "_duration": 0.5, "_delay": 0.1})");
+    folder.Write("curves/Bad.json", R"({"_curve": [{"time": 0, "valu": 1}]})");
     brawl::AnimationCurveAsset::RegisterAssetKind();
-    eng::AssetDatabase db(root);
+    eng::AssetDatabase db(folder.root);
     auto press = db.Load<brawl::AnimationCurveAsset>("curves/Press");
     EXPECT_FLOAT_EQ(press->Duration(), 0.5f);
     EXPECT_FLOAT_EQ(press->Delay(), 0.1f);

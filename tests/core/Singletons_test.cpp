@@ -13,6 +13,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Runtime.h"
+#include "support/RuntimeFixture.h"
 
 namespace {
 
@@ -82,29 +83,15 @@ TEST_F(SingletonTest, SurvivingInstanceStaysAndTheNextScenesCopyIsDestroyed) {
     EXPECT_EQ(&Hub::Instance(), first);
 }
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public test_support::RuntimeFixture {
 protected:
-    eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
-protected:
-    void SetUp() override {
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "settings_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "settings");
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
-        DebugSettings::Unload();
-    }
-    void TearDown() override {
-        DebugSettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
-    }
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
+    SettingsTest() : RuntimeFixture(EngineOnly()) {}
+    void SetUp() override { DebugSettings::Unload(); }
+    void TearDown() override { DebugSettings::Unload(); }
 };
 
 TEST_F(SettingsTest, LoadedOnFirstUseAndBadFilesFallBackToDefaultsWithALogLine) {
-    std::ofstream(root / "settings/DebugSettings.json") << R"({"Enabled": true, "Level": 12})";
+    Write("settings/DebugSettings.json", R"({"Enabled": true, "Level": 12})");
     EXPECT_TRUE(DebugSettings::Instance().Enabled);
     EXPECT_EQ(DebugSettings::Instance().Level, 12);
     EXPECT_TRUE(DebugSettings::Instance().Loop) << "missing fields keep their defaults";
@@ -112,7 +99,7 @@ TEST_F(SettingsTest, LoadedOnFirstUseAndBadFilesFallBackToDefaultsWithALogLine) 
     DebugSettings::Unload();
     eng::AssetDatabase fresh(root);  // a new database: nothing cached
     eng::AssetDatabase::SetCurrent(&fresh);
-    std::ofstream(root / "settings/DebugSettings.json") << R"({"Level": "twelve"})";
+    Write("settings/DebugSettings.json", R"({"Level": "twelve"})");
     std::string logged;
     eng::Debug::SetSink([&](std::string_view line) { logged += std::string(line) + "\n"; });
     EXPECT_FALSE(DebugSettings::Instance().Enabled);
@@ -121,10 +108,10 @@ TEST_F(SettingsTest, LoadedOnFirstUseAndBadFilesFallBackToDefaultsWithALogLine) 
     EXPECT_NE(logged.find("settings/DebugSettings.json: at /Level: expected a whole number"),
               std::string::npos)
         << logged;
-    eng::AssetDatabase::SetCurrent(db.get());
+    eng::AssetDatabase::SetCurrent(db);
 }
 
-class PoolTest : public ::testing::Test {
+class PoolTest : public test_support::RuntimeFixture {
 protected:
     void SetUp() override {
         static bool once = [] {
@@ -133,23 +120,12 @@ protected:
             return true;
         }();
         (void)once;
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "pool_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(root / "templates");
-        std::ofstream(root / "templates/Pebble.json")
-            << R"({"name": "Pebble", "components": [{"type": "Pebble"}]})";
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
+        Write("templates/Pebble.json", R"({"name": "Pebble", "components": [{"type": "Pebble"}]})");
         scene = &engine.CreateScene("Pool");
         pebbleTemplate.asset = db->Load<eng::Template>("templates/Pebble");
         parent = scene->CreateObject("parent");
     }
-    void TearDown() override { eng::AssetDatabase::SetCurrent(nullptr); }
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
     eng::TemplateRef<Pebble> pebbleTemplate;
     eng::GameObject* parent = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "gameplay/GameRoot.h"
 #include "levelobjects/LevelObjectsFixture.h"
 #include "platform/input/InputState.h"
+#include "support/TestEvents.h"
 
 namespace hud_test {
 namespace {
@@ -41,10 +42,7 @@ TEST_F(SvGravityTest, GKeyKicksTheBodyForwardOnlyInDeveloperRuns) {
         Frames(1);
         brawl::GameRoot::DevKeysEnabled = c.dev;
         input.BeginFrame();
-        eng::InputEvent down;
-        down.type = eng::InputEvent::Type::KeyDown;
-        down.key = c.key;
-        input.Feed(down);
+        input.Feed(eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, c.key));
         Frames(1);
         input.BeginFrame();
         Frames(1);

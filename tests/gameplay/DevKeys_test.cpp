@@ -8,6 +8,7 @@
 #include "platform/input/InputState.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/SwipeRecognizer.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ bool Steers(eng::Key key) {
     eng::Joystick stick;
     eng::SwipeRecognizer swipes;
     swipes.SetScreenSize({540.0f, 960.0f});
-    eng::InputEvent down;
-    down.type = eng::InputEvent::Type::KeyDown;
-    down.key = key;
+    const eng::InputEvent down = eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, key);
     input.BeginFrame();
     input.Feed(down);
     swipes.BeginFrame();

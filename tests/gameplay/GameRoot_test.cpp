@@ -4,6 +4,7 @@
 
 #include "gameplay/GameplayFixture.h"
 #include "platform/input/InputState.h"
+#include "support/TestEvents.h"
 
 namespace gameplay_test {
 namespace {
@@ -233,15 +234,12 @@ TEST_F(GameRootTest, DeveloperKeysReactOnlyInDeveloperRuns) {
     GameRoot& root = StartMain(Data(1, false));
     Start().RunGame();
     auto press = [&](eng::Key key) {
+        const auto [down, up] = eng::testinput::KeyPress(key);
         input.BeginFrame();
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::KeyDown;
-        e.key = key;
-        input.Feed(e);
+        input.Feed(down);
         Frames(1);
         input.BeginFrame();
-        e.type = eng::InputEvent::Type::KeyUp;
-        input.Feed(e);
+        input.Feed(up);
     };
     press(eng::Key::J);
     press(eng::Key::E);

@@ -30,6 +30,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UIComponents.h"
 #include "settings/GameSettings.h"
+#include "support/RuntimeFixture.h"
 
 namespace gameplay_test {
 
@@ -121,7 +122,7 @@ inline const char* kMainScene = R"({"objects": [
   {"name": "Pointers"}
 ]})";
 
-class GameplayTest : public ::testing::Test {
+class GameplayTest : public test_support::RuntimeFixture {
 protected:
     void SetUp() override {
         static bool registered = [] {
@@ -137,12 +138,6 @@ protected:
         }();
         (void)registered;
         eng::Debug::SetEchoToStderr(false);
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "gameplay_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        for (const char* dir : {"scenes", "settings", "templates", "levels"}) {
-            std::filesystem::create_directories(root / dir);
-        }
         Write("templates/Hero.json", R"({"name": "Hero", "components": [{"type": "TestPlayer"}]})");
         Write("templates/Boss.json", R"({"name": "Boss", "components": [{"type": "TestBoss", "UseOwnY": false,
               "LookAt": "Head"}], "children": [{"name": "Head", "position": [0, 3, 0]}]})");
@@ -163,20 +158,15 @@ protected:
         Write("settings/DebugSettings.json",
               R"({"Enabled": true, "Level": 7, "Loop": true, "ExitToMenu": true})");
 
-        // The run is fresh (no flow hooks, flags, settings or scene data from another test); it reads
-        // the folder written above.
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
-        // A test may set up again inside one run with other files: settings are read afresh.
+        // The run is fresh (no flow hooks, flags, settings or scene data from another test, an empty
+        // in-memory save); it reads the folder written above. A test may set up again inside one run with
+        // other files: settings are read afresh.
         GameSettings::Unload();
         DebugSettings::Unload();
-        eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("test"));
-        eng::SceneFiles::Connect(engine, *db);
         TestEndGame::nextLevel = false;
     }
     void TearDown() override { eng::Debug::SetSink(nullptr); }
 
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
     // Level i: 2 crates (the second a tutorial pickup with an id given by `crateId`), one coin.
     void WriteLevels(int count, int secondCrateId = 0) {
         std::string list;
@@ -229,10 +219,6 @@ protected:
     static TestBoss& TheBoss() { return static_cast<TestBoss&>(*GameRoot::Instance().Boss()); }
 
     int levelCount = 3;
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
 };
 
 }  // namespace gameplay_test

@@ -171,42 +171,46 @@ TEST_F(LevelBuilderTest, BossWithOwnHeightKeepsThePointsXAndZ) {
     EXPECT_NEAR(std::abs(boss.transform().EulerAngles().y), 180.0f, 1e-3f);
 }
 
-TEST_F(LevelBuilderTest, BadRecordBuildsNothingAndTheFlowWaits) {
-    struct Case {
-        const char* what;
-        std::function<void()> spoil;
-        const char* expectedError;
-    };
-    const Case cases[] = {
-        {"interactable id", [this] { WriteLevels(3, 4); },
-         "Level 'L1': InteractableObjects[1].Id is 4, outside LevelSettings.InteractableObjectTemplates (1 "
-         "entry)"},
-        {"arena without points",
-         [this] { Write("levels/L1.json", R"({"PlatformData": {"Template": "templates/BareArena"}})"); },
-         "the arena of PlatformData.Template has no boss points"},
-        {"empty level list", [this] { Write("levels/Levels.json", R"({"Levels": []})"); },
-         "the level list is empty"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        c.spoil();
-        std::string errors;
-        eng::Debug::SetSink([&](std::string_view line) {
-            if (line.starts_with("ERROR: ")) errors += std::string(line) + "\n";
-        });
-        GameRoot& root = StartMain(Data(1, false));
-        Frames(3);
-        EXPECT_EQ(root.CurrentState(), GameRoot::States::LevelBuilder);
-        EXPECT_NE(errors.find(c.expectedError), std::string::npos) << errors;
-        Frames(1);  // deferred destroys of a half-built level
-        for (const char* name : {"Arena", "BareArena", "Hero", "Boss", "Crate", "Coin"}) {
-            EXPECT_EQ(engine.ActiveScene()->Find(name), nullptr) << name;
-        }
-        eng::Debug::SetSink(nullptr);
-        TearDown();
+// One bad record, each in a run of its own: the files are read once per run.
+struct BadRecord {
+    const char* what;
+    int secondCrateId;  // non-zero: every level's second crate names this template id
+    const char* file;   // null: no file rewritten
+    const char* text;
+    const char* expectedError;
+};
+
+class LevelBuilderBadRecordTest : public GameplayTest, public ::testing::WithParamInterface<BadRecord> {};
+
+TEST_P(LevelBuilderBadRecordTest, BuildsNothingAndTheFlowWaits) {
+    const BadRecord& c = GetParam();
+    if (c.secondCrateId != 0) WriteLevels(levelCount, c.secondCrateId);
+    if (c.file != nullptr) Write(c.file, c.text);
+    std::string errors;
+    eng::Debug::SetSink([&](std::string_view line) {
+        if (line.starts_with("ERROR: ")) errors += std::string(line) + "\n";
+    });
+    GameRoot& root = StartMain(Data(1, false));
+    Frames(3);
+    EXPECT_EQ(root.CurrentState(), GameRoot::States::LevelBuilder);
+    EXPECT_NE(errors.find(c.expectedError), std::string::npos) << errors;
+    Frames(1);  // deferred destroys of a half-built level
+    for (const char* name : {"Arena", "BareArena", "Hero", "Boss", "Crate", "Coin"}) {
+        EXPECT_EQ(engine.ActiveScene()->Find(name), nullptr) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, LevelBuilderBadRecordTest,
+    ::testing::Values(BadRecord{"InteractableId", 4, nullptr, nullptr,
+                                "Level 'L1': InteractableObjects[1].Id is 4, outside "
+                                "LevelSettings.InteractableObjectTemplates (1 entry)"},
+                      BadRecord{"ArenaWithoutPoints", 0, "levels/L1.json",
+                                R"({"PlatformData": {"Template": "templates/BareArena"}})",
+                                "the arena of PlatformData.Template has no boss points"},
+                      BadRecord{"EmptyLevelList", 0, "levels/Levels.json", R"({"Levels": []})",
+                                "the level list is empty"}),
+    [](const ::testing::TestParamInfo<BadRecord>& record) { return std::string(record.param.what); });
 
 }  // namespace
 }  // namespace gameplay_test

@@ -27,7 +27,6 @@ protected:
         (void)registered;
         physics.SetGravity(glm::vec3(0.0f));
         engine.AddSystem(physics);
-        std::filesystem::create_directories(root / "materials");
         Write("materials/Warm.json", R"({"colour": [0.95, 0.5, 0.1, 1]})");
         Write("materials/WarmBand.json", R"({"colour": [0.7, 0.3, 0.05, 1]})");
         Write("materials/Grey.json", R"({"colour": [0.6, 0.6, 0.6, 0.6], "transparent": true})");

@@ -20,10 +20,11 @@
 #include "platform/ui/UIRect.h"
 #include "settings/MenuSettings.h"
 #include "settings/UISettings.h"
+#include "support/RuntimeFixture.h"
 
 namespace hud_test {
 
-class HudWidgetsTest : public ::testing::Test {
+class HudWidgetsTest : public test_support::RuntimeFixture {
 protected:
     static constexpr glm::vec2 kScreen{1080.0f, 1920.0f};
 
@@ -37,15 +38,8 @@ protected:
         eng::Debug::SetEchoToStderr(false);
         eng::Time::Reset();
         eng::Time::SetTimeScale(1.0f);
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "hud_widgets_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "settings");
-        std::filesystem::copy(std::filesystem::path(BRAWL_SOURCE_ASSETS) / "templates", root / "templates",
-                              std::filesystem::copy_options::recursive);
+        assets.CopyShipped("templates");
         WriteUISettings("{}");
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
         eng::Canvas::SetScreenSize(kScreen);
         engine.SetHeadless(true);
         scene = &engine.CreateScene("Main");
@@ -59,10 +53,9 @@ protected:
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         brawl::UISettings::Unload();
         brawl::MenuSettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
     }
     void WriteUISettings(const std::string& json) {
-        std::ofstream(root / "settings" / "UISettings.json") << json;
+        Write("settings/UISettings.json", json);
         brawl::UISettings::Unload();
     }
     void Frames(int n) {
@@ -77,10 +70,6 @@ protected:
         return rect;
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
     eng::GameObject* canvas = nullptr;
 };

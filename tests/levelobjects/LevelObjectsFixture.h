@@ -27,6 +27,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "settings/GameSettings.h"
+#include "support/RuntimeFixture.h"
 
 namespace levelobjects_test {
 
@@ -50,7 +51,7 @@ inline const char* kStack = R"({"name": "Stack", "components": [
     {"template": "templates/Crate", "name": "Top", "position": [0, 2.5, 0],
      "components": [{"type": "FixedJoint", "connectedBody": "Bottom"}]}]})";
 
-class LevelObjectsTest : public ::testing::Test {
+class LevelObjectsTest : public test_support::RuntimeFixture {
 protected:
     void SetUp() override {
         static bool registered = [] {
@@ -65,12 +66,6 @@ protected:
         eng::Debug::SetEchoToStderr(false);
         eng::Time::Reset();
         eng::Time::SetTimeScale(1.0f);
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "levelobjects_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        for (const char* dir : {"settings", "templates", "materials", "animators"}) {
-            std::filesystem::create_directories(root / dir);
-        }
         Write("settings/GameSettings.json",
               R"({"LevelSettings": {"ActivateItemVfx": "templates/Puff", "CalmObjectWeight": 7}})");
         Write("materials/Warm.json", R"({"colour": [0.95, 0.5, 0.1, 1]})");
@@ -79,15 +74,12 @@ protected:
         Write("templates/Puff.json", R"({"name": "Puff"})");
         Write("templates/Crate.json", kCrate);
         Write("templates/Stack.json", kStack);
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
         scene = &engine.CreateScene("Arena");
     }
     void TearDown() override {
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
     }
 
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(eng::Time::FixedDeltaTime);
     }
@@ -122,12 +114,7 @@ protected:
         return n;
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
-    // Declared in this order so the systems outlive the engine, which tells them of the last unloads.
-    eng::Runtime runtime;
     eng::PhysicsSystem& physics = *runtime.physics();
-    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
 };
 

@@ -19,20 +19,16 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
 #include "settings/UISettings.h"
+#include "support/RuntimeFixture.h"
 
 namespace {
 
 using namespace brawl;
 
-class CrossSceneTest : public ::testing::Test {
+class CrossSceneTest : public test_support::RuntimeFixture {
 protected:
     void SetUp() override {
         RegisterGameTypes();
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "crossscene_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "settings");
         Write("scenes/Boot.json",
               R"({"objects": [{"name": "Loading", "components": [{"type": "Loading"}]}]})");
         const char* withScreen =
@@ -42,30 +38,15 @@ protected:
         Write("scenes/Bare.json", R"({"objects": []})");
         Write("settings/UISettings.json",
               R"({"SceneLoadingSettings": {"StartScale": 0.5, "TargetScale": 2, "Time": 0.2}})");
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
         UISettings::Unload();
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("test"));
         engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, *db);
         CrossScene::Instance().CurrentData = nullptr;
         CrossScene::isLoadingNow = false;
     }
-    void TearDown() override {
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        UISettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
-    }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+    void TearDown() override { UISettings::Unload(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(0.02f);
     }
-
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
 };
 
 TEST_F(CrossSceneTest, BootRuleSendsAFreshInstallIntoTheFirstLevelAndOthersToTheMap) {

@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "support/AssetFolder.h"
 
 using namespace brawl;
 
@@ -22,9 +23,6 @@ protected:
     eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     void SetUp() override {
-        folder = fs::path(BRAWL_TEST_BINARY_DIR) / ("player-data-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         eng::Debug::SetEchoToStderr(false);
         eng::Debug::SetSink([this](std::string_view line) { lines.emplace_back(line); });
         Reopen();
@@ -34,11 +32,10 @@ protected:
         previous.reset();
         eng::Debug::SetSink({});
         eng::Debug::SetEchoToStderr(true);
-        fs::remove_all(folder);
     }
     // Closes the save and opens it again, as a new run of the game would.
     void Reopen() {
-        auto store = eng::SqliteKeyValueStore::Open(folder.string());
+        auto store = eng::SqliteKeyValueStore::Open(folder.String());
         ASSERT_TRUE(store->IsDurable());
         auto old = eng::KeyValueStore::InstallCurrent(std::move(store));
         if (!previousKept) {
@@ -48,7 +45,7 @@ protected:
     }
     eng::KeyValueStore& Store() { return eng::KeyValueStore::Current(); }
 
-    fs::path folder;
+    const test_support::AssetFolder folder;
     std::vector<std::string> lines;
     std::unique_ptr<eng::KeyValueStore> previous;
     bool previousKept = false;

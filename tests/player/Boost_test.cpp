@@ -46,7 +46,6 @@ protected:
         brawl::RegisterHudTypes();
         Write("templates/Hero.json",
               R"({"name": "Hero", "tag": "Player", "components": [{"type": "Player"}]})");
-        std::filesystem::create_directories(root / "boosts");
     }
     std::shared_ptr<const Boost> Read(const std::string& name, const std::string& json) {
         Write("boosts/" + name + ".json", json);

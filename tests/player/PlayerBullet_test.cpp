@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         PlayerTest::SetUp();
         brawl::RegisterLevelObjectTypes();
-        std::ofstream(root / "settings" / "GameSettings.json") << kFightSettings;
+        Write("settings/GameSettings.json", kFightSettings);
         brawl::GameSettings::Unload();
         brawl::LevelStats::Reset();
 

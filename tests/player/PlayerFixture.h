@@ -25,6 +25,8 @@
 #include "player/Player.h"
 #include "player/RegisterPlayerTypes.h"
 #include "settings/GameSettings.h"
+#include "support/RuntimeFixture.h"
+#include "support/TestEvents.h"
 
 namespace player_test {
 
@@ -36,7 +38,7 @@ using Triggers = Player::PlayerTriggers;
 inline const char* kPlayerSettings = R"({"MoveSpeed": 5, "JumpSpeed": 20, "JumpTime": 0.5,
     "JumpSensitive": 100, "JumpSpeedCurveByTime": [{"time": 0, "value": 1}, {"time": 1, "value": 1}]})";
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public test_support::RuntimeFixture {
 protected:
     void SetUp() override {
         static bool registered = [] {
@@ -48,18 +50,8 @@ protected:
         (void)registered;
         eng::Debug::SetEchoToStderr(false);
         eng::Time::SetTimeScale(1.0f);
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "player_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "settings");
-        const std::filesystem::path assets(BRAWL_SOURCE_ASSETS);
-        for (const char* dir : {"templates", "animators", "animations", "materials"}) {
-            if (std::filesystem::exists(assets / dir))
-                std::filesystem::copy(assets / dir, root / dir, std::filesystem::copy_options::recursive);
-        }
+        for (const char* dir : {"templates", "animators", "animations", "materials"}) assets.CopyShipped(dir);
         WriteSettings(kPlayerSettings);
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
 
         scene = &engine.CreateScene("Main");
         input.MutableState().SetScreenSize({800.0f, 600.0f});
@@ -89,8 +81,7 @@ protected:
 
     // Replaces GameSettings.PlayerSettings; read again on next use.
     void WriteSettings(const std::string& playerSettings) {
-        std::ofstream(root / "settings" / "GameSettings.json")
-            << R"({"PlayerSettings": )" << playerSettings << "}";
+        Write("settings/GameSettings.json", R"({"PlayerSettings": )" + playerSettings + "}");
         brawl::GameSettings::Unload();
     }
 
@@ -116,13 +107,9 @@ protected:
     }
 
     void Queue(eng::InputEvent::Type type, int finger, glm::vec2 at, double secondsFromNow = 0.0) {
-        eng::InputEvent e;
-        e.type = type;
-        e.pointerId = finger;
-        e.isTouch = true;
-        e.x = at.x;
-        e.y = at.y;
-        e.timestamp = eng::Time::UnscaledTime() + secondsFromNow;
+        eng::InputEvent e =
+            eng::testinput::Pointer(type, finger, at.x, at.y, eng::Time::UnscaledTime() + secondsFromNow);
+        e.isTouch = true;  // every finger here is a touch, whatever its number
         input.Queue(e);
     }
     // A quick flick of 120 screen units in 0.1 s, `direction` y-up (screen up is +y), read next frame.
@@ -149,13 +136,8 @@ protected:
     Player* Hero() const { return heroRef.Get(); }
     static glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
-    // Declared before the engine so they outlive it (its last unload still tells them).
-    eng::Runtime runtime;
     eng::PhysicsSystem& physics = *runtime.physics();
     eng::InputSystem& input = *runtime.input();
-    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
     eng::GameObject* camera = nullptr;
     eng::GameObject* joystickObject = nullptr;

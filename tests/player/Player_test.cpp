@@ -14,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "player/SkinSetControllerSeam.h"
 #include "support/PlayerTestAccess.h"
+#include "support/TestEvents.h"
 
 namespace player_test {
 namespace {
@@ -654,19 +655,11 @@ protected:
         GameplayTest::TearDown();
     }
     void Flick(glm::vec2 towards) {
-        eng::InputEvent e;
-        e.pointerId = 3;
-        e.isTouch = true;
-        e.x = 400.0f;
-        e.y = 300.0f;
-        e.timestamp = eng::Time::UnscaledTime();
-        e.type = eng::InputEvent::Type::PointerDown;
-        input.Queue(e);
-        e.type = eng::InputEvent::Type::PointerUp;
-        e.x += towards.x;
-        e.y -= towards.y;
-        e.timestamp += 0.1;
-        input.Queue(e);
+        using eng::testinput::Pointer;
+        const double now = eng::Time::UnscaledTime();
+        input.Queue(Pointer(eng::InputEvent::Type::PointerDown, 3, 400.0f, 300.0f, now));
+        input.Queue(
+            Pointer(eng::InputEvent::Type::PointerUp, 3, 400.0f + towards.x, 300.0f - towards.y, now + 0.1));
     }
     Player& RealHero() { return dynamic_cast<Player&>(*GameRoot::Instance().Player()); }
 

@@ -15,6 +15,7 @@
 #include "popups/Popup.h"
 #include "popups/PopupBgAnimation.h"
 #include "settings/UISettings.h"
+#include "support/RuntimeFixture.h"
 
 namespace {
 
@@ -38,13 +39,13 @@ protected:
 class TestContent : public PopupContentBase {};
 class OtherContent : public PopupContentBase {};
 
-class PopupTest : public ::testing::Test {
+class PopupTest : public test_support::RuntimeFixture {
 protected:
+    PopupTest() : RuntimeFixture(ShippedData()) {}
+
     void SetUp() override {
         RegisterGameTypes();
         eng::Debug::SetEchoToStderr(false);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
         UISettings::Unload();
         engine.SetHeadless(true);
         scene = &engine.CreateScene("Test");
@@ -54,7 +55,6 @@ protected:
     }
     void TearDown() override {
         UISettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
         eng::Debug::SetEchoToStderr(true);
     }
     void Frames(int n) {
@@ -66,9 +66,6 @@ protected:
         return o;
     }
 
-    std::unique_ptr<eng::AssetDatabase> db;
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
     eng::Scene* scene = nullptr;
     eng::GameObject* window = nullptr;
     TestWindow* popup = nullptr;

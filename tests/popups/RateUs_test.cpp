@@ -55,13 +55,7 @@ protected:
         eng::Transform* target = popup->gameObject().transform().Find(path);
         ASSERT_NE(target, nullptr) << path;
         const glm::vec4 r = target->gameObject().GetComponent<eng::UIRect>()->ScreenRect();
-        eng::InputEvent e;
-        e.x = (r.x + r.z) * 0.5f;
-        e.y = (r.y + r.w) * 0.5f;
-        e.type = eng::InputEvent::Type::PointerDown;
-        Send(e);
-        e.type = eng::InputEvent::Type::PointerUp;
-        Send(e);
+        Tap({(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f});
         Frames(2);
     }
     void ShowNow() {

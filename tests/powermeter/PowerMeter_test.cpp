@@ -25,22 +25,21 @@
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
 #include "skins/SkinOwnership.h"
+#include "support/RuntimeFixture.h"
 
 namespace {
 
 using namespace brawl;
 using Type = PowerMeterRewardType;
 
-class PowerMeterTest : public ::testing::Test {
+class PowerMeterTest : public test_support::RuntimeFixture {
 protected:
+    PowerMeterTest() : RuntimeFixture(ShippedData()) {}
+
     void SetUp() override {
         RegisterGameTypes();
         eng::Debug::SetEchoToStderr(false);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
         MenuSettings::Unload();
-        previousStore =
-            eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("powermeter"));
         CrossScene::Instance().CurrentData = nullptr;
         CrossScene::isLoadingNow = false;
         ScoreCounterCalls::RunHooks().addScore = [this](int amount, glm::vec3, bool) {
@@ -48,13 +47,10 @@ protected:
         };
         eng::Random::Seed(7);
         engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, *db);
         eng::Canvas::SetScreenSize({540.0f, 960.0f});
     }
     void TearDown() override {
         MenuSettings::Unload();
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
         eng::Debug::SetEchoToStderr(true);
     }
     void Frames(int n) {
@@ -90,10 +86,6 @@ protected:
         return g && g->Alpha() > 0.5f && g->Interactable();
     }
 
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
     std::vector<int> flights;
     bool adReady = false;
     std::vector<std::string> placements;

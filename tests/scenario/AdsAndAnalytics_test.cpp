@@ -25,7 +25,8 @@
 #include "platform/ui/UIInput.h"
 #include "services/Ads.h"
 #include "services/EventsManager.h"
-#include "support/ScratchFolder.h"
+#include "support/AssetFolder.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -118,13 +119,7 @@ struct Launch {
     void TapAccept() {
         const auto at = eng::ConsentDialog::AcceptButtonScreenCentre();
         ASSERT_TRUE(at.has_value());
-        eng::InputEvent e;
-        e.x = at->x;
-        e.y = at->y;
-        e.type = eng::InputEvent::Type::PointerDown;
-        Send(e);
-        e.type = eng::InputEvent::Type::PointerUp;
-        Send(e);
+        for (const eng::InputEvent& e : eng::testinput::Tap(at->x, at->y)) Send(e);
         Frames(3);
     }
     GameRoot::States Flow() const { return GameRoot::Instance().CurrentState(); }
@@ -157,8 +152,8 @@ protected:
         return lines;
     }
 
-    test_support::ScratchFolder scratch{"adsscenario"};  // the data folder of each case; removed last
-    const std::filesystem::path& folder = scratch.path();
+    const test_support::AssetFolder dataFolder;
+    const std::filesystem::path& folder = dataFolder.root;
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::KeyValueStore> previousStore;
     std::unique_ptr<eng::AnalyticsService> previousAnalytics;
@@ -210,10 +205,7 @@ TEST_F(AdsAndAnalyticsTest, ABotPlayedLevelLeavesItsStartAndFinishInTheEventLogW
         launch.Frames(1);
     }
     ASSERT_EQ(launch.Flow(), GameRoot::States::Game) << "the bot accepted consent and started the fight";
-    eng::InputEvent win;
-    win.type = eng::InputEvent::Type::KeyDown;
-    win.key = eng::Key::E;
-    launch.Send(win);
+    launch.Send(eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, eng::Key::E));
     launch.Frames(300);
 
     const std::vector<std::string> lines = EventLines();

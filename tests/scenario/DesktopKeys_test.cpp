@@ -4,6 +4,7 @@
 #include "../app/AppScenarioFixture.h"
 #include "platform/camera/Camera.h"
 #include "player/Player.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -11,12 +12,7 @@ using namespace brawl;
 
 class DesktopKeysTest : public brawl::testing::AppScenarioTest {
 protected:
-    void Key(eng::InputEvent::Type type, eng::Key key) {
-        eng::InputEvent e;
-        e.type = type;
-        e.key = key;
-        Send(e);
-    }
+    void Key(eng::InputEvent::Type type, eng::Key key) { Send(eng::testinput::KeyEvent(type, key)); }
 };
 
 TEST_F(DesktopKeysTest, SpaceLeapsInTheHeldDirection) {
@@ -29,13 +25,7 @@ TEST_F(DesktopKeysTest, SpaceLeapsInTheHeldDirection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.held));
         StartLevel(0);
-        eng::InputEvent tap;
-        tap.type = eng::InputEvent::Type::PointerDown;
-        tap.x = 270;
-        tap.y = 480;
-        Send(tap);
-        tap.type = eng::InputEvent::Type::PointerUp;
-        Send(tap);
+        Tap({270, 480});
         Frames(2);
         ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::Game);
         auto* hero = dynamic_cast<Player*>(GameRoot::Instance().Player());

@@ -16,6 +16,7 @@
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
 #include "skins/SkinsData.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -273,11 +274,7 @@ TEST_F(EndOfLevelTest, BackKeyAnswersTheTopWindowWithItsOwnRefusal) {
     GameRoot& root = StartLevel(0);
     root.Fire(GameRoot::Triggers::PlayerDied);
     Frames(5);
-    eng::InputEvent back;
-    back.type = eng::InputEvent::Type::KeyDown;
-    back.key = eng::Key::Escape;
-    eng::InputEvent release = back;
-    release.type = eng::InputEvent::Type::KeyUp;
+    const auto [back, release] = eng::testinput::KeyPress(eng::Key::Escape);
     input.Queue(back);
     input.Queue(release);
     Frames(3);

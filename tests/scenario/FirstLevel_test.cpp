@@ -18,18 +18,13 @@
 #include "platform/ui/UIInput.h"
 #include "player/Player.h"
 #include "support/ScenarioTest.h"
+#include "support/TestEvents.h"
 
 namespace {
 
 using namespace brawl;
 
-eng::InputEvent Event(eng::InputEvent::Type type, float x = 0, float y = 0) {
-    eng::InputEvent e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    return e;
-}
+using eng::testinput::Simple;
 
 class FirstLevelTest : public test_support::ScenarioTest {};
 
@@ -42,24 +37,22 @@ TEST_F(FirstLevelTest, BootTapSteerAndLeap) {
     auto* hero = dynamic_cast<Player*>(root.Player());
     ASSERT_NE(hero, nullptr);
 
-    Send(Event(eng::InputEvent::Type::PointerDown, 270, 480));
-    Send(Event(eng::InputEvent::Type::PointerUp, 270, 480));
+    Send(Simple(eng::InputEvent::Type::PointerDown, 270, 480));
+    Send(Simple(eng::InputEvent::Type::PointerUp, 270, 480));
     Frames(2);
     EXPECT_EQ(root.CurrentState(), GameRoot::States::Game) << "the tap starts the fight";
 
     const glm::vec3 before = hero->Position();
-    Send(Event(eng::InputEvent::Type::PointerDown, 270, 800));
-    Send(Event(eng::InputEvent::Type::PointerMove, 270, 700));  // stick pushed up: run toward the boss
+    Send(Simple(eng::InputEvent::Type::PointerDown, 270, 800));
+    Send(Simple(eng::InputEvent::Type::PointerMove, 270, 700));  // stick pushed up: run toward the boss
     Frames(50);
     const glm::vec3 after = hero->Position();
     EXPECT_GT(after.z - before.z, 2.0f) << "a second of running forward covers ground";
     EXPECT_NEAR(after.y, before.y, 0.3f) << "the hero stays on the ground";
-    Send(Event(eng::InputEvent::Type::PointerUp, 270, 700));
+    Send(Simple(eng::InputEvent::Type::PointerUp, 270, 700));
     Frames(2);
 
-    eng::InputEvent space = Event(eng::InputEvent::Type::KeyDown);
-    space.key = eng::Key::Space;
-    Send(space);
+    Send(eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, eng::Key::Space));
     Frames(2);
     EXPECT_EQ(hero->CurrentState(), Player::States::Jump) << "Space leaps on a desktop";
 

@@ -7,6 +7,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/Player.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -16,13 +17,7 @@ class InactiveSceneryTest : public brawl::testing::AppScenarioTest {};
 
 TEST_F(InactiveSceneryTest, TheGreyCrateIsSolidAndOpaque) {
     StartLevel(0);
-    eng::InputEvent e;
-    e.type = eng::InputEvent::Type::PointerDown;
-    e.x = 270;
-    e.y = 480;
-    Send(e);
-    e.type = eng::InputEvent::Type::PointerUp;
-    Send(e);
+    Tap({270, 480});
     Frames(2);
     auto* hero = dynamic_cast<Player*>(GameRoot::Instance().Player());
     ASSERT_NE(hero, nullptr);
@@ -45,16 +40,9 @@ TEST_F(InactiveSceneryTest, TheGreyCrateIsSolidAndOpaque) {
     const glm::vec3 toCrate = glm::normalize(glm::vec3(crateAt.x - start.x, 0, crateAt.z - start.z));
     const glm::vec2 screenDir =
         Autoplay::ScreenDirectionFor(toCrate, eng::Camera::Main()->transform().EulerAngles().y);
-    e.type = eng::InputEvent::Type::PointerDown;
-    e.isTouch = true;
-    e.pointerId = 1;
-    e.x = 270;
-    e.y = 800;
-    Send(e);
-    e.type = eng::InputEvent::Type::PointerMove;
-    e.x = 270 + screenDir.x * 50;
-    e.y = 800 - screenDir.y * 50;
-    Send(e);
+    Send(eng::testinput::Pointer(eng::InputEvent::Type::PointerDown, 1, 270, 800));
+    Send(eng::testinput::Pointer(eng::InputEvent::Type::PointerMove, 1, 270 + screenDir.x * 50,
+                                 800 - screenDir.y * 50));
     float closest = 1e9f;
     for (int i = 0; i < 150; ++i) {
         Frames(1);

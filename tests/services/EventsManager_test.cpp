@@ -18,13 +18,10 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         // The level names come from a level list of the test's own.
-        std::filesystem::create_directories(root / "levels");
         for (const char* name : {"Alpha", "Beta", "Gamma"})
-            std::ofstream(root / "levels" / (std::string(name) + ".json")) << "{}";
-        std::ofstream(root / "levels/Levels.json")
-            << R"({"Levels": ["levels/Alpha", "levels/Beta", "levels/Gamma"]})";
-        std::ofstream(root / "settings/GameSettings.json")
-            << R"({"LevelSettings": {"Current": "levels/Levels"}})";
+            Write("levels/" + std::string(name) + ".json", "{}");
+        Write("levels/Levels.json", R"({"Levels": ["levels/Alpha", "levels/Beta", "levels/Gamma"]})");
+        Write("settings/GameSettings.json", R"({"LevelSettings": {"Current": "levels/Levels"}})");
         GameSettings::Unload();
     }
     void TearDown() override {

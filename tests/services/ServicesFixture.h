@@ -32,7 +32,7 @@
 #include "services/LvlEvents.h"
 #include "services/SDKObject.h"
 #include "services/Services.h"
-#include "support/ScratchFolder.h"
+#include "support/RuntimeFixture.h"
 
 namespace servicestest {
 
@@ -125,17 +125,13 @@ public:
     }
 };
 
-class ServicesFixture : public ::testing::Test {
+class ServicesFixture : public test_support::RuntimeFixture {
 protected:
     void SetUp() override {
         eng::Time::Reset();
         eng::Time::SetTimeScale(1.0f);
-        std::filesystem::create_directories(root / "settings");
         WriteAdsSettings(30, 3);
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
         AdsSettings::Unload();
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("test"));
         auto recording = std::make_unique<RecordingAnalytics>();
         analytics = recording.get();
         previousAnalytics = eng::AnalyticsService::InstallCurrent(std::move(recording));
@@ -155,16 +151,15 @@ protected:
         eng::Debug::SetSink(nullptr);
         eng::Time::SetTimeScale(1.0f);
         eng::AnalyticsService::InstallCurrent(std::move(previousAnalytics));
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
         AdsSettings::Unload();
-        eng::AssetDatabase::SetCurrent(nullptr);
     }
 
     void WriteAdsSettings(int timeBetween, int minLevel) {
-        std::ofstream(root / "settings/AdsSettings.json")
-            << R"({"AndroidInterstitialID": "inter", "AndroidRewardID": "reward", "TimeBetweenInterstitial": )"
-            << timeBetween << R"(, "MinLevelForInterstitial": )" << minLevel << R"(, "SdkKey": ")" << kKey
-            << R"(", "PrivacyPolicyUrl": "https://example.test/privacy"})";
+        Write(
+            "settings/AdsSettings.json",
+            R"({"AndroidInterstitialID": "inter", "AndroidRewardID": "reward", "TimeBetweenInterstitial": )" +
+                std::to_string(timeBetween) + R"(, "MinLevelForInterstitial": )" + std::to_string(minLevel) +
+                R"(, "SdkKey": ")" + kKey + R"(", "PrivacyPolicyUrl": "https://example.test/privacy"})");
     }
 
     ScriptedAdNetwork& InstallScripted() {
@@ -208,14 +203,8 @@ protected:
     static constexpr const char* kKey =
         "k3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yAB";
 
-    test_support::ScratchFolder scratch{"services"};  // the data of each case; removed last
-    const std::filesystem::path& root = scratch.path();
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
     std::unique_ptr<eng::AnalyticsService> previousAnalytics;
     RecordingAnalytics* analytics = nullptr;
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
     eng::Ref<eng::GameObject> attributionObject;
 };
 

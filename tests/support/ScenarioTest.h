@@ -21,6 +21,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/UIInput.h"
+#include "support/TestEvents.h"
 
 namespace test_support {
 
@@ -38,13 +39,11 @@ protected:
     void Send(const eng::InputEvent& e) { runtime.Feed(e); }
     // A finger down and up at one spot (the screen's centre by default) within one frame.
     void Tap(glm::vec2 at = {270.0f, 480.0f}) {
-        eng::InputEvent e;
-        e.x = at.x;
-        e.y = at.y;
-        e.type = eng::InputEvent::Type::PointerDown;
-        Send(e);
-        e.type = eng::InputEvent::Type::PointerUp;
-        Send(e);
+        for (const eng::InputEvent& e : eng::testinput::Tap(at.x, at.y)) Send(e);
+    }
+    // A key pressed and let go within one frame.
+    void Press(eng::Key key) {
+        for (const eng::InputEvent& e : eng::testinput::KeyPress(key)) Send(e);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(0.02f);

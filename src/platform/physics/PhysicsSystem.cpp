@@ -313,33 +313,44 @@ std::vector<DebugShape> PhysicsSystem::DebugShapes() {
 
 // ---- Registration ------------------------------------------------------------------------------------
 
-void PhysicsSystem::Register(Collider& collider) {
-    PhysicsScene& s = SceneFor(collider.gameObject().scene());
-    collider.system_ = this;
-    collider.scene_ = &s;
-    if (auto* cc = dynamic_cast<CharacterController*>(&collider)) {
-        s.controllers.push_back(cc);
-    } else {
-        s.colliders.push_back(&collider);
-    }
+template <class Part, class Listed>
+void PhysicsSystem::Join(Part& part, std::vector<Listed*> PhysicsScene::*list, Listed* entry) {
+    PhysicsScene& s = SceneFor(part.gameObject().scene());
+    part.system_ = this;
+    part.scene_ = &s;
+    (s.*list).push_back(entry);
     s.dirty = true;
 }
 
-void PhysicsSystem::Unregister(Collider& collider) {
-    PhysicsScene* s = collider.scene_;
-    collider.system_ = nullptr;
-    collider.scene_ = nullptr;
-    collider.body_ = {};
-    if (s == nullptr) return;
+template <class Part, class Listed>
+PhysicsScene* PhysicsSystem::Leave(Part& part, std::vector<Listed*> PhysicsScene::*list, Listed* entry) {
+    PhysicsScene* s = part.scene_;
+    part.system_ = nullptr;
+    part.scene_ = nullptr;
+    if (s == nullptr) return nullptr;
+    std::erase(s->*list, entry);
+    s->dirty = true;
+    return s;
+}
+
+void PhysicsSystem::Register(Collider& collider) {
     if (auto* cc = dynamic_cast<CharacterController*>(&collider)) {
-        std::erase(s->controllers, cc);
-        if (cc->controller_) {
-            s->deadControllers.push_back(cc->controller_);
-            cc->controller_ = {};
-            MarkPending(*s, cc->Id(), cc->Id());
-        }
+        Join(collider, &PhysicsScene::controllers, cc);
     } else {
-        std::erase(s->colliders, &collider);
+        Join(collider, &PhysicsScene::colliders, &collider);
+    }
+}
+
+void PhysicsSystem::Unregister(Collider& collider) {
+    collider.body_ = {};
+    auto* cc = dynamic_cast<CharacterController*>(&collider);
+    PhysicsScene* s = cc != nullptr ? Leave(collider, &PhysicsScene::controllers, cc)
+                                    : Leave(collider, &PhysicsScene::colliders, &collider);
+    if (s == nullptr) return;
+    if (cc != nullptr && cc->controller_) {
+        s->deadControllers.push_back(cc->controller_);
+        cc->controller_ = {};
+        MarkPending(*s, cc->Id(), cc->Id());
     }
     // Followers of a controller and bodies holding this collider are rebuilt without it.
     for (BodyRec& rec : s->bodies) {
@@ -347,44 +358,26 @@ void PhysicsSystem::Unregister(Collider& collider) {
             std::find(rec.colliders.begin(), rec.colliders.end(), &collider) != rec.colliders.end())
             rec.stale = true;
     }
-    s->dirty = true;
 }
 
 void PhysicsSystem::Register(Rigidbody& body) {
-    PhysicsScene& s = SceneFor(body.gameObject().scene());
-    body.system_ = this;
-    body.scene_ = &s;
-    s.rigidbodies.push_back(&body);
-    s.dirty = true;
+    Join(body, &PhysicsScene::rigidbodies, &body);
 }
 
 void PhysicsSystem::Unregister(Rigidbody& body) {
-    PhysicsScene* s = body.scene_;
-    body.system_ = nullptr;
-    body.scene_ = nullptr;
     body.body_ = {};
+    PhysicsScene* s = Leave(body, &PhysicsScene::rigidbodies, &body);
     if (s == nullptr) return;
-    std::erase(s->rigidbodies, &body);
     for (BodyRec& rec : s->bodies)
         if (rec.rigidbody == &body) rec.stale = true;
-    s->dirty = true;
 }
 
 void PhysicsSystem::Register(FixedJoint& joint) {
-    PhysicsScene& s = SceneFor(joint.gameObject().scene());
-    joint.system_ = this;
-    joint.scene_ = &s;
-    s.joints.push_back(&joint);
-    s.dirty = true;
+    Join(joint, &PhysicsScene::joints, &joint);
 }
 
 void PhysicsSystem::Unregister(FixedJoint& joint) {
-    PhysicsScene* s = joint.scene_;
-    joint.system_ = nullptr;
-    joint.scene_ = nullptr;
-    if (s == nullptr) return;
-    std::erase(s->joints, &joint);
-    s->dirty = true;
+    Leave(joint, &PhysicsScene::joints, &joint);
 }
 
 void PhysicsSystem::MarkChanged(PhysicsScene* scene) {

@@ -93,6 +93,13 @@ public:
 private:
     PhysicsScene& SceneFor(Scene& scene);
     PhysicsScene* Find(const Scene& scene) const;
+    // How every part joins and leaves its scene's physics: it learns (or forgets) this system and the
+    // scene, it goes on (or off) one of the scene's lists, and the scene is rebuilt before its next
+    // step. Leave returns the scene it left (null when it had none).
+    template <class Part, class Listed>
+    void Join(Part& part, std::vector<Listed*> PhysicsScene::*list, Listed* entry);
+    template <class Part, class Listed>
+    PhysicsScene* Leave(Part& part, std::vector<Listed*> PhysicsScene::*list, Listed* entry);
     std::unique_ptr<PhysicsWorld> MakeWorld() const;
     void Reset(PhysicsScene& s);
     void Detect(PhysicsScene& s);

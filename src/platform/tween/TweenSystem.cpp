@@ -163,40 +163,24 @@ void SetUpValue(TweenNode& n, std::function<T()> g, std::function<void(const T&)
 
 }  // namespace
 
-Tween TweenSystem::MakeValue(OwnerId owner, std::function<float()> g, std::function<void(const float&)> s,
-                             float end, float duration) {
+template <class T>
+Tween TweenSystem::MakeValue(OwnerId owner, std::function<T()> g, std::function<void(const T&)> s, T end,
+                             float duration) {
     TweenNode& n = Allocate(owner);
     SetUpValue(n, std::move(g), std::move(s), end, duration);
     return HandleOf(n);
 }
 
-Tween TweenSystem::MakeValue(OwnerId owner, std::function<glm::vec2()> g,
-                             std::function<void(const glm::vec2&)> s, glm::vec2 end, float duration) {
-    TweenNode& n = Allocate(owner);
-    SetUpValue(n, std::move(g), std::move(s), end, duration);
-    return HandleOf(n);
-}
-
-Tween TweenSystem::MakeValue(OwnerId owner, std::function<glm::vec3()> g,
-                             std::function<void(const glm::vec3&)> s, glm::vec3 end, float duration) {
-    TweenNode& n = Allocate(owner);
-    SetUpValue(n, std::move(g), std::move(s), end, duration);
-    return HandleOf(n);
-}
-
-Tween TweenSystem::MakeValue(OwnerId owner, std::function<glm::vec4()> g,
-                             std::function<void(const glm::vec4&)> s, glm::vec4 end, float duration) {
-    TweenNode& n = Allocate(owner);
-    SetUpValue(n, std::move(g), std::move(s), end, duration);
-    return HandleOf(n);
-}
-
-Tween TweenSystem::MakeValue(OwnerId owner, std::function<glm::quat()> g,
-                             std::function<void(const glm::quat&)> s, glm::quat end, float duration) {
-    TweenNode& n = Allocate(owner);
-    SetUpValue(n, std::move(g), std::move(s), end, duration);
-    return HandleOf(n);
-}
+template Tween TweenSystem::MakeValue<float>(OwnerId, std::function<float()>,
+                                             std::function<void(const float&)>, float, float);
+template Tween TweenSystem::MakeValue<glm::vec2>(OwnerId, std::function<glm::vec2()>,
+                                                 std::function<void(const glm::vec2&)>, glm::vec2, float);
+template Tween TweenSystem::MakeValue<glm::vec3>(OwnerId, std::function<glm::vec3()>,
+                                                 std::function<void(const glm::vec3&)>, glm::vec3, float);
+template Tween TweenSystem::MakeValue<glm::vec4>(OwnerId, std::function<glm::vec4()>,
+                                                 std::function<void(const glm::vec4&)>, glm::vec4, float);
+template Tween TweenSystem::MakeValue<glm::quat>(OwnerId, std::function<glm::quat()>,
+                                                 std::function<void(const glm::quat&)>, glm::quat, float);
 
 Tween TweenSystem::Sequence(OwnerId owner) {
     TweenNode& n = Allocate(owner);

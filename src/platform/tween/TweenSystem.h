@@ -56,7 +56,7 @@ public:
                           std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4> ||
                           std::is_same_v<T, glm::quat>,
                       "tweens drive float, glm::vec2/3/4 or glm::quat");
-        return MakeValue(owner, std::move(getter), std::move(setter), endValue, duration);
+        return MakeValue<T>(owner, std::move(getter), std::move(setter), endValue, duration);
     }
 
     // An empty sequence; fill it before it first plays.
@@ -90,16 +90,10 @@ private:
     friend class Tween;
     class BusyScope;
 
-    Tween MakeValue(OwnerId owner, std::function<float()> g, std::function<void(const float&)> s, float end,
+    // Defined (and made for the five value types To accepts) beside the tween nodes it fills.
+    template <class T>
+    Tween MakeValue(OwnerId owner, std::function<T()> g, std::function<void(const T&)> s, T end,
                     float duration);
-    Tween MakeValue(OwnerId owner, std::function<glm::vec2()> g, std::function<void(const glm::vec2&)> s,
-                    glm::vec2 end, float duration);
-    Tween MakeValue(OwnerId owner, std::function<glm::vec3()> g, std::function<void(const glm::vec3&)> s,
-                    glm::vec3 end, float duration);
-    Tween MakeValue(OwnerId owner, std::function<glm::vec4()> g, std::function<void(const glm::vec4&)> s,
-                    glm::vec4 end, float duration);
-    Tween MakeValue(OwnerId owner, std::function<glm::quat()> g, std::function<void(const glm::quat&)> s,
-                    glm::quat end, float duration);
 
     static TweenSystem* FromId(std::uint32_t id);
     TweenNode* Get(std::uint32_t index, std::uint32_t generation) const;

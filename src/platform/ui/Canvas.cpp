@@ -22,17 +22,6 @@ glm::vec4 RectOf(glm::vec2 size, glm::vec2 pivot) {
     return {-pivot.x * size.x, -pivot.y * size.y, (1.0f - pivot.x) * size.x, (1.0f - pivot.y) * size.y};
 }
 
-glm::vec4 ScreenBounds(const UIAffine& m, glm::vec4 r) {
-    const glm::vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.z, r.y}), m.Apply({r.z, r.w}),
-                            m.Apply({r.x, r.w})};
-    glm::vec2 lo = c[0], hi = c[0];
-    for (const glm::vec2& p : c) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    return {lo.x, lo.y, hi.x, hi.y};
-}
-
 struct WalkState {
     UIAffine toCanvas;
     glm::vec4 rect{0.0f};
@@ -92,7 +81,7 @@ void Walk(const Transform& t, const WalkState& parent, const UIAffine& canvasToS
 
     if (parts.layout != nullptr && parts.layout->Enabled()) parts.layout->ApplyIn(s.rect);
     if (parts.mask || (parts.pager != nullptr && parts.pager->Enabled() && parts.pager->clipContent)) {
-        const glm::vec4 b = ScreenBounds(toScreen, s.rect);
+        const glm::vec4 b = toScreen.Bounds(s.rect);
         if (s.hasClip) {
             s.clip = glm::vec4(std::max(s.clip.x, b.x), std::max(s.clip.y, b.y), std::min(s.clip.z, b.z),
                                std::min(s.clip.w, b.w));

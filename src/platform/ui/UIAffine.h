@@ -27,6 +27,17 @@ struct UIAffine {
         r.t = -(r.x * t.x + r.y * t.y);
         return r;
     }
+    // The axis-aligned box (x0, y0, x1, y1) around the rectangle r once mapped: a rotated widget's
+    // bounds, for clipping and hit boxes.
+    glm::vec4 Bounds(glm::vec4 r) const {
+        const glm::vec2 c[4] = {Apply({r.x, r.y}), Apply({r.z, r.y}), Apply({r.z, r.w}), Apply({r.x, r.w})};
+        glm::vec2 lo = c[0], hi = c[0];
+        for (const glm::vec2& p : c) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        return {lo.x, lo.y, hi.x, hi.y};
+    }
     friend UIAffine operator*(const UIAffine& a, const UIAffine& b) {
         return UIAffine{a.ApplyVector(b.x), a.ApplyVector(b.y), a.Apply(b.t)};
     }

@@ -127,25 +127,12 @@ UIAffine UIRect::LocalToScreen() const {
     return toScreen * LocalToCanvas();
 }
 
-namespace {
-glm::vec4 BoundsOf(const UIAffine& m, glm::vec4 r) {
-    const glm::vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.z, r.y}), m.Apply({r.z, r.w}),
-                            m.Apply({r.x, r.w})};
-    glm::vec2 lo = c[0], hi = c[0];
-    for (const glm::vec2& p : c) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    return {lo.x, lo.y, hi.x, hi.y};
-}
-}  // namespace
-
 glm::vec4 UIRect::CanvasRect() const {
-    return BoundsOf(LocalToCanvas(), LocalRect());
+    return LocalToCanvas().Bounds(LocalRect());
 }
 
 glm::vec4 UIRect::ScreenRect() const {
-    return BoundsOf(LocalToScreen(), LocalRect());
+    return LocalToScreen().Bounds(LocalRect());
 }
 
 std::array<glm::vec2, 4> UIRect::ScreenCorners() const {

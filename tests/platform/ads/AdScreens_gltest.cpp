@@ -26,6 +26,7 @@
 #include "platform/ui/UIInput.h"
 #include "platform/window/Window.h"
 #include "services/Ads.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -101,13 +102,10 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
             for (int i = 0; i < n; ++i) engine.Frame(eng::Time::FixedDeltaTime);
         };
         auto press = [&](eng::Key key) {
-            eng::InputEvent e;
-            e.type = eng::InputEvent::Type::KeyDown;
-            e.key = key;
-            input.Queue(e);
-            e.type = eng::InputEvent::Type::KeyUp;
+            const auto [down, up] = eng::testinput::KeyPress(key);
+            input.Queue(down);
             frames(1);
-            input.Queue(e);
+            input.Queue(up);
         };
         ASSERT_NE(engine.LoadScene("Boot"), nullptr);
         frames(400);  // past "initialised" and the first loads (5 s later)

@@ -20,7 +20,8 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
-#include "support/ScratchFolder.h"
+#include "support/AssetFolder.h"
+#include "support/TestEvents.h"
 
 namespace eng {
 namespace {
@@ -173,9 +174,7 @@ TEST_F(LocalAdNetworkTest, AnInterstitialPausesTheGameTakesEveryPointerAndCloses
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(&picked->transform().Root(), &screen->transform()) << "the backdrop takes the press";
     // Keys reach only the ad: the game sees no Space while it shows.
-    eng::InputEvent space;
-    space.type = InputEvent::Type::KeyDown;
-    space.key = Key::Space;
+    const InputEvent space = testinput::KeyEvent(InputEvent::Type::KeyDown, Key::Space);
     input.Queue(space);
     Seconds(0.02f);
     EXPECT_FALSE(input.State().GetKeyDown(Key::Space));
@@ -264,10 +263,8 @@ namespace eng {
 namespace {
 
 TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
-    const test_support::ScratchFolder scratch("adnetwork_check");
-    const std::filesystem::path& root = scratch.path();
-    std::filesystem::create_directories(root / "ads");
-    AssetDatabase db(root);
+    const test_support::AssetFolder folder;
+    AssetDatabase db(folder.root);
     const std::pair<std::string, std::string> cases[] = {
         {R"({"fillRate": 1.5})", "fillRate"},
         {R"({"loadSeconds": -1})", "loadSeconds"},
@@ -275,7 +272,7 @@ TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
         {R"({"cards": [{"title": 3}]})", "title"},
     };
     for (const auto& [json, field] : cases) {
-        std::ofstream(root / "ads/AdNetwork.json") << json;
+        folder.Write("ads/AdNetwork.json", json);
         try {
             LocalAdNetworkSettings::Check(db, "ads/AdNetwork.json");
             ADD_FAILURE() << json << " passed the check";
@@ -284,7 +281,7 @@ TEST(LocalAdNetworkSettingsTest, TheAssetsCheckNamesTheBadField) {
             EXPECT_NE(std::string(e.what()).find("ads/AdNetwork.json"), std::string::npos) << e.what();
         }
     }
-    std::ofstream(root / "ads/AdNetwork.json") << R"({"fillRate": 0.5, "consentDialogState": "unknown"})";
+    folder.Write("ads/AdNetwork.json", R"({"fillRate": 0.5, "consentDialogState": "unknown"})");
     EXPECT_NO_THROW(LocalAdNetworkSettings::Check(db, "ads/AdNetwork.json"));
     EXPECT_NO_THROW(LocalAdNetworkSettings::Check(*std::make_unique<AssetDatabase>(BRAWL_SOURCE_ASSETS),
                                                   LocalAdNetworkSettings::AssetPath))

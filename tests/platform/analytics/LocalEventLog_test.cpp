@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/ScratchFolder.h"
+#include "support/AssetFolder.h"
 
 namespace eng {
 namespace {
@@ -27,8 +27,8 @@ protected:
             return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'798'146'354'123LL));
         };
     }
-    test_support::ScratchFolder scratch{"eventlog"};
-    const std::filesystem::path& dir = scratch.path();
+    const test_support::AssetFolder folder;
+    const std::filesystem::path& dir = folder.root;
 };
 
 TEST_F(LocalEventLogTest, AnEventIsOneLineWithItsParametersInOrderAndTheUtcTime) {

@@ -19,6 +19,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "support/RuntimeFixture.h"
 
 namespace animtest {
 
@@ -38,19 +39,13 @@ inline const char* kFill = R"({"duration": 0.5, "tracks": [
     {"node": "Board", "property": "BlendShape", "index": 0, "interpolation": "Step",
      "keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 100}]}]})";
 
-class AnimFixture : public ::testing::Test {
+class AnimFixture : public test_support::RuntimeFixture {
 protected:
+    AnimFixture() : RuntimeFixture(EngineOnly()) {}
+
     void SetUp() override {
         eng::AnimTypes::Register();
         eng::SceneFiles::RegisterAssetKinds();
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "anim_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        for (const char* dir : {"animators", "animations", "templates"})
-            std::filesystem::create_directories(root / dir);
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
-        engine.SetHeadless(true);
         scene = &engine.CreateScene("Test");
         Write("animations/Slide.json", kSlide);
         Write("animations/PoseA.json", kPoseA);
@@ -63,10 +58,7 @@ protected:
     void TearDown() override {
         eng::Debug::SetSink({});
         eng::Debug::SetEchoToStderr(true);
-        eng::AssetDatabase::SetCurrent(nullptr);
     }
-
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
 
     // The figure with an animator playing animators/<name>.json (written from `controllerJson`).
     eng::Animator* MakeHero(const std::string& controllerJson, const std::string& name = "Hero") {
@@ -95,11 +87,7 @@ protected:
 
     static float HeadYaw(const eng::Transform& t) { return eng::Math::QuatToEuler(t.LocalRotation()).y; }
 
-    eng::Runtime runtime{eng::Runtime::Options::Bare()};
-    eng::Engine engine;
     eng::Scene* scene = nullptr;
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
     std::vector<std::string> logged;
     eng::GameObject* hero = nullptr;
     eng::Transform* body = nullptr;

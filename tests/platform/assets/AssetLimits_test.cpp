@@ -14,6 +14,7 @@
 #include "platform/assets/Template.h"
 #include "platform/assets/TemplateNode.h"
 #include "platform/scene/Engine.h"
+#include "support/RuntimeFixture.h"
 
 namespace {
 
@@ -52,8 +53,10 @@ std::string DeepChildren(int levels) {
     return Repeat(R"({"name": "N", "children": [)", levels) + R"({"name": "Leaf"})" + Repeat("]}", levels);
 }
 
-class AssetLimitsTest : public ::testing::Test {
+class AssetLimitsTest : public test_support::RuntimeFixture {
 protected:
+    AssetLimitsTest() : RuntimeFixture(EngineOnly()) {}
+
     void SetUp() override {
         static bool registered = [] {
             eng::ComponentRegistry::Register<LimitProbe>("LimitProbe");
@@ -61,15 +64,7 @@ protected:
             return true;
         }();
         (void)registered;
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "asset_limits_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "templates");
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
     }
-    void TearDown() override { eng::AssetDatabase::SetCurrent(nullptr); }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
     template <class T = eng::Template>
     std::string LoadError(const std::string& path) {
         try {
@@ -83,10 +78,6 @@ protected:
         }
         return "";
     }
-
-    eng::Engine engine;
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
 };
 
 TEST_F(AssetLimitsTest, ShapesBeyondTheLimitsAreRefusedNamingTheFile) {
@@ -206,7 +197,6 @@ TEST_F(AssetLimitsTest, DeclaredRangesAndRequiredFieldsHoldForRecords) {
     eng::AssetDatabase::RegisterFolderCheck("tuning", [](eng::AssetDatabase& db, const std::string& path) {
         eng::ReadRecordFile<Tuning>(db, path);
     });
-    std::filesystem::create_directories(root / "tuning");
     for (const Case& c : cases) {
         Write("tuning/Tuning.json", c.text);
         // The checker holds a record to everything declared; a running game only to the ranges.

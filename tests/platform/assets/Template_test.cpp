@@ -14,6 +14,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
+#include "support/RuntimeFixture.h"
 
 namespace {
 
@@ -67,8 +68,10 @@ public:
     static void DeclareFields(eng::Fields<NextSceneAsker>& f) { f.Add("next", &NextSceneAsker::next); }
 };
 
-class AssetsTest : public ::testing::Test {
+class AssetsTest : public test_support::RuntimeFixture {
 protected:
+    AssetsTest() : RuntimeFixture(EngineOnly()) {}
+
     void SetUp() override {
         eng::Layers::SetNames({"Default", "Ground", "Boss"});  // the layers the test data names
         static bool registered = [] {
@@ -79,19 +82,9 @@ protected:
             return true;
         }();
         (void)registered;
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "assets_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "templates");
-        std::filesystem::create_directories(root / "scenes");
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
-        eng::SceneFiles::Connect(engine, *db);
         Write("templates/Bullet.json",
               R"({"name": "Bullet", "components": [{"type": "Target", "hits": 7}]})");
     }
-    void TearDown() override { eng::AssetDatabase::SetCurrent(nullptr); }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
     std::string LoadError(const std::string& path) {
         try {
             db->Load<eng::Template>(path);
@@ -100,11 +93,6 @@ protected:
         }
         return "";
     }
-
-    eng::Runtime runtime{eng::Runtime::Options::Bare()};
-    eng::Engine engine;
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
 };
 
 const char* kHero = R"({

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/AssetFolder.h"
+
 namespace eng {
 namespace {
 
@@ -23,18 +25,13 @@ std::vector<std::string> Lines(const fs::path& file) {
 
 class LogFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(BRAWL_TEST_BINARY_DIR) / ("log-tests-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Debug::SetEchoToStderr(false);
-    }
+    void SetUp() override { Debug::SetEchoToStderr(false); }
     void TearDown() override {
-        Debug::CloseLogFile();
+        Debug::CloseLogFile();  // before the folder goes
         Debug::SetEchoToStderr(true);
-        fs::remove_all(dir);
     }
-    fs::path dir;
+    const test_support::AssetFolder folder;
+    const fs::path& dir = folder.root;
 };
 
 TEST_F(LogFileTest, EveryLineCarriesTheSecondsSinceStartAndErrorsStandOut) {

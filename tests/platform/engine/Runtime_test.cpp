@@ -17,17 +17,9 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "support/TestEvents.h"
 
 namespace {
-
-eng::InputEvent Pointer(eng::InputEvent::Type type, float x, float y) {
-    eng::InputEvent e;
-    e.type = type;
-    e.pointerId = 0;
-    e.x = x;
-    e.y = y;
-    return e;
-}
 
 TEST(RuntimeTest, AHeadlessRunGivesTheInputStateAndTheUiTheSameScreen) {
     struct Case {
@@ -74,7 +66,7 @@ TEST(RuntimeTest, ARoutineStartedFromInputResumesInTheNextFrame) {
     runtime.input()->AddListener(starter);
     runtime.engine().Frame(0.02f);
 
-    runtime.Feed(Pointer(eng::InputEvent::Type::PointerDown, 100, 100));
+    runtime.Feed(eng::testinput::Simple(eng::InputEvent::Type::PointerDown, 100, 100));
     runtime.engine().Frame(0.02f);
     EXPECT_TRUE(starter.resumedAt.empty()) << "a wait begun in the input phase skips that frame";
     runtime.engine().Frame(0.02f);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/input/TestEvents.h"
+#include "support/TestEvents.h"
 
 namespace eng {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/input/InputState.h"
-#include "platform/input/TestEvents.h"
+#include "support/TestEvents.h"
 
 namespace eng {
 namespace {

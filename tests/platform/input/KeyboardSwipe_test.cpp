@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/SwipeRecognizer.h"
+#include "support/TestEvents.h"
 
 namespace {
 
 eng::InputEvent Space(bool repeat = false) {
-    eng::InputEvent e;
-    e.type = eng::InputEvent::Type::KeyDown;
-    e.key = eng::Key::Space;
-    e.repeat = repeat;
-    return e;
+    return eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, eng::Key::Space, repeat);
 }
 
 TEST(KeyboardSwipeTest, SpaceSwipesWhereTheStickPointsOncePerPress) {

@@ -6,17 +6,11 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/OnScreenJoystick.h"
+#include "support/TestEvents.h"
 
 namespace {
 
-eng::InputEvent JoystickPointer(eng::InputEvent::Type type, float x, float y) {
-    eng::InputEvent e;
-    e.type = type;
-    e.pointerId = 0;
-    e.x = x;
-    e.y = y;
-    return e;
-}
+using eng::testinput::Simple;
 
 // Reads the stick in its Update, as the hero does.
 class Reader : public eng::Component {
@@ -39,9 +33,8 @@ TEST(OnScreenJoystickTest, UpdatesSeeThisFramesStickAndDisablingReleasesIt) {
     reader->stick = stick;
     engine.Frame(0.02f);
 
-    input.Queue(JoystickPointer(eng::InputEvent::Type::PointerDown, 270, 700));
-    input.Queue(
-        JoystickPointer(eng::InputEvent::Type::PointerMove, 270, 600));  // far up: clamped to the radius
+    input.Queue(Simple(eng::InputEvent::Type::PointerDown, 270, 700));
+    input.Queue(Simple(eng::InputEvent::Type::PointerMove, 270, 600));  // far up: clamped to the radius
     engine.Frame(0.02f);
     EXPECT_TRUE(stick->IsInUse());
     EXPECT_NEAR(reader->seen.x, 0.0f, 1e-4);

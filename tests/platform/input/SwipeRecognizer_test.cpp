@@ -10,7 +10,7 @@
 
 #include "platform/input/InputState.h"
 #include "platform/input/Joystick.h"
-#include "platform/input/TestEvents.h"
+#include "support/TestEvents.h"
 
 namespace eng {
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/engine/EngineTypes.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "support/AssetFolder.h"
 
 namespace eng {
 namespace {
@@ -317,17 +318,14 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverLife) {
 
 TEST_F(ParticleSystemTest, DesignerRangesReadAsOneNumberOrAPairAndBadOnesNameTheirPlace) {
     RegisterEngineTypes();
-    const std::filesystem::path root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "particle_system_test";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "templates");
-    std::ofstream(root / "templates/Good.json")
-        << R"({"name": "Good", "components": [{"type": "ParticleSystem",
+    const test_support::AssetFolder folder;
+    folder.Write("templates/Good.json", R"({"name": "Good", "components": [{"type": "ParticleSystem",
         "lifetime": 0.4, "speed": [1, 3], "shape": "Box", "boxSize": [2, 0, 2], "blend": "Additive",
         "bursts": [{"time": 0.2, "count": 4, "cycles": 2, "interval": 0.5}],
-        "colourOverLifetime": [{"time": 0, "colour": [1, 0, 0, 1]}]}]})";
-    std::ofstream(root / "templates/Bad.json") << R"({"name": "Bad", "components": [{"type": "ParticleSystem",
-        "lifetime": [1.0, 0.5]}]})";
-    AssetDatabase db(root);
+        "colourOverLifetime": [{"time": 0, "colour": [1, 0, 0, 1]}]}]})");
+    folder.Write("templates/Bad.json", R"({"name": "Bad", "components": [{"type": "ParticleSystem",
+        "lifetime": [1.0, 0.5]}]})");
+    AssetDatabase db(folder.root);
     AssetDatabase::SetCurrent(&db);
     GameObject* good = Instantiate(*db.Load<Template>("templates/Good.json"));
     auto* p = good->GetComponent<ParticleSystem>();

@@ -28,6 +28,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/ShaderLibrary.h"
 #include "platform/window/Window.h"
+#include "support/AssetFolder.h"
 
 namespace eng {
 namespace {
@@ -639,8 +640,8 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
 // A damaged, foreign or refused file costs only a compile: it is named in the log, the program is built
 // from source and the file rewritten; the files of other sources go.
 TEST(RendererProgramCache, TheNextStartReadsTheProgramsBackAndBadFilesAreCompiledAgain) {
-    const std::filesystem::path folder = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "program_cache";
-    std::filesystem::remove_all(folder);
+    const test_support::AssetFolder scratch;
+    const std::filesystem::path folder = scratch / "program_cache";  // the renderer makes it
     std::unique_ptr<Window> window = Window::Create(HiddenWindow());
     ASSERT_NE(window, nullptr);
     Renderer::Options options;
@@ -750,10 +751,9 @@ TEST(RendererProgramCache, TheNextStartReadsTheProgramsBackAndBadFilesAreCompile
 
 // A cache folder that cannot be made still gives a renderer, compiled from source, and says so once.
 TEST(RendererProgramCache, AnUnwritableFolderCostsTheCacheNotTheRendererAndIsSaidOnce) {
-    const std::filesystem::path blocker =
-        std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "program_cache_blocked";
-    std::filesystem::remove_all(blocker);
-    std::ofstream(blocker.string()) << "a file where the folder should be";
+    const test_support::AssetFolder scratch;
+    const std::filesystem::path blocker = scratch / "program_cache_blocked";
+    scratch.Write("program_cache_blocked", "a file where the folder should be");
     std::unique_ptr<Window> window = Window::Create(HiddenWindow());
     ASSERT_NE(window, nullptr);
     Renderer::Options options;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/AssetFolder.h"
+
 namespace eng {
 namespace {
 
@@ -22,12 +24,11 @@ struct Validation {
     std::string output;
 };
 
-// Runs glslangValidator on `source` saved under a name whose extension tells it the stage.
-Validation Validate(const std::string& source, const std::string& fileName) {
-    fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / "shader_validation";
-    fs::create_directories(dir);
-    fs::path file = dir / fileName;
-    std::ofstream(file) << source;
+// Runs glslangValidator on `source` saved in `dir` under a name whose extension tells it the stage.
+Validation Validate(const test_support::AssetFolder& dir, const std::string& source,
+                    const std::string& fileName) {
+    const fs::path file = dir / fileName;
+    dir.Write(fileName, source);
     std::string command = "glslangValidator '" + file.string() + "' 2>&1";
     Validation v;
     FILE* pipe = popen(command.c_str(), "r");
@@ -43,13 +44,14 @@ TEST(ShaderLibrary, EveryProgramValidatesForDesktopAndEs) {
     ASSERT_EQ(std::system("glslangValidator --version >/dev/null 2>&1"), 0)
         << "glslangValidator (Debian package glslang-tools) is not installed";
     ASSERT_FALSE(ShaderLibrary::Programs().empty());
+    const test_support::AssetFolder dir;
     for (const ShaderLibrary::Program& p : ShaderLibrary::Programs()) {
         for (Target target : {Target::Desktop, Target::Es}) {
             const char* suffix = target == Target::Es ? "es" : "desktop";
             for (Stage stage : {Stage::Vertex, Stage::Fragment}) {
                 std::string name =
                     std::string(p.name) + "_" + suffix + (stage == Stage::Vertex ? ".vert" : ".frag");
-                Validation v = Validate(ShaderLibrary::Source(p, stage, target), name);
+                Validation v = Validate(dir, ShaderLibrary::Source(p, stage, target), name);
                 EXPECT_EQ(v.exitCode, 0) << name << ":\n" << v.output;
             }
         }
@@ -59,13 +61,13 @@ TEST(ShaderLibrary, EveryProgramValidatesForDesktopAndEs) {
 // Linking both stages together catches what each stage alone cannot: a varying the two stages declare with
 // different types (the UI's text edge and grey amount travel this way).
 TEST(ShaderLibrary, EveryProgramLinksItsStagesForDesktopAndEs) {
+    const test_support::AssetFolder dir;
     for (const ShaderLibrary::Program& p : ShaderLibrary::Programs()) {
         for (Target target : {Target::Desktop, Target::Es}) {
             const std::string base =
                 std::string(p.name) + (target == Target::Es ? "_es_link" : "_desktop_link");
-            const fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / "shader_validation";
-            Validate(ShaderLibrary::Source(p, Stage::Vertex, target), base + ".vert");
-            Validate(ShaderLibrary::Source(p, Stage::Fragment, target), base + ".frag");
+            Validate(dir, ShaderLibrary::Source(p, Stage::Vertex, target), base + ".vert");
+            Validate(dir, ShaderLibrary::Source(p, Stage::Fragment, target), base + ".frag");
             const std::string command = "glslangValidator -l '" + (dir / (base + ".vert")).string() + "' '" +
                                         (dir / (base + ".frag")).string() + "' >/dev/null 2>&1";
             EXPECT_EQ(std::system(command.c_str()), 0) << base;
@@ -75,9 +77,8 @@ TEST(ShaderLibrary, EveryProgramLinksItsStagesForDesktopAndEs) {
     const std::string vert = "out vec2 vEdge;\nvoid main() { vEdge = vec2(1.0); gl_Position = vec4(0.0); }\n";
     const std::string frag =
         "in float vEdge;\nout vec4 fragColour;\nvoid main() { fragColour = vec4(vEdge); }\n";
-    Validate(ShaderLibrary::Compose(vert, Stage::Vertex, Target::Es), "bad_link.vert");
-    Validate(ShaderLibrary::Compose(frag, Stage::Fragment, Target::Es), "bad_link.frag");
-    const fs::path dir = fs::path(BRAWL_TEST_BINARY_DIR) / "shader_validation";
+    Validate(dir, ShaderLibrary::Compose(vert, Stage::Vertex, Target::Es), "bad_link.vert");
+    Validate(dir, ShaderLibrary::Compose(frag, Stage::Fragment, Target::Es), "bad_link.frag");
     const std::string bad = "glslangValidator -l '" + (dir / "bad_link.vert").string() + "' '" +
                             (dir / "bad_link.frag").string() + "' >/dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
@@ -87,10 +88,12 @@ TEST(ShaderLibrary, ValidationCatchesWhatMesaWouldLetThrough) {
     // An implicit int-to-float is fine for Mesa's desktop compiler and an error for ES: the check must see
     // it.
     const std::string body = "out vec4 fragColour;\nvoid main() { float x = 1; fragColour = vec4(x); }\n";
-    EXPECT_NE(Validate(ShaderLibrary::Compose(body, Stage::Fragment, Target::Es), "bad_es.frag").exitCode, 0);
-    EXPECT_EQ(
-        Validate(ShaderLibrary::Compose(body, Stage::Fragment, Target::Desktop), "ok_desktop.frag").exitCode,
-        0);
+    const test_support::AssetFolder dir;
+    EXPECT_NE(
+        Validate(dir, ShaderLibrary::Compose(body, Stage::Fragment, Target::Es), "bad_es.frag").exitCode, 0);
+    EXPECT_EQ(Validate(dir, ShaderLibrary::Compose(body, Stage::Fragment, Target::Desktop), "ok_desktop.frag")
+                  .exitCode,
+              0);
 }
 
 TEST(ShaderLibrary, PrefixesFollowTheTarget) {

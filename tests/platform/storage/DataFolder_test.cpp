@@ -6,19 +6,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/AssetFolder.h"
+
 namespace eng {
 namespace {
 namespace fs = std::filesystem;
 
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::path(BRAWL_TEST_BINARY_DIR) / ("data-folder-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    const test_support::AssetFolder folder;
+    const fs::path& root = folder.root;
 };
 
 TEST_F(DataFolderTest, FlagThenXdgThenHomeAndTheFolderIsCreated) {

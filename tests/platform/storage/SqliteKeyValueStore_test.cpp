@@ -22,6 +22,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "support/AssetFolder.h"
 
 namespace eng {
 namespace {
@@ -49,12 +50,6 @@ protected:
     eng::Runtime runtime{eng::Runtime::Options::Bare()};  // made first, ended last
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->name()) + "-" + std::to_string(::getpid());
-        std::replace(name.begin(), name.end(), '/', '-');
-        folder = fs::path(BRAWL_TEST_BINARY_DIR) / "storage-tests" / name;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         Random::Seed(20261223);
         Debug::SetEchoToStderr(false);
         Debug::SetSink([this](std::string_view line) { lines.emplace_back(line); });
@@ -62,7 +57,6 @@ protected:
     void TearDown() override {
         Debug::SetSink({});
         Debug::SetEchoToStderr(true);
-        fs::remove_all(folder);
     }
 
     std::unique_ptr<SqliteKeyValueStore> Open() { return SqliteKeyValueStore::Open(folder.string()); }
@@ -85,7 +79,8 @@ protected:
         }));
     }
 
-    fs::path folder;
+    const test_support::AssetFolder dataFolder;
+    const fs::path& folder = dataFolder.root;
     std::vector<std::string> lines;
 };
 

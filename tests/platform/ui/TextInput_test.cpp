@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/UITestScene.h"
+#include "support/TestEvents.h"
 
 namespace {
 
@@ -31,18 +32,8 @@ protected:
         input_->caretBlinkRate = 0.0f;
         input_->onEndEdit.AddListener([this](const std::string& t) { ended.push_back(t); });
     }
-    void Key(eng::Key k) {
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::KeyDown;
-        e.key = k;
-        input.Process(e);
-    }
-    void Type(const std::string& s) {
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::Text;
-        e.text = s;
-        input.Process(e);
-    }
+    void Key(eng::Key k) { input.Process(eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, k)); }
+    void Type(const std::string& s) { input.Process(eng::testinput::TextEvent(s)); }
     eng::UIRect* field = nullptr;
     eng::Label* label = nullptr;
     eng::GameObject* placeholder = nullptr;

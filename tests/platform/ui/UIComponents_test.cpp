@@ -43,21 +43,7 @@ protected:
             return true;
         }();
         (void)registered;
-        // One folder per test: CTest runs the cases in parallel.
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "ui_components_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "templates");
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
     }
-    void TearDown() override {
-        UITestScene::TearDown();
-        eng::AssetDatabase::SetCurrent(nullptr);
-    }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
 };
 
 const char* kPopup = R"({

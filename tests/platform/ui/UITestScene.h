@@ -14,11 +14,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UIRect.h"
+#include "support/RuntimeFixture.h"
+#include "support/TestEvents.h"
 
 namespace uitest {
 
-class UITestScene : public ::testing::Test {
+class UITestScene : public test_support::RuntimeFixture {
 protected:
+    UITestScene() : RuntimeFixture(EngineOnly()) {}
+
     void SetUp() override {
         eng::Time::Reset();
         eng::Canvas::SetScreenSize({1080.0f, 1920.0f});
@@ -46,14 +50,7 @@ protected:
     }
 
     eng::InputEvent Pointer(eng::InputEvent::Type type, glm::vec2 p, double time = 0.0, int id = 0) {
-        eng::InputEvent e;
-        e.type = type;
-        e.x = p.x;
-        e.y = p.y;
-        e.pointerId = id;
-        e.isTouch = id != 0;
-        e.timestamp = time;
-        return e;
+        return eng::testinput::Pointer(type, id, p.x, p.y, time);
     }
     void Down(glm::vec2 p, double time = 0.0, int id = 0) {
         input.Process(Pointer(eng::InputEvent::Type::PointerDown, p, time, id));
@@ -72,8 +69,6 @@ protected:
         for (int i = 0; i < count; ++i) engine.Frame(dt);
     }
 
-    eng::Runtime runtime{eng::Runtime::Options::Bare()};
-    eng::Engine engine;
     eng::UIInput input;
     eng::Scene* scene = nullptr;
     eng::GameObject* canvasObject = nullptr;

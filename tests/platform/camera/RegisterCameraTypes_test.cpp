@@ -11,9 +11,10 @@
 #include "platform/camera/CameraShake.h"
 #include "platform/camera/RegisterCameraTypes.h"
 #include "platform/camera/TargetGroup.h"
-#include "platform/camera/vcam/VcamTestSupport.h"
+#include "platform/camera/VcamTestSupport.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/Runtime.h"
+#include "support/RuntimeFixture.h"
 
 namespace {
 
@@ -35,27 +36,14 @@ const char* kArena = R"({
   ]
 })";
 
-class RegisterCameraTypesTest : public ::testing::Test {
+class RegisterCameraTypesTest : public test_support::RuntimeFixture {
 protected:
     RegisterCameraTypesTest() {
         eng::RegisterEngineTypes();
         eng::RegisterCameraTypes();
         eng::RegisterCameraTypes();  // twice is harmless
         engine.SetHeadless(true);
-        root = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "vcam_assets" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "templates");
-        db = std::make_unique<eng::AssetDatabase>(root);
-        eng::AssetDatabase::SetCurrent(db.get());
     }
-    ~RegisterCameraTypesTest() override { eng::AssetDatabase::SetCurrent(nullptr); }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
-
-    eng::Runtime runtime;
-    eng::Engine& engine = runtime.engine();
-    std::filesystem::path root;
-    std::unique_ptr<eng::AssetDatabase> db;
 };
 
 TEST_F(RegisterCameraTypesTest, ATemplateBuildsWorkingCamerasFromDesignerData) {

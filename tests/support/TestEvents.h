@@ -1,6 +1,10 @@
 #pragma once
-// Small builders for the input tests: events as the window would send them, and finger strokes.
+// Builders for every test that feeds input: events as the window would send them (a mouse is pointer 0,
+// fingers are 1 and up), taps, key presses and finger strokes.
 
+#include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/InputEvent.h"
@@ -34,6 +38,24 @@ inline InputEvent Simple(EventType type, float x = 0.0f, float y = 0.0f) {
     e.x = x;
     e.y = y;
     return e;
+}
+
+// Text typed into a focused text input.
+inline InputEvent TextEvent(std::string text) {
+    InputEvent e;
+    e.type = EventType::Text;
+    e.text = std::move(text);
+    return e;
+}
+
+// A press and its release at one spot, as one quick click (pointer 0) or tap (a finger).
+inline std::array<InputEvent, 2> Tap(float x, float y, int id = 0, double time = 0.0) {
+    return {Pointer(EventType::PointerDown, id, x, y, time), Pointer(EventType::PointerUp, id, x, y, time)};
+}
+
+// A key pressed and let go.
+inline std::array<InputEvent, 2> KeyPress(Key key) {
+    return {KeyEvent(EventType::KeyDown, key), KeyEvent(EventType::KeyUp, key)};
 }
 
 // A straight stroke of finger `id` from (x0,y0) to (x1,y1) over `duration` seconds starting at t0: a down,

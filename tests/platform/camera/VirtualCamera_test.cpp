@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/camera/TargetGroup.h"
-#include "platform/camera/vcam/VcamTestSupport.h"
+#include "platform/camera/VcamTestSupport.h"
 
 namespace {
 

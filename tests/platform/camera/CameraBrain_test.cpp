@@ -1,7 +1,7 @@
 // Which virtual camera owns the view, the blends of a takeover and a hand-back, time scale 0, and the
 // place of the brain in the frame.
 
-#include "platform/camera/vcam/VcamTestSupport.h"
+#include "platform/camera/VcamTestSupport.h"
 
 namespace {
 

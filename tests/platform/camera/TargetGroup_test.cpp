@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/camera/TargetGroup.h"
-#include "platform/camera/vcam/VcamTestSupport.h"
+#include "platform/camera/VcamTestSupport.h"
 
 namespace {
 

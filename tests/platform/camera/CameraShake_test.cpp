@@ -5,7 +5,7 @@
 
 #include "platform/base/Random.h"
 #include "platform/camera/CameraShake.h"
-#include "platform/camera/vcam/VcamTestSupport.h"
+#include "platform/camera/VcamTestSupport.h"
 
 namespace {
 
