@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "../app/Autoplay.h"
-#include "../app/GameTypes.h"
+#include "../app/GameRun.h"
 #include "../app/RunReport.h"
 #include "gameplay/GameRoot.h"
 #include "levelobjects/InteractableObject.h"
@@ -42,38 +42,33 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = eng::Time::FixedDeltaTime;
 const glm::vec2 kScreen{540.0f, 960.0f};
 
-// One headless game, built the way the headless runner builds it.
+// One headless game, built the way the headless runner builds it (GameRun), without the ad network and
+// the event log the runner adds: the fight is what is measured.
 struct Game {
-    std::unique_ptr<eng::AssetDatabase> db;
-    std::unique_ptr<eng::KeyValueStore> previousStore;
-    eng::Runtime runtime;
+    brawl::GameRun run{Options()};
+    eng::Runtime& runtime = run.runtime();
+    eng::AssetDatabase* db = runtime.assets();
     eng::InputSystem& input = *runtime.input();
     eng::UIInput& ui = *runtime.uiInput();
     eng::Engine& engine = runtime.engine();
     brawl::Autoplay bot;
 
-    Game() {
-        brawl::RegisterGameTypes();
-        brawl::InstallGameHooks();
+    static brawl::GameRun::Options Options() {
         eng::Debug::SetEchoToStderr(false);
-        eng::Random::Seed(1);
-        db = std::make_unique<eng::AssetDatabase>(BRAWL_SOURCE_ASSETS);
-        eng::AssetDatabase::SetCurrent(db.get());
-        previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("bench"));
+        brawl::GameRun::Options o;
+        o.runtime = eng::Runtime::Options::Headless();
+        o.runtime.assets = BRAWL_SOURCE_ASSETS;
+        o.runtime.store = eng::SqliteKeyValueStore::OpenInMemory("bench");
+        o.runtime.screenSize = kScreen;
+        o.runtime.seed = 1;
+        o.services = false;
+        return o;
+    }
+    Game() {
         brawl::CrossScene::Instance().CurrentData = nullptr;
         brawl::CrossScene::isLoadingNow = false;
-        engine.AddSystem(ui);
-        engine.AddSystem(input);
-        engine.SetHeadless(true);
-        eng::SceneFiles::Connect(engine, *db);
-        eng::Canvas::SetScreenSize(kScreen);
-        input.MutableState().SetScreenSize(kScreen);
     }
-    ~Game() {
-        eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-        eng::AssetDatabase::SetCurrent(nullptr);
-        eng::Debug::SetEchoToStderr(true);
-    }
+    ~Game() { eng::Debug::SetEchoToStderr(true); }
     bool StartLevel(int level) {
         auto data = std::make_shared<brawl::MainSceneData>();
         data->CurrentLevel = level;

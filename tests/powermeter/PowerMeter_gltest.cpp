@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "../../app/GameTypes.h"
+#include "../../app/GameRun.h"
 #include "persistence/CrossScene.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
@@ -24,7 +24,6 @@ namespace {
 using namespace brawl;
 
 TEST(PowerMeterWindowTest, AfterTheFirstPushTheBoardShowsStageOneAndTheNextPushIsOffered) {
-    RegisterGameTypes();
     eng::Debug::SetEchoToStderr(false);
     eng::Window::Options o;
     o.width = 540;
@@ -37,12 +36,14 @@ TEST(PowerMeterWindowTest, AfterTheFirstPushTheBoardShowsStageOneAndTheNextPushI
     ASSERT_NE(renderer, nullptr);
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
     {
-        eng::Runtime::Options options;
-        options.assets = BRAWL_SOURCE_ASSETS;
-        options.renderer = renderer.get();
-        options.headless = false;
-        eng::Runtime runtime(std::move(options));
-        eng::Engine& engine = runtime.engine();
+        // The run as the game builds it, without the ad network (the first push needs no ad).
+        GameRun::Options options;
+        options.runtime.assets = BRAWL_SOURCE_ASSETS;
+        options.runtime.renderer = renderer.get();
+        options.runtime.headless = false;
+        options.services = false;
+        GameRun run(std::move(options));
+        eng::Engine& engine = run.engine();
         CrossScene::Instance().CurrentData = nullptr;
         CrossScene::isLoadingNow = false;
         eng::Canvas::SetScreenSize({540.0f, 960.0f});

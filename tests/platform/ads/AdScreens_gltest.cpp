@@ -8,7 +8,7 @@
 
 #include <stb/stb_image.h>
 
-#include "../../../app/GameTypes.h"
+#include "../../../app/GameRun.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "platform/ads/ConsentDialog.h"
@@ -56,28 +56,7 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
     const std::filesystem::path dir = std::filesystem::path(BRAWL_TEST_BINARY_DIR) / "adscreens_gltest";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    // The run comes first: the save store, the asset database and the ad network are installed into it.
-    eng::Runtime runtime;
-    RegisterGameTypes();
-    InstallGameHooks();
     eng::Debug::SetEchoToStderr(false);
-    eng::AssetDatabase db(BRAWL_SOURCE_ASSETS);
-    eng::AssetDatabase::SetCurrent(&db);
-    auto previousStore = eng::KeyValueStore::InstallCurrent(eng::SqliteKeyValueStore::OpenInMemory("gltest"));
-    eng::KeyValueStore::Current().SetInt("accepted", 1);  // the consent dialog has its own test
-    eng::LocalAdNetworkSettings settings = eng::LocalAdNetworkSettings::Load(&db);
-    settings.interstitialCountdown = 5.0f;
-    settings.rewardedSeconds = 10.0f;
-    auto network = std::make_unique<eng::LocalAdNetwork>(settings, 5);
-    network->SetDevKeysEnabled(true);
-    eng::LocalAdNetwork* net = network.get();
-    eng::AdNetwork::InstallCurrent(std::move(network));
-    Ads::ResetForTests();
-    Ads::DevKeysEnabled = true;
-    CrossScene::Instance().CurrentData = nullptr;
-    CrossScene::isLoadingNow = false;
-    eng::Time::Reset();
-
     eng::Window::Options o;
     o.hidden = true;
     o.vsync = false;
@@ -87,17 +66,31 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
     ASSERT_NE(renderer, nullptr);
     renderer->Resize(window->DrawableSize(), glm::vec2(window->Size()));
     {
-        eng::InputSystem& input = *runtime.input();
-        eng::UIInput& ui = *runtime.uiInput();
-        eng::RenderSystem render(*renderer);
-        eng::Engine& engine = runtime.engine();
-        engine.AddSystem(ui);
-        engine.AddSystem(input);
-        engine.AddSystem(render);
-        engine.SetHeadless(false);  // the run was built without a renderer; this one draws its frames
-        eng::SceneFiles::Connect(engine, db);
-        eng::Canvas::SetScreenSize(glm::vec2(window->Size()));
-        input.MutableState().SetScreenSize(glm::vec2(window->Size()));
+        // The run as the windowed game builds it; the ad network is this test's, with shorter ads.
+        GameRun::Options options;
+        options.runtime = eng::Runtime::Options::Headless();
+        options.runtime.assets = BRAWL_SOURCE_ASSETS;
+        options.runtime.store = eng::SqliteKeyValueStore::OpenInMemory("gltest");
+        options.runtime.renderer = renderer.get();
+        options.runtime.headless = false;
+        options.runtime.screenSize = glm::vec2(window->Size());
+        options.services = false;
+        GameRun run(std::move(options));
+        eng::KeyValueStore::Current().SetInt("accepted", 1);  // the consent dialog has its own test
+        eng::LocalAdNetworkSettings settings = eng::LocalAdNetworkSettings::Load(run.runtime().assets());
+        settings.interstitialCountdown = 5.0f;
+        settings.rewardedSeconds = 10.0f;
+        auto network = std::make_unique<eng::LocalAdNetwork>(settings, 5);
+        network->SetDevKeysEnabled(true);
+        eng::LocalAdNetwork* net = network.get();
+        eng::AdNetwork::InstallCurrent(std::move(network));
+        Ads::ResetForTests();
+        Ads::DevKeysEnabled = true;
+        CrossScene::Instance().CurrentData = nullptr;
+        CrossScene::isLoadingNow = false;
+        eng::Time::Reset();
+        eng::InputSystem& input = *run.runtime().input();
+        eng::Engine& engine = run.engine();
         auto frames = [&](int n) {
             for (int i = 0; i < n; ++i) engine.Frame(eng::Time::FixedDeltaTime);
         };
@@ -157,11 +150,10 @@ TEST(AdScreensTest, DeveloperKeysShowAnInterstitialAndARewardedAdOverTheGame) {
         EXPECT_GT(goldLeft, 3) << "the filled part of the bar";
         EXPECT_EQ(goldRight, 0) << "the part still to come";
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
+        // The network's screens and clock belong to the run: it goes before the run does.
+        eng::AdNetwork::InstallCurrent(nullptr);
+        Ads::ResetForTests();
     }
-    eng::AdNetwork::InstallCurrent(nullptr);
-    Ads::ResetForTests();
-    eng::KeyValueStore::InstallCurrent(std::move(previousStore));
-    eng::AssetDatabase::SetCurrent(nullptr);
     eng::Debug::SetEchoToStderr(true);
 }
 
