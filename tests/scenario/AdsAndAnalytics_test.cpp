@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "../../app/Autoplay.h"
+#include "../../app/GameRun.h"
 #include "../../app/GameTypes.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
@@ -67,11 +68,11 @@ Keys ParamKeys(const std::string& line) {
     return keys;
 }
 
-// One run of the game: its own engine and network over the save and event log kept in the data folder.
+// One run of the game as the app builds it (GameRun), over the save and event log kept in the data
+// folder, with this test's own ad network (its settings are the test's).
 struct Launch {
     Launch(const std::filesystem::path& folder, const eng::LocalAdNetworkSettings& settings)
-        : runtime(RunOptions(folder)) {
-        InstallGameHooks();  // the hooks belong to the run
+        : run(RunOptions(folder)) {
         eng::AnalyticsService::InstallCurrent(std::make_unique<eng::LocalEventLog>(folder.string()));
         Ads::ResetForTests();
         EventsManager::Instance().ResetForTests();
@@ -79,25 +80,20 @@ struct Launch {
         CrossScene::isLoadingNow = false;
         eng::Time::Reset();
         eng::AdNetwork::InstallCurrent(std::make_unique<eng::LocalAdNetwork>(settings, 11));
-        engine.AddSystem(ui);
-        engine.AddSystem(input);
-        engine.SetHeadless(true);
-        eng::Canvas::SetScreenSize(screen);
-        input.MutableState().SetScreenSize(screen);
-        GameRoot::DevInput = &input.State();
     }
     ~Launch() {
-        GameRoot::DevInput = nullptr;
-        GameRoot::DevKeysEnabled = false;
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         eng::AdNetwork::InstallCurrent(nullptr);
         eng::AnalyticsService::Current().SendBufferedEvents();
     }
     // A launch of the game over the save kept in the data folder.
-    static eng::Runtime::Options RunOptions(const std::filesystem::path& folder) {
-        eng::Runtime::Options o;
-        o.assets = BRAWL_SOURCE_ASSETS;
-        o.store = eng::SqliteKeyValueStore::Open(folder.string());
+    static GameRun::Options RunOptions(const std::filesystem::path& folder) {
+        GameRun::Options o;
+        o.runtime = eng::Runtime::Options::Headless();
+        o.runtime.assets = BRAWL_SOURCE_ASSETS;
+        o.runtime.store = eng::SqliteKeyValueStore::Open(folder.string());
+        o.runtime.screenSize = glm::vec2(540.0f, 960.0f);
+        o.services = false;  // the event log and the network are the test's
         return o;
     }
     void Send(const eng::InputEvent& e) {
@@ -125,7 +121,8 @@ struct Launch {
     GameRoot::States Flow() const { return GameRoot::Instance().CurrentState(); }
 
     const glm::vec2 screen{540.0f, 960.0f};
-    eng::Runtime runtime;
+    GameRun run;
+    eng::Runtime& runtime = run.runtime();
     eng::InputSystem& input = *runtime.input();
     eng::UIInput& ui = *runtime.uiInput();
     eng::Engine& engine = runtime.engine();
