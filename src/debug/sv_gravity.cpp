@@ -13,8 +13,8 @@ void sv_gravity::Awake() {
 
 void sv_gravity::Update() {
     // Developer keys never act in a normal run.
-    if (!GameRoot::DevKeysEnabled || GameRoot::DevInput == nullptr) return;
-    if (!GameRoot::DevInput->GetKeyDown(DevKeys::GravityPush)) return;
+    if (!GameRoot::DevKeysEnabled() || GameRoot::DevInput() == nullptr) return;
+    if (!GameRoot::DevInput()->GetKeyDown(DevKeys::GravityPush)) return;
     if (eng::Rigidbody* body = rigid.Get())
         body->AddForce(eng::Math::Forward * force, eng::Rigidbody::ForceMode::VelocityChange);
 }

@@ -12,7 +12,9 @@
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
+#include "platform/engine/Runtime.h"
 #include "platform/input/InputState.h"
+#include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "popups/RevivePopup.h"
@@ -82,7 +84,7 @@ void GameRoot::Start() {
         // Started without scene data (straight into "Main"): play the saved level, and never go to the map.
         auto fresh = std::make_shared<MainSceneData>();
         const DebugSettings& debug = DebugSettings::Instance();
-        if (DebugSettingsApply && debug.Enabled) {
+        if (DebugSettingsApply() && debug.Enabled) {
             fresh->CurrentLevel = debug.Level;
             fresh->LoopLevel = debug.Loop;
             fresh->ExitToMenuOnTheEnd = debug.ExitToMenu;
@@ -361,14 +363,25 @@ bool GameRoot::NextIsPowerMeter() const {
     return next != nullptr && next->IsPowerMeter;
 }
 
+bool GameRoot::DevKeysEnabled() {
+    const eng::Runtime* run = eng::Runtime::Current();
+    return run != nullptr && run->Developer();
+}
+
+const eng::InputState* GameRoot::DevInput() {
+    const eng::InputSystem* input = eng::InputSystem::Current();
+    return input != nullptr ? &input->State() : nullptr;
+}
+
 void GameRoot::Update() {
-    if (DevKeysEnabled && DevInput != nullptr) PollDevKeys();
+    if (DevKeysEnabled() && DevInput() != nullptr) PollDevKeys();
 }
 
 void GameRoot::PollDevKeys() {
-    if (DevInput->GetKeyDown(DevKeys::WinLevel)) Fire(Triggers::BossDied);
-    if (DevInput->GetKeyDown(DevKeys::HatKeepWindow)) FlowHooks::ShowHatKeepWindow(window.Get(), skin);
-    if (DevInput->GetKeyDown(DevKeys::Airstrike)) {
+    const eng::InputState& keys = *DevInput();
+    if (keys.GetKeyDown(DevKeys::WinLevel)) Fire(Triggers::BossDied);
+    if (keys.GetKeyDown(DevKeys::HatKeepWindow)) FlowHooks::ShowHatKeepWindow(window.Get(), skin);
+    if (keys.GetKeyDown(DevKeys::Airstrike)) {
         if (IPlayer* p = Player()) p->ActivateRwKiller(IPlayer::RwKillerType::Airstrike);
     }
 }

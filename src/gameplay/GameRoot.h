@@ -41,14 +41,13 @@ public:
                       GDRPApplied);
 
     // Developer keys (gameplay/DevKeys.h: E wins the level, H shows the hat keep window, J gives the
-    // airstrike) react only in --dev runs: a shipped game must never hand out wins from a keyboard.
-    // Set by start-up.
-    static inline eng::PerRun<bool, struct DevKeysEnabledTag> DevKeysEnabled;
-    // The input the developer keys are read from; the runner that feeds the frame's input sets it (null:
-    // no keys are read).
-    static inline eng::PerRun<const eng::InputState*, struct DevInputTag> DevInput;
-    // The designer's DebugSettings (start a chosen level) apply only in developer runs. Set by start-up.
-    static inline eng::PerRun<bool, struct DebugSettingsApplyTag> DebugSettingsApply;
+    // airstrike) react only in --dev runs: a shipped game must never hand out wins from a keyboard. Read
+    // from the run itself (its developer flag).
+    static bool DevKeysEnabled();
+    // The input the developer keys are read from: the run's input system (null: no keys are read).
+    static const eng::InputState* DevInput();
+    // The designer's DebugSettings (start a chosen level) apply only in developer runs.
+    static bool DebugSettingsApply() { return DevKeysEnabled(); }
 
     // State controllers, set in the scene.
     eng::Ref<LevelBuilder> levelBuilder;

@@ -4,20 +4,13 @@
 
 #include "gameplay/GameRoot.h"
 #include "levelobjects/LevelObjectsFixture.h"
-#include "platform/input/InputState.h"
+#include "platform/input/InputSystem.h"
 #include "support/TestEvents.h"
 
 namespace hud_test {
 namespace {
 
-class SvGravityTest : public levelobjects_test::LevelObjectsTest {
-protected:
-    void TearDown() override {
-        brawl::GameRoot::DevKeysEnabled = false;
-        brawl::GameRoot::DevInput = nullptr;
-        LevelObjectsTest::TearDown();
-    }
-};
+using SvGravityTest = levelobjects_test::LevelObjectsTest;
 
 TEST_F(SvGravityTest, GKeyKicksTheBodyForwardOnlyInDeveloperRuns) {
     struct Case {
@@ -29,8 +22,6 @@ TEST_F(SvGravityTest, GKeyKicksTheBodyForwardOnlyInDeveloperRuns) {
                           {false, eng::Key::G, 0.0f},
                           {true, eng::Key::D, 0.0f},
                           {true, eng::Key::A, 0.0f}};  // A steers: it never kicks
-    eng::InputState input;
-    brawl::GameRoot::DevInput = &input;
     for (const Case& c : cases) {
         eng::GameObject* ball = scene->CreateObject("Ball");
         ball->transform().SetEulerAngles({0, 90, 0});  // the kick is along the world's forward, not its own
@@ -40,11 +31,10 @@ TEST_F(SvGravityTest, GKeyKicksTheBodyForwardOnlyInDeveloperRuns) {
         tester->force = 6.0f;
         ASSERT_EQ(tester->rigid.Get(), ball->GetComponent<eng::Rigidbody>());
         Frames(1);
-        brawl::GameRoot::DevKeysEnabled = c.dev;
-        input.BeginFrame();
-        input.Feed(eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, c.key));
+        runtime.SetDeveloper(c.dev);  // the run's --dev
+        runtime.input()->Queue(eng::testinput::KeyEvent(eng::InputEvent::Type::KeyDown, c.key));
         Frames(1);
-        input.BeginFrame();
+        runtime.input()->Queue(eng::testinput::KeyEvent(eng::InputEvent::Type::KeyUp, c.key));
         Frames(1);
         const glm::vec3 v = ball->GetComponent<eng::Rigidbody>()->Velocity();
         EXPECT_NEAR(v.z, c.expectedForwardSpeed, 1e-3f) << "dev " << c.dev;

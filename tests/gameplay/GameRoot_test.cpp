@@ -81,7 +81,7 @@ TEST_F(GameRootTest, RoadsOutOfALevel) {
 }
 
 TEST_F(GameRootTest, DebugSettingsChooseTheLevelOnlyInDeveloperRuns) {
-    GameRoot::DebugSettingsApply = true;
+    runtime.SetDeveloper(true);
     StartMain(nullptr);
     ASSERT_NE(CurrentMainData(), nullptr);
     EXPECT_EQ(CurrentMainData()->CurrentLevel, 7);
@@ -229,28 +229,25 @@ TEST_F(GameRootTest, FirstLevelPointsAtItsTutorialPickups) {
 }
 
 TEST_F(GameRootTest, DeveloperKeysReactOnlyInDeveloperRuns) {
-    eng::InputState input;
-    GameRoot::DevInput = &input;
     GameRoot& root = StartMain(Data(1, false));
     Start().RunGame();
+    // Keys reach the flow through the run's own input, as a keyboard's do.
     auto press = [&](eng::Key key) {
         const auto [down, up] = eng::testinput::KeyPress(key);
-        input.BeginFrame();
-        input.Feed(down);
+        runtime.input()->Queue(down);
         Frames(1);
-        input.BeginFrame();
-        input.Feed(up);
+        runtime.input()->Queue(up);
+        Frames(1);
     };
     press(eng::Key::J);
     press(eng::Key::E);
     EXPECT_EQ(root.CurrentState(), States::Game) << "a normal run ignores the keys";
     EXPECT_TRUE(Hero().weapons.empty());
-    GameRoot::DevKeysEnabled = true;
+    runtime.SetDeveloper(true);
     press(eng::Key::J);
     EXPECT_EQ(Hero().weapons, std::vector<IPlayer::RwKillerType>{IPlayer::RwKillerType::Airstrike});
     press(eng::Key::E);
     EXPECT_EQ(root.CurrentState(), States::EndGame);
-    GameRoot::DevKeysEnabled = false;
 }
 
 }  // namespace

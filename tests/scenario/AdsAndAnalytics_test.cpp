@@ -190,7 +190,7 @@ TEST_F(AdsAndAnalyticsTest, AnOfflineFirstLaunchStillReachesTheStartWindow) {
 
 TEST_F(AdsAndAnalyticsTest, ABotPlayedLevelLeavesItsStartAndFinishInTheEventLogWithTheKeysInOrder) {
     Launch launch(folder, settings);
-    GameRoot::DevKeysEnabled = true;  // E ends the fight at once: this test is about the log, not the fight
+    launch.runtime.SetDeveloper(true);  // E ends the fight at once: this test is about the log, not the fight
     ASSERT_NE(launch.engine.LoadScene("Boot"), nullptr);
     Autoplay bot;
     auto inFight = [] {

@@ -81,6 +81,8 @@ public:
     AssetDatabase* assets() const { return assets_.get(); }
     KeyValueStore& store() const;
     bool Developer() const { return developer_; }
+    // Tests compare a developer run and a normal one on the same scene.
+    void SetDeveloper(bool on) { developer_ = on; }
 
     // A window or bot event for the next frame: the UI sees it first, then the input system.
     void Feed(const InputEvent& event);
