@@ -1,9 +1,10 @@
 // A mutation driver over the designer data: each case changes one file of a copy of assets/ in one of
 // the ways a designer's editor, a merge or a bad disk could, then runs the game binary on it twice —
-// the asset check, and (when the check passes) a short headless level. It counts three kinds of
-// finding: a crash (a signal, a sanitizer report or an assertion), a hang (past the time limit), and
-// data the check accepts but the game then fails on. Every finding is kept as a small regression file;
-// the files already kept are replayed first, every run.
+// the asset check, and (when the check passes) the bot playing three levels headless with a run report.
+// It counts three kinds of finding: a crash (a signal, a sanitizer report, an assertion, or memory past
+// the cap of one case), a hang (past the time limit), and data the check accepts but the game then fails
+// on or gets stuck on (the report must show the three levels played). Every finding is kept as a small
+// regression file; the files already kept are replayed first, every run.
 //
 // Deterministic: the same seed and case count give the same mutations, in the same order.
 //
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -235,6 +238,27 @@ struct Outcome {
     std::string output;
 };
 
+// The memory one run may take, MB: data that makes the game's memory grow without bound is a finding, not
+// a machine brought to its knees. A sanitized game is held to it by its own RSS watchdog (its shadow
+// memory would trip an address-space limit at once), any other by an address-space limit.
+constexpr long kCaseMemoryMb = 3072;
+
+// The environment of a run: this process's, with the sanitizer's memory limit added.
+std::vector<std::string> RunEnvironment() {
+    std::vector<std::string> env;
+    bool asan = false;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string v = *e;
+        if (v.rfind("ASAN_OPTIONS=", 0) == 0) {
+            v += ":hard_rss_limit_mb=" + std::to_string(kCaseMemoryMb);
+            asan = true;
+        }
+        env.push_back(std::move(v));
+    }
+    if (!asan) env.push_back("ASAN_OPTIONS=hard_rss_limit_mb=" + std::to_string(kCaseMemoryMb));
+    return env;
+}
+
 // Runs the binary with a time limit; its output goes to a file in `work` (kept for a finding).
 Outcome Run(const std::string& binary, const std::vector<std::string>& args, const fs::path& log,
             int seconds) {
@@ -249,14 +273,22 @@ Outcome Run(const std::string& binary, const std::vector<std::string>& args, con
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> envText = RunEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
     Outcome out;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
         // Not a finding: the binary went away (rebuilt under the run?). Counting on would only lie.
         std::fprintf(stderr, "fuzz: cannot start %s; stopping\n", binary.c_str());
         std::exit(2);
     }
     posix_spawn_file_actions_destroy(&actions);
+#ifndef __SANITIZE_ADDRESS__
+    const rlimit cap{static_cast<rlim_t>(kCaseMemoryMb) << 20, static_cast<rlim_t>(kCaseMemoryMb) << 20};
+    prlimit(pid, RLIMIT_AS, &cap, nullptr);
+#endif
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     int status = 0;
     for (;;) {
@@ -385,11 +417,18 @@ private:
             ++totals_.checkedOk;
             const fs::path data = fs::path(opt_.work) / "data";
             fs::remove_all(data);
-            const std::string level = std::to_string(rng_.Below(10));
-            Outcome game = Run(opt_.binary,
-                               {"--headless", "--frames", "150", "--seed", "1", "--level", level, "--assets",
-                                tree_.string(), "--data-dir", data.string()},
-                               log, opt_.timeout);
+            // A changed level record is played from its own level; any other change from a drawn one.
+            const std::string level =
+                std::to_string(LevelOf(target).value_or(static_cast<int>(rng_.Below(10))));
+            // The bot plays three levels from there, as a player would; a level that cannot end runs out
+            // its game-time budget and is reported unfinished.
+            const fs::path report = fs::path(opt_.work) / "report.json";
+            fs::remove(report);
+            Outcome game =
+                Run(opt_.binary,
+                    {"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--level", level, "--report",
+                     report.string(), "--assets", tree_.string(), "--data-dir", data.string()},
+                    log, opt_.timeout);
             ++totals_.runs;
             if (game.kind == Outcome::Kind::Crashed)
                 finding = "crash in the game";
@@ -397,6 +436,8 @@ private:
                 finding = "hang in the game";
             else if (game.code != 0)
                 finding = "accepted by the check but failed in the game";
+            else if (ReadText(report).find("\"levelsPlayed\":3,") == std::string::npos)
+                finding = "accepted by the check but the game got stuck (fewer than 3 levels played)";
             check = game;
         }
         WriteText(tree_ / target, original);
@@ -417,6 +458,22 @@ private:
             WriteText(file, text);
             std::fprintf(stderr, "fuzz: kept as %s\n", file.c_str());
         }
+    }
+
+    // The level number whose record `target` is, from the copy's level list ("levels/Level_03" as its
+    // third entry is level 2); none for any other file.
+    std::optional<int> LevelOf(const std::string& target) const {
+        if (target.rfind("levels/", 0) != 0 || target == "levels/Levels.json") return std::nullopt;
+        const std::string list = ReadText(tree_ / "levels" / "Levels.json");
+        const std::string name = "\"" + target.substr(0, target.size() - 5) + "\"";  // without ".json"
+        const std::size_t at = list.find(name);
+        if (at == std::string::npos) return std::nullopt;
+        const std::size_t open = list.find('[');
+        if (open == std::string::npos || open > at) return std::nullopt;
+        // Two quotes for each entry before this one.
+        return static_cast<int>(std::count(list.begin() + static_cast<std::ptrdiff_t>(open),
+                                           list.begin() + static_cast<std::ptrdiff_t>(at), '"') /
+                                2);
     }
 
     Options opt_;
