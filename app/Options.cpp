@@ -3,6 +3,9 @@
 #include <charconv>
 #include <functional>
 #include <sstream>
+#include <utility>
+
+#include "platform/base/RegularFile.h"
 
 namespace brawl {
 namespace {
@@ -27,6 +30,16 @@ std::string ParseNumber(const std::string& flag, const std::string& text, T& out
         return os.str();
     }
     out = value;
+    return {};
+}
+
+// A file, folder or template name. One starting with "--" is the next flag taken as the value when the
+// name was left out (`--assets --frames 30`), so it is refused rather than swallowing that flag; a file
+// that really starts so is reached as ./--name.
+std::string ParseName(const std::string& flag, const char* what, const std::string& text, std::string& out) {
+    if (text.empty()) return flag + " expects " + what;
+    if (text.rfind("--", 0) == 0) return flag + " expects " + what + ", got '" + text + "'";
+    out = text;
     return {};
 }
 
@@ -83,14 +96,10 @@ const std::vector<FlagSpec>& Flags() {
              return e;
          }},
         {"--data-dir", "DIR", "where saves and logs live (default: $XDG_DATA_HOME/brawl)",
-         [](Options& o, const std::string& v) {
-             o.dataDir = v;
-             return v.empty() ? std::string("--data-dir expects a folder") : std::string();
-         }},
+         [](Options& o, const std::string& v) { return ParseName("--data-dir", "a folder", v, o.dataDir); }},
         {"--cache-dir", "DIR", "where compiled shaders are kept (default: $XDG_CACHE_HOME/brawl)",
          [](Options& o, const std::string& v) {
-             o.cacheDir = v;
-             return v.empty() ? std::string("--cache-dir expects a folder") : std::string();
+             return ParseName("--cache-dir", "a folder", v, o.cacheDir);
          }},
         {"--level", "N", "start this level number",
          [](Options& o, const std::string& v) {
@@ -114,14 +123,10 @@ const std::vector<FlagSpec>& Flags() {
          }},
         {"--screenshot", "FILE", "write a PNG of the last frame to FILE",
          [](Options& o, const std::string& v) {
-             o.screenshot = v;
-             return v.empty() ? std::string("--screenshot expects a file name") : std::string();
+             return ParseName("--screenshot", "a file name", v, o.screenshot);
          }},
         {"--report", "FILE", "write a report of the run to FILE",
-         [](Options& o, const std::string& v) {
-             o.report = v;
-             return v.empty() ? std::string("--report expects a file name") : std::string();
-         }},
+         [](Options& o, const std::string& v) { return ParseName("--report", "a file name", v, o.report); }},
         {"--check-assets", nullptr,
          "load and validate every asset, then exit (non-zero on the first bad one)",
          [](Options& o, const std::string&) {
@@ -130,10 +135,7 @@ const std::vector<FlagSpec>& Flags() {
          }},
         {"--assets", "DIR",
          "read designer data from DIR (default: assets/ beside the binary or in the source tree)",
-         [](Options& o, const std::string& v) {
-             o.assetsDir = v;
-             return v.empty() ? std::string("--assets expects a folder") : std::string();
-         }},
+         [](Options& o, const std::string& v) { return ParseName("--assets", "a folder", v, o.assetsDir); }},
         {"--dev", nullptr, "developer keys and tools",
          [](Options& o, const std::string&) {
              o.dev = true;
@@ -159,8 +161,7 @@ const std::vector<FlagSpec>& Flags() {
          [](Options& o, const std::string& v) { return ParseWindowSize(v, o); }},
         {"--generate-arena", "NAME", "(with --dev) lay out the boss points of arena template NAME and exit",
          [](Options& o, const std::string& v) {
-             o.generateArena = v;
-             return v.empty() ? std::string("--generate-arena expects a template name") : std::string();
+             return ParseName("--generate-arena", "a template name", v, o.generateArena);
          }},
     };
     return flags;
@@ -220,6 +221,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--screenshot needs a window; it cannot be combined with --headless";
     }
     return result;
+}
+
+std::string CheckOutputFiles(const Options& options) {
+    const std::pair<const char*, const std::string*> outputs[] = {{"--report", &options.report},
+                                                                  {"--screenshot", &options.screenshot}};
+    for (const auto& [flag, file] : outputs) {
+        if (file->empty()) continue;
+        if (const std::string why = eng::regular_file::NotRegularReason(*file); !why.empty())
+            return std::string(flag) + " " + *file + " " + why +
+                   "; it would be replaced, so give another file";
+    }
+    return {};
 }
 
 std::string OptionsHelp() {

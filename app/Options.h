@@ -42,6 +42,11 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
+// "" when the files the run will write (--report, --screenshot) are missing or regular files; otherwise
+// why one is refused (a device node, a FIFO, a directory or a symbolic link there would be replaced or
+// block the end of the run). Checked before the run starts.
+std::string CheckOutputFiles(const Options& options);
+
 // The text of --help.
 std::string OptionsHelp();
 

@@ -15,6 +15,7 @@
 #include "persistence/PlayerData.h"
 #include "platform/base/EnumNames.h"
 #include "platform/base/Log.h"
+#include "platform/base/RegularFile.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "powermeter/PowerMeterController.h"
@@ -211,14 +212,21 @@ std::string RunReport::ToJson(std::uint64_t hash) const {
 }
 
 bool RunReport::Write(const std::filesystem::path& file, std::uint64_t hash) const {
+    // The rename below would replace whatever is there, a device node included.
+    if (const std::string why = eng::regular_file::NotRegularReason(file); !why.empty()) {
+        eng::Debug::LogError("run report: '" + file.string() + "' " + why + "; not replaced");
+        return false;
+    }
     std::filesystem::path temporary = file;
     temporary += ".part";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << ToJson(hash);
-        out.flush();
-        if (!out) {
-            eng::Debug::LogError("run report: could not write '" + temporary.string() + "'");
+        // Never through a link or into a FIFO or device left under the temporary name.
+        std::string why;
+        const eng::FileHandle out = eng::regular_file::OpenForReplacing(temporary, &why);
+        const std::string text = ToJson(hash);
+        if (!out.IsOpen() || !eng::regular_file::WriteAll(out.Fd(), text.data(), text.size())) {
+            eng::Debug::LogError("run report: could not write '" + temporary.string() + "'" +
+                                 (why.empty() ? std::string() : ": it " + why));
             return false;
         }
     }

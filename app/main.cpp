@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
         std::printf("brawl %s\n", BRAWL_VERSION);
         return 0;
     }
+    // Before the run, not after it: a report or screenshot over a device, a FIFO or a link is a bad flag.
+    if (const std::string problem = brawl::CheckOutputFiles(options); !problem.empty()) {
+        std::fprintf(stderr, "brawl: %s\n", problem.c_str());
+        return 2;
+    }
 
     // The run's random source is seeded when the run is built; the seed opens the log so a run replays.
     const std::uint64_t seed = options.seed ? *options.seed : eng::Random::ClockSeed();

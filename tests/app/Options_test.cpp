@@ -4,7 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "support/AssetFolder.h"
+#include "support/GameBinary.h"
+#include "support/SpecialFiles.h"
 
 namespace brawl {
 namespace {
@@ -88,6 +93,72 @@ TEST(Options, RejectsBadInputWithAClearMessage) {
         auto r = ParseOptions(c.args);
         EXPECT_EQ(r.error, c.error) << c.args[0];
     }
+}
+
+// A name left out makes the next flag the value; that flag is never taken as a file or folder name.
+TEST(Options, APathFlagNeverSwallowsTheNextFlag) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--assets", "--frames", "30"}, "--assets expects a folder, got '--frames'"},
+        {{"--data-dir", "--headless"}, "--data-dir expects a folder, got '--headless'"},
+        {{"--cache-dir", "--dev"}, "--cache-dir expects a folder, got '--dev'"},
+        {{"--report", "--autoplay"}, "--report expects a file name, got '--autoplay'"},
+        {{"--screenshot", "--frames", "3"}, "--screenshot expects a file name, got '--frames'"},
+        {{"--dev", "--generate-arena", "--dev"}, "--generate-arena expects a template name, got '--dev'"},
+        {{"--report=--seed"}, "--report expects a file name, got '--seed'"},
+        {{"--assets", "--no-such-flag"}, "--assets expects a folder, got '--no-such-flag'"},
+        // Still the old messages for a name left out at the end or given empty.
+        {{"--assets"}, "--assets expects DIR"},
+        {{"--report="}, "--report expects a file name"},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseOptions(c.args);
+        EXPECT_EQ(r.error, c.error) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+    }
+    // Names that only contain dashes, or reach a file starting with them through its folder, are names.
+    const auto r = ParseOptions({"--assets", "my--assets", "--report", "./--r.json", "--data-dir", "-d"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.assetsDir, "my--assets");
+    EXPECT_EQ(r.options.report, "./--r.json");
+    EXPECT_EQ(r.options.dataDir, "-d");
+}
+
+// A report or screenshot over something that is not a regular file is refused before the run, exit 2,
+// and whatever is there is left as it was.
+TEST(Options, AnOutputFileThatIsNotRegularIsRefusedBeforeTheRun) {
+    const test_support::AssetFolder folder;
+    folder.Write("outside.json", "kept");
+    for (const char* flag : {"--report", "--screenshot"}) {
+        for (const test_support::Special kind : test_support::AllSpecials()) {
+            const std::string words = test_support::KindWords(kind);
+            const std::filesystem::path file = folder.root / (std::string(flag + 2) + " " + words);
+            if (!test_support::MakeSpecial(file, kind, folder.root / "outside.json")) continue;
+            SCOPED_TRACE(std::string(flag) + " " + words);
+            Options o;
+            (std::string(flag) == "--report" ? o.report : o.screenshot) = file.string();
+            EXPECT_EQ(CheckOutputFiles(o),
+                      std::string(flag) + " " + file.string() + " is " + words +
+                          ", not a regular file; it would be replaced, so give another file");
+            const std::string args = std::string(flag) + " '" + file.string() + "' --frames 1 --data-dir '" +
+                                     (folder.root / "data").string() + "'" +
+                                     (std::string(flag) == "--report" ? " --headless" : "");
+            EXPECT_EQ(test_support::RunGame(args), 2);
+            EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        }
+    }
+    EXPECT_EQ(test_support::Contents(folder.root / "outside.json"), "kept");
+    // The system's own device, the case that started this: still a device afterwards.
+    EXPECT_EQ(test_support::RunGame("--headless --frames 1 --report /dev/null --data-dir '" +
+                                    (folder.root / "data").string() + "'"),
+              2);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    Options fine;
+    fine.report = (folder.root / "not-yet.json").string();
+    fine.screenshot = (folder.root / "outside.json").string();
+    EXPECT_EQ(CheckOutputFiles(fine), "") << "a missing file or a regular one is written as before";
 }
 
 // The binary itself: unknown flags exit 2, --help lists every flag, --version prints it.

@@ -9,6 +9,7 @@
 #include "AppScenarioFixture.h"
 #include "gameplay/LevelStats.h"
 #include "support/AssetFolder.h"
+#include "support/SpecialFiles.h"
 
 namespace {
 
@@ -99,6 +100,28 @@ TEST_F(RunReportTest, WritesTheWholeReportOrSaysItCouldNot) {
     EXPECT_FALSE(std::filesystem::exists(dir / "r.json.part"));
     EXPECT_FALSE(report.Write(dir / "no-such-folder" / "r.json", 42))
         << "a report that cannot be written is a failure";
+}
+
+// Neither the report's name nor its temporary one is replaced or written through when it is a FIFO, a
+// device node or a link.
+TEST_F(RunReportTest, NeverReplacesOrWritesThroughAFileThatIsNotRegular) {
+    StartTheFight();
+    const test_support::AssetFolder dir;
+    dir.Write("outside.json", "kept");
+    for (const test_support::Special kind : test_support::AllSpecials()) {
+        const std::string words = test_support::KindWords(kind);
+        for (const std::string suffix : {"", ".part"}) {
+            const std::filesystem::path reportFile = dir.root / (words + ".json");
+            const std::filesystem::path special = dir.root / (words + ".json" + suffix);
+            if (!test_support::MakeSpecial(special, kind, dir.root / "outside.json")) continue;
+            SCOPED_TRACE(words + " as " + special.filename().string());
+            EXPECT_FALSE(report.Write(reportFile, 42));
+            EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(special)))
+                << "left as it was";
+            std::filesystem::remove(special);
+        }
+    }
+    EXPECT_EQ(test_support::Contents(dir.root / "outside.json"), "kept");
 }
 
 }  // namespace

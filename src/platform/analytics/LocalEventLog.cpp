@@ -8,6 +8,7 @@
 
 #include "platform/analytics/JsonLine.h"
 #include "platform/base/Log.h"
+#include "platform/base/RegularFile.h"
 
 namespace eng {
 
@@ -78,18 +79,32 @@ void LocalEventLog::SendBufferedEvents() {
 bool LocalEventLog::Write() {
     std::size_t pending = 0;
     for (const std::string& line : buffer_) pending += line.size() + 1;
+    if (refused_) {
+        buffer_.clear();
+        return true;
+    }
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (!ec && size > 0 && size + pending > options_.maxFileBytes) {
-        std::filesystem::rename(path_, RotatedPath(), ec);
-        if (ec) Debug::LogError("analytics: could not rotate " + path_ + ": " + ec.message());
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path_, ec))) {
+        const auto size = std::filesystem::file_size(path_, ec);
+        if (!ec && size > 0 && size + pending > options_.maxFileBytes) {
+            std::filesystem::rename(path_, RotatedPath(), ec);
+            if (ec) Debug::LogError("analytics: could not rotate " + path_ + ": " + ec.message());
+        }
     }
-    std::ofstream out(path_, std::ios::app | std::ios::binary);
-    if (out) {
-        for (const std::string& line : buffer_) out << line << '\n';
-        out.flush();
+    std::string why;
+    const FileHandle out = regular_file::OpenForAppending(path_, &why);
+    if (!out.IsOpen() && !regular_file::NotRegularReason(path_).empty()) {
+        // Something put there in place of the log (a link out of the folder, a FIFO): it is left alone and
+        // this run keeps no event log, rather than filling the log with a line per event.
+        Debug::LogError("analytics: " + path_ + " " + why + "; it is left alone and this run's events are " +
+                        "not written");
+        refused_ = true;
+        buffer_.clear();
+        return true;
     }
-    if (!out) {
+    std::string text;
+    for (const std::string& line : buffer_) text.append(line).append(1, '\n');
+    if (!out.IsOpen() || !regular_file::WriteAll(out.Fd(), text.data(), text.size())) {
         if (!failing_) Debug::LogError("analytics: could not write " + path_ + "; the events stay buffered");
         failing_ = true;
         return false;

@@ -7,7 +7,8 @@
 // "Send now" has nothing left to do unless writes failed. Before a write would take the file past its
 // size limit the file is renamed to events.1.jsonl (replacing the older one), so the log keeps at most
 // two files' worth. A failed write keeps the events buffered for the next try (up to the buffer's limit;
-// beyond it the oldest are dropped, and the log says how many).
+// beyond it the oldest are dropped, and the log says how many). A symbolic link, FIFO or device found as
+// events.jsonl is never followed or written: one log line says so and the run keeps no event log.
 
 #include <chrono>
 #include <cstddef>
@@ -55,6 +56,7 @@ private:
     Clock clock_;
     std::vector<std::string> buffer_;
     bool failing_ = false;  // the last write failed (said once until one succeeds)
+    bool refused_ = false;  // the file is not a regular one (a symbolic link, a FIFO): never written
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "platform/assets/DataErrors.h"
 #include "platform/base/Log.h"
+#include "platform/base/RegularFile.h"
 
 namespace eng {
 namespace {
@@ -125,8 +126,12 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type, std:
 std::string AssetDatabase::CheckRequiredFiles() const {
     std::error_code ec;
     for (const std::string& file : RequiredFiles()) {
-        if (!std::filesystem::is_regular_file(root_ / file, ec))
+        const std::filesystem::file_type type = std::filesystem::status(root_ / file, ec).type();
+        if (type == std::filesystem::file_type::regular) continue;
+        if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none)
             return file + ": missing; the game cannot start without it";
+        return file + ": is " + regular_file::KindName(type) +
+               ", not a regular file; the game cannot start " + "without it";
     }
     return {};
 }

@@ -1,12 +1,17 @@
 #include "platform/assets/JsonReader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetLimits.h"
+#include "platform/base/RegularFile.h"
 
 namespace eng {
 namespace {
@@ -124,18 +129,30 @@ void JsonReader::Fail(std::string_view expected) const {
 }
 
 nlohmann::json JsonReader::ParseFile(const std::string& fullPath, const std::string& displayName) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) throw AssetError(displayName + ": cannot be opened");
+    // Regular files only: a FIFO dropped into the folder would otherwise hold the loader for good.
+    std::string why;
+    const FileHandle in = regular_file::OpenForReading(fullPath, &why);
+    if (!in.IsOpen()) {
+        // A missing file keeps its short message; a file of the wrong kind says what it is.
+        throw AssetError(displayName + ": " +
+                         (why.rfind("cannot be opened", 0) == 0 ? "cannot be opened" : why));
+    }
     // Read in pieces, so a file costs the memory of its own size rather than of the limit. One byte past
     // the limit is enough to know the file is too large; the rest is never read.
     std::string text;
     constexpr std::size_t kPiece = 64 * 1024;
-    while (in && text.size() <= AssetLimits::MaxFileBytes) {
+    for (bool more = true; more && text.size() <= AssetLimits::MaxFileBytes;) {
         const std::size_t had = text.size();
         const std::size_t want = std::min(kPiece, AssetLimits::MaxFileBytes + 1 - had);
         text.resize(had + want);
-        in.read(text.data() + had, static_cast<std::streamsize>(want));
-        text.resize(had + static_cast<std::size_t>(in.gcount()));
+        const ssize_t got = ::read(in.Fd(), text.data() + had, want);
+        if (got < 0 && errno == EINTR) {
+            text.resize(had);
+            continue;
+        }
+        if (got < 0) throw AssetError(displayName + ": cannot be read: " + std::strerror(errno));
+        text.resize(had + static_cast<std::size_t>(got));
+        more = got > 0;
     }
     if (text.size() > AssetLimits::MaxFileBytes) {
         throw AssetError(displayName + ": larger than " + std::to_string(AssetLimits::MaxFileBytes) +

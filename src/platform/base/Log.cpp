@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+
+#include "platform/base/RegularFile.h"
 
 namespace eng {
 namespace {
@@ -48,12 +51,23 @@ std::string RotatedPath(const std::string& path) {
 
 // Opens `s.path` for appending, first moving a file at its limit aside (replacing the older one). Called
 // with the lock held, the crash handler's descriptor following the file.
-bool OpenLocked(LogState& s) {
+// The file is never a symbolic link (which could send the log over any file the player may write) nor a
+// FIFO or device; `error` says which it was.
+bool OpenLocked(LogState& s, std::string* error) {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(s.path, ec);
-    if (!ec && size >= s.maxBytes) std::filesystem::rename(s.path, RotatedPath(s.path), ec);
-    s.file = std::fopen(s.path.c_str(), "a");
-    if (s.file == nullptr) return false;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(s.path, ec))) {
+        const auto size = std::filesystem::file_size(s.path, ec);
+        if (!ec && size >= s.maxBytes) std::filesystem::rename(s.path, RotatedPath(s.path), ec);
+    }
+    FileHandle handle = regular_file::OpenForAppending(s.path, error);
+    if (!handle.IsOpen()) return false;
+    s.file = ::fdopen(handle.Fd(), "a");
+    if (s.file == nullptr) {
+        *error = std::string("cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    handle.Release();
+    std::fseek(s.file, 0, SEEK_END);
     s.bytes = static_cast<std::size_t>(std::ftell(s.file));
     g_logFd.store(fileno(s.file));
     return true;
@@ -81,7 +95,8 @@ void Write(std::string_view prefix, std::string_view line) {
                 g_logFd.store(-1);
                 std::fclose(s.file);
                 s.file = nullptr;
-                OpenLocked(s);
+                std::string ignored;
+                OpenLocked(s, &ignored);
             }
         }
         sink = s.sink;
@@ -109,6 +124,7 @@ void Debug::LogError(std::string_view line) {
 
 bool Debug::OpenLogFile(const std::string& path, std::size_t maxBytes) {
     bool ok = false;
+    std::string why;
     {
         LogState& s = LogOfRun();
         std::lock_guard lock(s.mutex);
@@ -117,9 +133,9 @@ bool Debug::OpenLogFile(const std::string& path, std::size_t maxBytes) {
         s.file = nullptr;
         s.path = path;
         s.maxBytes = std::max<std::size_t>(maxBytes, 1);
-        ok = OpenLocked(s);
+        ok = OpenLocked(s, &why);
     }
-    if (!ok) LogError("cannot open log file " + path);
+    if (!ok) LogError("cannot open log file " + path + ": it " + why + "; this run logs to stderr only");
     return ok;
 }
 

@@ -18,7 +18,8 @@ public:
     // Appends every later line to this file as well, each led by the seconds since the process started
     // ("[   12.345] "). Once the file holds `maxBytes` it is renamed to RotatedLogPath (replacing the older
     // one) and a new one begun, also at opening, so the log keeps at most two files' worth. Returns false
-    // (and logs why) if it cannot be opened.
+    // (and logs why) if it cannot be opened, or if `path` is a symbolic link (never followed), a FIFO or a
+    // device: the log then goes to stderr only.
     static constexpr std::size_t DefaultMaxFileBytes = 1024 * 1024;  // bytes, default 1 MiB
     static bool OpenLogFile(const std::string& path, std::size_t maxBytes = DefaultMaxFileBytes);
     // "brawl.log" -> "brawl.1.log".

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/Log.h"
 #include "support/AssetFolder.h"
+#include "support/SpecialFiles.h"
 
 namespace eng {
 namespace {
@@ -94,6 +96,30 @@ TEST_F(LocalEventLogTest, AFolderThatCannotBeWrittenKeepsTheEventsBufferedWithin
     log.SendBufferedEvents();
     EXPECT_EQ(log.BufferedCount(), 0u);
     EXPECT_FALSE(Lines(log.Path()).empty()) << "kept events go out once the disk takes them";
+}
+
+TEST_F(LocalEventLogTest, ALinkFifoOrDeviceInPlaceOfTheFileIsLeftAloneWithOneLine) {
+    std::ofstream(dir / "outside.jsonl") << "not the game's\n";
+    for (const test_support::Special kind : test_support::AllSpecials()) {
+        const std::string words = test_support::KindWords(kind);
+        const std::filesystem::path sub = dir / words;
+        std::filesystem::create_directories(sub);
+        if (!test_support::MakeSpecial(sub / LocalEventLog::FileName, kind, dir / "outside.jsonl")) continue;
+        SCOPED_TRACE(words);
+        std::vector<std::string> said;
+        Debug::SetSink([&said](std::string_view line) { said.emplace_back(line); });
+        {
+            LocalEventLog log(sub.string(), {}, FixedClock());
+            for (int i = 0; i < 5; ++i) log.ReportEvent("e", {});
+            EXPECT_EQ(log.BufferedCount(), 0u) << "nothing piles up for a file that is never written";
+        }
+        Debug::SetSink({});
+        ASSERT_EQ(said.size(), 1u) << "one line, not one per event";
+        EXPECT_EQ(said[0],
+                  "ERROR: analytics: " + (sub / LocalEventLog::FileName).string() + " is " + words +
+                      ", not a regular file; it is left alone and this run's events are not written");
+    }
+    EXPECT_EQ(Lines((dir / "outside.jsonl").string()), std::vector<std::string>{"not the game's"});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/AssetFolder.h"
+#include "support/SpecialFiles.h"
 
 namespace eng {
 namespace {
@@ -76,6 +77,28 @@ TEST_F(LogFileTest, AFullLogMovesAsideSoTwoFilesAtMostAreKept) {
     Debug::CloseLogFile();
     EXPECT_EQ(Lines(file).size(), 1u);
     EXPECT_EQ(Lines(rotated).size(), 1u) << "the older rotated file is replaced";
+}
+
+// Something in place of brawl.log (a link out of the folder, a FIFO, a device) is never opened or written
+// through: one line says so and the run goes on logging to stderr.
+TEST_F(LogFileTest, ALinkFifoOrDeviceInPlaceOfTheLogIsRefusedWithOneLine) {
+    folder.Write("outside.log", "not the game's\n");
+    for (const test_support::Special kind : test_support::AllSpecials()) {
+        const std::string words = test_support::KindWords(kind);
+        const fs::path file = dir / (words + ".log");
+        if (!test_support::MakeSpecial(file, kind, dir / "outside.log")) continue;
+        SCOPED_TRACE(words);
+        std::vector<std::string> said;
+        Debug::SetSink([&said](std::string_view line) { said.emplace_back(line); });
+        EXPECT_FALSE(Debug::OpenLogFile(file.string()));
+        Debug::Log("after");
+        Debug::SetSink({});
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_EQ(said[0], "ERROR: cannot open log file " + file.string() + ": it is " + words +
+                               ", not a regular file; this run logs to stderr only");
+        EXPECT_EQ(said[1], "after") << "the log goes on without its file";
+    }
+    EXPECT_EQ(test_support::Contents(dir / "outside.log"), "not the game's\n");
 }
 
 }  // namespace
