@@ -207,6 +207,10 @@ void FieldSet::ReadObject(void* object, const FieldReader& value,
             throw AssetError(value.Context().File() + ": at " + member->Path() + ": unknown field '" + key +
                              "' (fields: " + (known.empty() ? "none" : known) + ")");
         }
+        if (member->Is(FieldReader::Kind::Array) && member->Size() > entry->maxCount) {
+            member->Fail("a list of at most " + std::to_string(entry->maxCount) + " entries, not " +
+                         std::to_string(member->Size()));
+        }
         CheckRange(*entry, *member);
         if (strict && entry->minCount > 0 && member->Is(FieldReader::Kind::Array) &&
             member->Size() < entry->minCount) {
