@@ -100,6 +100,21 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
         {"boss-height-off-the-arena", "levels/Level_01.json", "\"SpawnPosition\": [\n      0,\n      50,",
          "\"SpawnPosition\": [\n      0,\n      0,",
          "at /BossSettings/SpawnPosition/1: expected a number from -30 to 30, found 50"},
+        // Scenes that load and then hold the player for ever.
+        {"boot-that-never-leaves", "scenes/Boot.json", R"("components": [])",
+         R"("components": [{"type": "Loading"}])",
+         "scenes/Boot.json: no Loading component on any node; the scene needs one"},
+        {"map-without-play-button", "scenes/Menu.json", "", "\"PlayButton\": \"UI/MenuWindow/Play\",",
+         "the field 'PlayButton' is required"},
+        {"map-play-button-null", "scenes/Menu.json", "\"PlayButton\": null",
+         "\"PlayButton\": ", "PlayButton: expected a value (the field 'PlayButton' is required)"},
+        {"map-without-its-window", "scenes/Menu.json", "\"menuWindow\": null",
+         "\"menuWindow\": ", "menuWindow: expected a value (the field 'menuWindow' is required)"},
+        {"fight-that-never-ends", "scenes/Main.json", R"("type": "Game")",
+         "\"type\": \"EndGame\",\n     \"resultWindow\": \"Popups/ResultWindow\"",
+         "scenes/Main.json: no EndGame component on any node; the scene needs one"},
+        {"hero-key-before-the-start", "animations/hero/Attack.json", "\"time\": -3.5", "\"time\": 0.2",
+         "at /tracks/0/keys/1/time: expected a time of 0 seconds or more, found -3.5"},
     };
     for (const Case& c : cases) {
         const fs::path assets = Copy(c.name);
