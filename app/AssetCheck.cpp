@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "gameplay/LevelBuilder.h"
@@ -23,6 +25,45 @@ namespace {
 
 // Frames each scene or level runs: enough for creation, start and the level flow's first states.
 constexpr int kFramesPerRun = 5;
+
+// Components without which a scene cannot move on: a scene that lacks one loads and draws, and then
+// holds the player for ever (a boot scene with no Loading never leaves the boot scene).
+struct SceneNeeds {
+    const char* scene;
+    std::vector<std::pair<const char*, const char*>> components;  // type, what it does there
+};
+const SceneNeeds kSceneNeeds[] = {
+    {"Boot", {{"Loading", "sends the player on to the first level or the map"}}},
+    {"Menu", {{"ZaborRoot", "runs the map"}, {"MenuWindow", "holds the Play button that leaves the map"}}},
+    {"PowerMeter", {{"PowerMeterController", "runs the bonus stop and leaves it"}}},
+    {"Main",
+     {{"GameRoot", "runs the level's flow"},
+      {"LevelBuilder", "builds the level"},
+      {"LevelStart", "starts the fight"},
+      {"Game", "plays the fight"},
+      {"EndGame", "ends the level"}}},
+};
+
+// The first scene of the table missing a component it needs, as a message; "" when none is.
+std::string MissingSceneComponents(eng::AssetDatabase& assets) {
+    std::error_code ec;
+    for (const SceneNeeds& needs : kSceneNeeds) {
+        const std::string path = std::string("scenes/") + needs.scene + ".json";
+        if (!std::filesystem::is_regular_file(assets.Root() / path, ec)) continue;
+        std::set<std::string> types;
+        try {
+            types = eng::SceneFiles::ComponentTypes(assets, path);
+        } catch (const eng::AssetError& e) {
+            return e.what();
+        }
+        for (const auto& [type, role] : needs.components) {
+            if (types.count(type) == 0)
+                return path + ": no " + type + " component on any node; the scene needs one (it " + role +
+                       ")";
+        }
+    }
+    return "";
+}
 
 std::string FirstError(const std::string& what) {
     const std::vector<std::string> errors = eng::DataErrors::All();
@@ -46,6 +87,7 @@ std::string PlayThroughAssets(const std::filesystem::path& root) {
         eng::Runtime runtime(std::move(options));
         eng::AssetDatabase& assets = *runtime.assets();
         eng::Engine& engine = runtime.engine();
+        if (problem = MissingSceneComponents(assets); !problem.empty()) return problem;
         auto run = [&](const std::string& what) {
             for (int i = 0; i < kFramesPerRun && eng::DataErrors::Count() == 0; ++i)
                 engine.Frame(eng::Time::FixedDeltaTime);

@@ -1,9 +1,14 @@
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelSettings.h"
 
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
 #include "gameplay/Arena.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/PlayerData.h"
+#include "platform/assets/AssetLimits.h"
 #include "platform/assets/DataErrors.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
@@ -42,6 +47,35 @@ std::string IndexProblem(const LevelData& data, const std::string& field, int va
 std::string EmptyTemplate(const LevelData& data, const std::string& field) {
     return "Level '" + data.Name() + "': " + field + " names no template";
 }
+
+// Counts the records that start at one spot, in one pass over the level: a pile of bodies costs the
+// physics the square of its height, so no spot may hold more than a few. Spots are cells of the
+// closeness distance; records in one cell share a spot.
+class SpotCounter {
+public:
+    // The first record that tips its spot over the limit makes the problem.
+    std::string Add(const LevelData& data, const std::string& field, const glm::vec3& position) {
+        const double cell = eng::AssetLimits::OneSpotDistance;
+        const Key key{static_cast<long long>(std::floor(position.x / cell)),
+                      static_cast<long long>(std::floor(position.y / cell)),
+                      static_cast<long long>(std::floor(position.z / cell))};
+        if (++counts_[key] <= eng::AssetLimits::MaxBodiesAtOneSpot) return "";
+        return "Level '" + data.Name() + "': " + field + ": more than " +
+               std::to_string(eng::AssetLimits::MaxBodiesAtOneSpot) +
+               " objects start at one spot (move the copies apart or remove them)";
+    }
+
+private:
+    using Key = std::array<long long, 3>;
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = 0;
+            for (long long v : k) h = h * 1000003u ^ std::hash<long long>()(v);
+            return h;
+        }
+    };
+    std::unordered_map<Key, std::size_t, Hash> counts_;
+};
 
 }  // namespace
 
@@ -121,6 +155,18 @@ std::string LevelBuilder::Validate(const LevelData& data, const LevelSettings& s
         if (!settings.PickableTemplates[static_cast<std::size_t>(id)]) {
             return EmptyTemplate(data, "LevelSettings.PickableTemplates[" + std::to_string(id) + "]");
         }
+    }
+    SpotCounter spots;
+    for (std::size_t i = 0; i < data.InteractableObjects.size(); ++i) {
+        const std::string field = "InteractableObjects[" + std::to_string(i) + "].Position";
+        if (std::string problem = spots.Add(data, field, data.InteractableObjects[i].Position);
+            !problem.empty())
+            return problem;
+    }
+    for (std::size_t i = 0; i < data.PickableObjects.size(); ++i) {
+        const std::string field = "PickableObjects[" + std::to_string(i) + "].Position";
+        if (std::string problem = spots.Add(data, field, data.PickableObjects[i].Position); !problem.empty())
+            return problem;
     }
     return "";
 }

@@ -11,6 +11,7 @@
 
 #include "gameplay/DataAsset.h"
 #include "gameplay/PowerMeterLevelData.h"
+#include "platform/assets/AssetLimits.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/Template.h"
 
@@ -18,13 +19,35 @@ namespace brawl {
 
 class Arena;
 
+// The sense of a level's numbers, so a slip of the designer's keyboard is refused with its file and
+// field instead of a level that cannot end.
+namespace LevelLimits {
+// Scene units from the arena's centre along each axis: the shipped arenas' walls stand 11.8 out and
+// their floors end at 20, so a point further out than this is off every arena (a hero out there falls
+// for ever and the level never ends).
+inline constexpr double ArenaReach = 30.0;
+// Boss hit points: the hero's throws run out long before a boss of thousands falls (the shipped bosses
+// take 4 to 12 hits).
+inline constexpr double MaxBossHp = 100.0;
+// The hero's base hit points: each is one mark of the hit-point bar (the shipped levels give 3 to 5).
+inline constexpr double MaxPlayerHp = 20.0;
+// Launch speed of the boss's bullets, scene units per second: much faster and a bullet passes through
+// the hero and the walls between two physics steps (the shipped bosses throw at 14 to 18).
+inline constexpr double MaxAttackForce = 60.0;
+// Coins for one win: keeps any number of wins far from the coin total's limit (the shipped levels pay
+// 50 to 150).
+inline constexpr double MaxReward = 100000.0;
+}  // namespace LevelLimits
+
 // Where the hero starts.
 struct PlayerSpawnData {
     glm::vec3 Position{0.0f};  // scene units, default origin
     float Rotation = 0.0f;     // degrees about the vertical axis, default 0
 
     static void DeclareFields(eng::Fields<PlayerSpawnData>& f) {
-        f.Add("Position", &PlayerSpawnData::Position).Add("Rotation", &PlayerSpawnData::Rotation);
+        f.Add("Position", &PlayerSpawnData::Position)
+            .Range(-LevelLimits::ArenaReach, LevelLimits::ArenaReach)
+            .Add("Rotation", &PlayerSpawnData::Rotation);
     }
 };
 
@@ -38,6 +61,7 @@ struct InteractableObjectSpawnData {
 
     static void DeclareFields(eng::Fields<InteractableObjectSpawnData>& f) {
         f.Add("Position", &InteractableObjectSpawnData::Position)
+            .Range(-LevelLimits::ArenaReach, LevelLimits::ArenaReach)
             .Add("Rotation", &InteractableObjectSpawnData::Rotation)
             .Add("IsActivated", &InteractableObjectSpawnData::IsActivated)
             .Add("IsTutorial", &InteractableObjectSpawnData::IsTutorial)
@@ -54,6 +78,7 @@ struct PickableObjectSpawnData {
     static void DeclareFields(eng::Fields<PickableObjectSpawnData>& f) {
         f.Add("Id", &PickableObjectSpawnData::Id)
             .Add("Position", &PickableObjectSpawnData::Position)
+            .Range(-LevelLimits::ArenaReach, LevelLimits::ArenaReach)
             .Add("Rotation", &PickableObjectSpawnData::Rotation);
     }
 };
@@ -85,17 +110,22 @@ struct BossSettings {
     static void DeclareFields(eng::Fields<BossSettings>& f) {
         f.Add("TemplateId", &BossSettings::TemplateId)
             .Add("SpawnPosition", &BossSettings::SpawnPosition)
+            .Range(-LevelLimits::ArenaReach, LevelLimits::ArenaReach)
             .Add("SpawnRotation", &BossSettings::SpawnRotation)
             .Add("HP", &BossSettings::HP)
+            .Range(1, LevelLimits::MaxBossHp)
             .Add("MoveSpeed", &BossSettings::MoveSpeed)
             .Range(0, 1000)
             .Add("StopsId", &BossSettings::StopsId)
+            .MaxCount(eng::AssetLimits::MaxPlacedPerList)
             .Add("StopTime", &BossSettings::StopTime)
             .Range(0, 3600)
             .Add("AttackDelay", &BossSettings::AttackDelay)
             .Range(0, 3600)
             .Add("AttackForce", &BossSettings::AttackForce)
-            .Add("BulletTypes", &BossSettings::BulletTypes);
+            .Range(0, LevelLimits::MaxAttackForce)
+            .Add("BulletTypes", &BossSettings::BulletTypes)
+            .MaxCount(eng::AssetLimits::MaxPlacedPerList);
     }
 };
 
@@ -122,14 +152,18 @@ public:
             .Add("PowerMeterData", &LevelData::PowerMeterData)
             .Add("Player", &LevelData::Player)
             .Add("InteractableObjects", &LevelData::InteractableObjects)
+            .MaxCount(eng::AssetLimits::MaxPlacedPerList)
             .Add("PickableObjects", &LevelData::PickableObjects)
+            .MaxCount(eng::AssetLimits::MaxPlacedPerList)
             .Add("PlatformData", &LevelData::PlatformData)
             .Required()
             .Add("BossSettings", &LevelData::BossSettings)
             .Required()
             .Add("SegmentLevelID", &LevelData::SegmentLevelID)
             .Add("Reward", &LevelData::Reward)
-            .Add("PlayerHp", &LevelData::PlayerHp);
+            .Range(0, LevelLimits::MaxReward)
+            .Add("PlayerHp", &LevelData::PlayerHp)
+            .Range(0, LevelLimits::MaxPlayerHp);
     }
 
 private:

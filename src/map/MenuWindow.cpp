@@ -13,6 +13,7 @@ void MenuWindow::DeclareFields(eng::Fields<MenuWindow>& f) {
     DeclarePopupFields(f);
     f.Add("skinsPopup", &MenuWindow::skinsPopup)
         .Add("PlayButton", &MenuWindow::PlayButton)
+        .Required()  // the only way off the map
         .Add("settingsPopup", &MenuWindow::settingsPopup)
         .Add("rateUs", &MenuWindow::rateUs);
 }

@@ -76,11 +76,14 @@ bool FlatLook(glm::vec3 from, glm::vec3 to, glm::quat& out) {
 
 void ZaborRoot::DeclareFields(eng::Fields<ZaborRoot>& f) {
     DeclareSingletonFields(f);
+    // Without the hero figure or the window with the Play button the map never moves on.
     f.Add("character", &ZaborRoot::character)
+        .Required()
         .Add("camera", &ZaborRoot::camera)
         .Add("locationTemplates", &ZaborRoot::locationTemplates)
         .Add("locationPositions", &ZaborRoot::locationPositions)
         .Add("menuWindow", &ZaborRoot::menuWindow)
+        .Required()
         .Add("nextPointVfx", &ZaborRoot::nextPointVfx)
         .Add("nextPointPowerMeterVfx", &ZaborRoot::nextPointPowerMeterVfx)
         .Add("levelText", &ZaborRoot::levelText)

@@ -79,6 +79,42 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
          "\"Model/Body/Arm R\"", "no node 'Model/Body/Tail' below it"},
         {"far-away-spawn", "levels/Level_01.json", "\"SpawnRotation\": 1e39",
          "\"SpawnRotation\": ", "SpawnRotation: expected a finite number"},
+        // Numbers that read well but make a level that cannot end, or ends wrongly.
+        {"win-that-takes-coins", "levels/Level_01.json", "\"Reward\": -100",
+         "\"Reward\": ", "at /Reward: expected a number from 0 to 100000, found -100"},
+        {"boss-that-never-falls", "levels/Level_01.json", "\"HP\": 1000000000",
+         "\"HP\": ", "at /BossSettings/HP: expected a number from 1 to 100, found 1000000000"},
+        {"boss-without-hit-points", "levels/Level_01.json", "\"HP\": 0",
+         "\"HP\": ", "at /BossSettings/HP: expected a number from 1 to 100, found 0"},
+        {"hero-without-hit-points", "levels/Level_01.json", "\"PlayerHp\": -3",
+         "\"PlayerHp\": ", "at /PlayerHp: expected a number from 0 to 20, found -3"},
+        {"bullets-through-walls", "levels/Level_01.json", "\"AttackForce\": 10000",
+         "\"AttackForce\": ", "at /BossSettings/AttackForce: expected a number from 0 to 60, found 10000"},
+        {"hero-off-the-arena", "levels/Level_01.json", "\"Player\": {\n    \"Position\": [\n      1e6,",
+         "\"Player\": {\n    \"Position\": [\n      0,",
+         "at /Player/Position/0: expected a number from -30 to 30, found 1000000"},
+        {"scenery-off-the-arena", "levels/Level_01.json",
+         "\"InteractableObjects\": [\n    {\n      \"Position\": [\n        -2,\n        -31,",
+         "\"InteractableObjects\": [\n    {\n      \"Position\": [\n        -2,\n        0,",
+         "at /InteractableObjects/0/Position/1: expected a number from -30 to 30, found -31"},
+        {"boss-height-off-the-arena", "levels/Level_01.json", "\"SpawnPosition\": [\n      0,\n      50,",
+         "\"SpawnPosition\": [\n      0,\n      0,",
+         "at /BossSettings/SpawnPosition/1: expected a number from -30 to 30, found 50"},
+        // Scenes that load and then hold the player for ever.
+        {"boot-that-never-leaves", "scenes/Boot.json", R"("components": [])",
+         R"("components": [{"type": "Loading"}])",
+         "scenes/Boot.json: no Loading component on any node; the scene needs one"},
+        {"map-without-play-button", "scenes/Menu.json", "", "\"PlayButton\": \"UI/MenuWindow/Play\",",
+         "the field 'PlayButton' is required"},
+        {"map-play-button-null", "scenes/Menu.json", "\"PlayButton\": null",
+         "\"PlayButton\": ", "PlayButton: expected a value (the field 'PlayButton' is required)"},
+        {"map-without-its-window", "scenes/Menu.json", "\"menuWindow\": null",
+         "\"menuWindow\": ", "menuWindow: expected a value (the field 'menuWindow' is required)"},
+        {"fight-that-never-ends", "scenes/Main.json", R"("type": "Game")",
+         "\"type\": \"EndGame\",\n     \"resultWindow\": \"Popups/ResultWindow\"",
+         "scenes/Main.json: no EndGame component on any node; the scene needs one"},
+        {"hero-key-before-the-start", "animations/hero/Attack.json", "\"time\": -3.5", "\"time\": 0.2",
+         "at /tracks/0/keys/1/time: expected a time of 0 seconds or more, found -3.5"},
     };
     for (const Case& c : cases) {
         const fs::path assets = Copy(c.name);
@@ -102,6 +138,76 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
     const Result r = RunCapturing("--check-assets --assets " + empty.string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("missing; the game cannot start without it"), std::string::npos) << r.output;
+}
+
+// Copies of one entry, at one spot or spread out: a list longer than the limit is refused before its
+// entries are read, a pile of bodies at one spot is refused, and a full list spread out still plays.
+TEST_F(AssetCheckTest, CopiesOfOneObjectAreRefusedOrPlayWithinTheLimits) {
+    struct Case {
+        const char* name;
+        const char* file;
+        int copies;
+        bool spread;           // each copy one unit further along x than the one before
+        const char* expected;  // "" when the check passes
+    };
+    const Case cases[] = {
+        {"scenery-1e3", "levels/Level_04.json", 1000, false,
+         "levels/Level_04.json: at /InteractableObjects: expected a list of at most 64 entries, not 1000"},
+        {"scenery-1e4", "levels/Level_04.json", 10000, true,
+         "levels/Level_04.json: at /InteractableObjects: expected a list of at most 64 entries, not 10000"},
+        {"scenery-pile", "levels/Level_04.json", 5, false,
+         "Level 'Level_04': InteractableObjects[4].Position: more than 4 objects start at one spot"},
+        {"scenery-full-list", "levels/Level_04.json", 60, true, ""},
+        {"bullet-1e3", "templates/bullets/CratePair.json", 1000, true,
+         "templates/bullets/CratePair.json: at /children/128: the template makes more than 128 physics "
+         "bodies"},
+        {"bullet-1e4", "templates/bullets/CratePair.json", 10000, true,
+         "templates/bullets/CratePair.json: at /children: expected at most 4096 children of one node"},
+        {"bullet-pile", "templates/bullets/CratePair.json", 5, false,
+         "templates/bullets/CratePair.json: at /children/0: more than 4 physics bodies start at one spot"},
+    };
+    for (const Case& c : cases) {
+        const fs::path assets = Copy(c.name);
+        const std::string text = ReadText(assets / c.file);
+        // The first entry of the list, copied: scenery records in a level, child nodes in a template.
+        const bool level = std::string(c.file).starts_with("levels/");
+        const std::string list = level ? "\"InteractableObjects\": [" : "\"children\": [";
+        const auto open = text.find(list);
+        ASSERT_NE(open, std::string::npos) << c.name << ": the shipped file changed";
+        const auto first = text.find('{', open);
+        int depth = 0;
+        auto end = first;
+        for (; end < text.size(); ++end) {
+            depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
+            if (depth == 0) break;
+        }
+        const std::string entry = text.substr(first, end + 1 - first);
+        const std::string key = level ? "\"Position\": [" : "\"position\": [";
+        const auto at = entry.find(key);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        const auto close = entry.find(']', at);
+        std::string copies;
+        for (int i = 0; i < c.copies; ++i) {
+            const double x = c.spread ? -29.5 + (i % 59) : 0.0;
+            const double z = c.spread ? -29.5 + (i / 59 % 59) : 0.0;
+            copies += (i == 0 ? "" : ",") + entry.substr(0, at) + key + std::to_string(x) + ", 0.5, " +
+                      std::to_string(z) + entry.substr(close);
+        }
+        // Everything up to the end of the list's last entry is replaced by the copies.
+        depth = 1;
+        auto listEnd = open + list.size();
+        for (; listEnd < text.size() && depth > 0; ++listEnd)
+            depth += text[listEnd] == '[' ? 1 : text[listEnd] == ']' ? -1 : 0;
+        std::ofstream(assets / c.file)
+            << text.substr(0, open) << list << copies << "]" << text.substr(listEnd);
+        const Result r = RunCapturing("--check-assets --assets " + assets.string());
+        if (std::string(c.expected).empty()) {
+            EXPECT_EQ(r.code, 0) << c.name << "\n" << r.output;
+        } else {
+            EXPECT_EQ(r.code, 1) << c.name << "\n" << r.output;
+            EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.name << "\n" << r.output;
+        }
+    }
 }
 
 TEST_F(AssetCheckTest, AHeadlessRunStopsWithExit1OnDataItCannotBuild) {

@@ -164,7 +164,7 @@ TEST_F(LevelBuilderTest, JoinedGroupHandsEveryPartToTheFlow) {
 
 TEST_F(LevelBuilderTest, BossWithOwnHeightKeepsThePointsXAndZ) {
     Write("levels/L0.json", R"({"PlatformData": {"Template": "templates/Arena"},
-        "BossSettings": {"TemplateId": 1, "SpawnPosition": [-50, 9, 70], "SpawnRotation": 180}})");
+        "BossSettings": {"TemplateId": 1, "SpawnPosition": [-25, 9, 28], "SpawnRotation": 180}})");
     StartMain(Data(0, true));
     TestBoss& boss = TheBoss();
     EXPECT_EQ(boss.transform().Position(), glm::vec3(4, 9, 6));

@@ -20,6 +20,7 @@ struct ComponentType {
     std::type_index type;
     std::function<std::unique_ptr<Component>()> create;
     const FieldSet* fields;
+    bool body = false;  // makes a physics body (a rigid body or collider of its own)
 };
 
 class ComponentRegistry {
@@ -29,6 +30,13 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "only components are registered");
         Add(ComponentType{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); },
                           &FieldsOf<T>()});
+    }
+    // A component that puts a physics body into the world: templates are limited in how many they hold.
+    template <class T>
+    static void RegisterBody(std::string name) {
+        static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+        Add(ComponentType{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); },
+                          &FieldsOf<T>(), true});
     }
     // Null when no type of that name is registered.
     static const ComponentType* Find(std::string_view name);

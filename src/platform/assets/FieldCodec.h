@@ -44,6 +44,10 @@ public:
         FieldSet::MinCount(count);
         return *this;
     }
+    Fields& MaxCount(std::size_t count) {
+        FieldSet::MaxCount(count);
+        return *this;
+    }
     template <class V>
     Fields& Add(std::string name, V Owner::*member) {
         entries_.push_back(Entry{std::move(name),

@@ -98,6 +98,9 @@ public:
         double max = std::numeric_limits<double>::infinity();
         bool required = false;
         std::size_t minCount = 0;
+        // A list longer than this is refused by the loader and the checker alike, before its entries
+        // are read.
+        std::size_t maxCount = std::numeric_limits<std::size_t>::max();
     };
     const std::vector<Entry>& Entries() const { return entries_; }
     const Entry* Find(std::string_view name) const {
@@ -128,6 +131,11 @@ public:
     FieldSet& MinCount(std::size_t count) {
         entries_.back().minCount = count;
         entries_.back().required = true;
+        return *this;
+    }
+    // A list that may hold at most `count` entries.
+    FieldSet& MaxCount(std::size_t count) {
+        entries_.back().maxCount = count;
         return *this;
     }
 

@@ -224,6 +224,13 @@ void FieldSet::ReadObject(void* object, const FieldReader& value,
             throw AssetError(value.Context().File() + ": at " + member->Path() + ": unknown field '" + key +
                              "' (fields: " + (known.empty() ? "none" : known) + ")");
         }
+        if (member->Is(FieldReader::Kind::Array) && member->Size() > entry->maxCount) {
+            member->Fail("a list of at most " + std::to_string(entry->maxCount) + " entries, not " +
+                         std::to_string(member->Size()));
+        }
+        if (strict && entry->required && member->Is(FieldReader::Kind::Null)) {
+            member->Fail("a value (the field '" + key + "' is required)");
+        }
         CheckRange(*entry, *member);
         if (strict && entry->minCount > 0 && member->Is(FieldReader::Kind::Array) &&
             member->Size() < entry->minCount) {

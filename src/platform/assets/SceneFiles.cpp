@@ -1,5 +1,7 @@
 #include "platform/assets/SceneFiles.h"
 
+#include "platform/assets/ComponentRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetDatabase.h"
@@ -40,7 +42,20 @@ std::shared_ptr<ParsedScene> Parse(AssetDatabase& assets, const std::string& ass
     return parsed;
 }
 
+void CollectTypes(const Template::Node& node, std::set<std::string>& out) {
+    for (const auto& c : node.components) out.insert(c.type->name);
+    if (node.nested) CollectTypes(node.nested->Root(), out);
+    for (const auto& child : node.children) CollectTypes(*child, out);
+}
+
 }  // namespace
+
+std::set<std::string> SceneFiles::ComponentTypes(AssetDatabase& assets, const std::string& assetPath) {
+    const std::shared_ptr<ParsedScene> parsed = Parse(assets, assetPath);
+    std::set<std::string> types;
+    for (const auto& root : parsed->roots) CollectTypes(*root, types);
+    return types;
+}
 
 void SceneFiles::RegisterAssetKinds() {
     AssetDatabase::RegisterKind<Template>(

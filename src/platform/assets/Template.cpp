@@ -1,6 +1,8 @@
 #include "platform/assets/Template.h"
 #include "platform/assets/TemplateNode.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetDatabase.h"
@@ -121,11 +123,85 @@ void CheckCoordinates(const glm::vec3& v, const FieldReader& value) {
     }
 }
 
+// What one template's build makes, summed while its file is parsed so an oversized one is refused
+// before the rest is read. Scene files are not limited here (they are counted, not capped).
+struct Tally {
+    bool capped = false;
+    std::size_t nodes = 0;
+    std::size_t bodies = 0;
+};
+
+bool HasBody(const Template::Node& n) {
+    for (const auto& c : n.components) {
+        if (c.type->body) return true;
+    }
+    return false;
+}
+
+// The position a node's own body starts at among its siblings, when it has one of its own (or the root of
+// the template it instances has one).
+bool OwnBodyAt(const Template::Node& n, glm::vec3& at) {
+    if (HasBody(n)) {
+        at = n.hasPosition || !n.nested ? n.position : n.nested->Root().position;
+        return true;
+    }
+    if (n.nested && HasBody(n.nested->Root())) {
+        at = n.hasPosition ? n.position : n.nested->Root().position;
+        return true;
+    }
+    return false;
+}
+
+void AddToTally(Tally& tally, std::size_t nodes, std::size_t bodies, const LoadContext& ctx,
+                const FieldReader& where) {
+    tally.nodes += nodes;
+    tally.bodies += bodies;
+    if (!tally.capped) return;
+    if (tally.nodes > AssetLimits::MaxNodesPerTemplate) {
+        throw AssetError(ctx.File() + ": at " + where.Path() + ": the template makes more than " +
+                         std::to_string(AssetLimits::MaxNodesPerTemplate) +
+                         " nodes, the templates it instances counted in full; refused");
+    }
+    if (tally.bodies > AssetLimits::MaxBodiesPerTemplate) {
+        throw AssetError(ctx.File() + ": at " + where.Path() + ": the template makes more than " +
+                         std::to_string(AssetLimits::MaxBodiesPerTemplate) +
+                         " physics bodies, the templates it instances counted in full; refused");
+    }
+}
+
+// Children whose bodies start at one spot: more than a few is refused (see AssetLimits). Sorting by x
+// keeps the search near-linear: only neighbours within the distance along x are compared.
+void CheckPiledBodies(const Template::Node& node, const LoadContext& ctx, const std::string& path) {
+    struct Body {
+        glm::vec3 at;
+        std::size_t index;
+    };
+    std::vector<Body> bodies;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        glm::vec3 at{0.0f};
+        if (OwnBodyAt(*node.children[i], at)) bodies.push_back({at, i});
+    }
+    if (bodies.size() <= AssetLimits::MaxBodiesAtOneSpot) return;
+    std::sort(bodies.begin(), bodies.end(), [](const Body& a, const Body& b) { return a.at.x < b.at.x; });
+    const double d = AssetLimits::OneSpotDistance;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        std::size_t close = 1;
+        for (std::size_t j = i + 1; j < bodies.size() && bodies[j].at.x - bodies[i].at.x < d; ++j) {
+            if (glm::length(bodies[j].at - bodies[i].at) < d) ++close;
+        }
+        if (close > AssetLimits::MaxBodiesAtOneSpot) {
+            throw AssetError(ctx.File() + ": at " + path + "/children/" + std::to_string(bodies[i].index) +
+                             ": more than " + std::to_string(AssetLimits::MaxBodiesAtOneSpot) +
+                             " physics bodies start at one spot (move the copies apart or remove them)");
+        }
+    }
+}
+
 // Templates being read inside each other on this thread (scenes are parsed on a worker thread).
 thread_local int t_templateNesting = 0;
 
 std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ctx, const json& j,
-                                          const std::string& path, int depth) {
+                                          const std::string& path, int depth, Tally& tally) {
     JsonReader reader(j, path, ctx);
     if (!j.is_object()) reader.Fail("a node object");
     if (depth > AssetLimits::MaxNodeDepth) {
@@ -186,6 +262,12 @@ std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ct
         CheckCoordinates(node->scale, *m);
         node->hasScale = true;
     }
+    if (node->nested) {
+        // An instance builds the whole of its template, whatever this node adds.
+        AddToTally(tally, node->nested->NodeCount(), node->nested->BodyCount(), ctx, reader);
+    } else {
+        AddToTally(tally, 1, 0, ctx, reader);
+    }
     if (auto m = reader.Member("components")) {
         if (!m->Is(FieldReader::Kind::Array)) m->Fail("a list of components");
         const json& list = j.at("components");
@@ -209,6 +291,9 @@ std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ct
             type->fields->ReadObject(nullptr, creader, {"type"});  // checks every field now
             node->components.push_back({type, &cj, cpath});
         }
+        // A body of this node's own, unless the instanced root already makes one on this same object.
+        if (HasBody(*node) && !(node->nested && HasBody(node->nested->Root())))
+            AddToTally(tally, 0, 1, ctx, reader);
     }
     if (auto m = reader.Member("children")) {
         if (!m->Is(FieldReader::Kind::Array)) m->Fail("a list of child nodes");
@@ -219,8 +304,9 @@ std::unique_ptr<Template::Node> ParseNode(AssetDatabase& assets, LoadContext& ct
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
             node->children.push_back(
-                ParseNode(assets, ctx, list[i], path + "/children/" + std::to_string(i), depth + 1));
+                ParseNode(assets, ctx, list[i], path + "/children/" + std::to_string(i), depth + 1, tally));
         }
+        CheckPiledBodies(*node, ctx, path);
     }
     return node;
 }
@@ -296,8 +382,9 @@ std::vector<std::unique_ptr<Template::Node>> Template::ParseNodes(AssetDatabase&
     JsonReader reader(list, jsonPath, context);
     if (!list.is_array()) reader.Fail("a list of nodes");
     std::vector<std::unique_ptr<Node>> nodes;
+    Tally counted;  // a scene's roots are each counted, not capped
     for (std::size_t i = 0; i < list.size(); ++i) {
-        nodes.push_back(ParseNode(assets, context, list[i], jsonPath + "/" + std::to_string(i), 0));
+        nodes.push_back(ParseNode(assets, context, list[i], jsonPath + "/" + std::to_string(i), 0, counted));
     }
     return nodes;
 }
@@ -317,7 +404,11 @@ std::shared_ptr<const Template> Template::Load(AssetDatabase& assets, const std:
     result->assetPath_ = assetPath;
     result->document_ = document;
     LoadContext ctx(assetPath, &assets, true);
-    result->root_ = ParseNode(assets, ctx, *document, "", 0);
+    Tally tally;
+    tally.capped = true;
+    result->root_ = ParseNode(assets, ctx, *document, "", 0, tally);
+    result->nodeCount_ = tally.nodes;
+    result->bodyCount_ = tally.bodies;
     RunFixups(ctx, NodeTreeResolver({result->root_.get()}, true));
     return result;
 }

@@ -40,6 +40,9 @@ public:
     const std::string& Name() const;
     const std::string& AssetPath() const { return assetPath_; }
     const Node& Root() const { return *root_; }
+    // Nodes and physics bodies one build makes, the templates it instances counted in full.
+    std::size_t NodeCount() const { return nodeCount_; }
+    std::size_t BodyCount() const { return bodyCount_; }
 
     // Builds the tree under `parent` (or as a root of `scene`) without running any hook; the caller
     // places it. Throws AssetError if a field cannot be read (already checked at load, so rare).
@@ -54,6 +57,8 @@ private:
     std::string assetPath_;
     std::shared_ptr<const void> document_;  // the parsed file the nodes point into
     std::unique_ptr<Node> root_;
+    std::size_t nodeCount_ = 0;
+    std::size_t bodyCount_ = 0;
 };
 
 // A field that holds a template whose root carries a T ("CoinTemplate", "PlayerTemplate").

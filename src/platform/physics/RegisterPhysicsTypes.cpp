@@ -9,11 +9,11 @@
 namespace eng {
 
 void RegisterPhysicsTypes() {
-    ComponentRegistry::Register<Rigidbody>("Rigidbody");
-    ComponentRegistry::Register<BoxCollider>("BoxCollider");
-    ComponentRegistry::Register<SphereCollider>("SphereCollider");
-    ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider");
-    ComponentRegistry::Register<CharacterController>("CharacterController");
+    ComponentRegistry::RegisterBody<Rigidbody>("Rigidbody");
+    ComponentRegistry::RegisterBody<BoxCollider>("BoxCollider");
+    ComponentRegistry::RegisterBody<SphereCollider>("SphereCollider");
+    ComponentRegistry::RegisterBody<CapsuleCollider>("CapsuleCollider");
+    ComponentRegistry::RegisterBody<CharacterController>("CharacterController");
     ComponentRegistry::Register<FixedJoint>("FixedJoint");
 }
 

@@ -27,6 +27,12 @@ public:
     }
 };
 
+// Stands for a collider: a component that makes a physics body.
+class BodyProbe : public eng::Component {
+public:
+    static void DeclareFields(eng::Fields<BodyProbe>&) {}
+};
+
 struct Tuning {
     float radius = 1.0f;
     int segments = 8;
@@ -60,6 +66,7 @@ protected:
     void SetUp() override {
         static bool registered = [] {
             eng::ComponentRegistry::Register<LimitProbe>("LimitProbe");
+            eng::ComponentRegistry::RegisterBody<BodyProbe>("BodyProbe");
             eng::SceneFiles::RegisterAssetKinds();
             return true;
         }();
@@ -115,6 +122,50 @@ TEST_F(AssetLimitsTest, ShapesBeyondTheLimitsAreRefusedNamingTheFile) {
               std::string::npos);
     Write("templates/Ok.json", DeepChildren(eng::AssetLimits::MaxNodeDepth));
     EXPECT_EQ(LoadError("templates/Ok.json"), "") << "the limit itself is still allowed";
+}
+
+// What a build makes is counted with every instanced template in full, so a small file of copies of
+// copies cannot multiply into millions of objects; bodies piled at one spot are refused.
+TEST_F(AssetLimitsTest, TemplatesThatBuildTooMuchAreRefused) {
+    auto children = [](const std::string& child, int count, bool spread) {
+        std::string list;
+        for (int i = 0; i < count; ++i) {
+            const std::string x = spread ? std::to_string(i) : "0";
+            list += (i == 0 ? "" : ",") + child + R"(, "position": [)" + x + ", 0, 0]}";
+        }
+        return R"({"name": "R", "children": [)" + list + "]}";
+    };
+    const std::string body = R"({"name": "B", "components": [{"type": "BodyProbe"}])";
+    Write("templates/Body.json", R"({"name": "B", "components": [{"type": "BodyProbe"}]})");
+    Write("templates/Hundred.json", children(R"({"name": "N")", 100, true));
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string expected;  // "" when it loads
+    };
+    const Case cases[] = {
+        {"bodies 1e3", children(body, 1000, true),
+         "templates/bodies 1e3.json: at /children/128: the template makes more than 128 physics bodies"},
+        {"instanced bodies 1e3", children(R"({"template": "templates/Body")", 1000, true),
+         "at /children/128: the template makes more than 128 physics bodies"},
+        {"nodes 1e4", children(R"({"template": "templates/Hundred")", 100, true),
+         "at /children/20: the template makes more than 2048 nodes"},
+        {"pile", children(body, 5, false), "at /children/0: more than 4 physics bodies start at one spot"},
+        {"instanced pile", children(R"({"template": "templates/Body")", 5, false),
+         "more than 4 physics bodies start at one spot"},
+        {"a few stacked", children(body, 4, false), ""},
+        {"full", children(body, 128, true), ""},
+        {"empty nodes at one spot", children(R"({"name": "N")", 1000, false), ""},
+    };
+    for (const Case& c : cases) {
+        Write("templates/" + c.name + ".json", c.text);
+        const std::string error = LoadError("templates/" + c.name + ".json");
+        if (c.expected.empty()) {
+            EXPECT_EQ(error, "") << c.name;
+        } else {
+            EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+        }
+    }
 }
 
 TEST_F(AssetLimitsTest, ABadValueDeepInsideIsQuotedShort) {
