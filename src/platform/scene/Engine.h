@@ -5,6 +5,7 @@
 // run while it has none); Engine::Current() is the current run's engine. An exception escaping a hook is
 // logged with the component and object it came from and the frame goes on.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,7 +71,14 @@ public:
     // A new, live, empty scene; it becomes the active scene when there is none.
     Scene& CreateScene(std::string name);
     Scene* ActiveScene() const { return active_; }
-    void SetActiveScene(Scene& scene) { active_ = &scene; }
+    void SetActiveScene(Scene& scene) {
+        active_ = &scene;
+        NoteScenesChanged();
+    }
+    // Changes whenever a scene is made, loaded, unloaded or made active, and is never the same value
+    // in two engines: a watcher of something that lives as long as its scene looks it up again only
+    // when this moves.
+    std::uint64_t ScenesVersion() const { return scenesVersion_; }
     // Live scenes: the one for objects that survive scene changes first, then in load order.
     std::vector<Scene*> LoadedScenes() const;
     Scene* FindScene(std::string_view name) const;
@@ -128,6 +136,7 @@ private:
     void Activate(SceneLoadOperation& op);
     void DestroyTreeNow(GameObject& root);
     void DestroyComponentNow(Component& component);
+    void NoteScenesChanged();
 
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // [0] is the persistent scene once made
@@ -139,6 +148,7 @@ private:
     SceneParser parser_;
     double accumulator_ = 0.0;
     bool headless_ = false;
+    std::uint64_t scenesVersion_ = 0;
     // The run this engine belongs to: its frames write that run's clock and run with it current.
     std::weak_ptr<RunContext*> context_;
     bool belongsToRun_ = false;
