@@ -296,6 +296,7 @@ void Engine::DestroyComponentNow(Component& component) {
     }
     if (component.awoken_) Guarded("OnDestroy", component, [&] { component.OnDestroy(); });
     object.scene().RemoveBehaviour(&component);
+    object.scene().UnindexComponent(component);
     auto& list = object.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
     if (it != list.end()) list.erase(it);

@@ -96,16 +96,15 @@ public:
     // Loads and activates within this call (tests, start-up). Returns null and logs on failure.
     Scene* LoadScene(const std::string& name);
 
-    // First live, active and enabled component of T in the loaded scenes (or any, with includeInactive).
+    // First live, active and enabled component of T in the loaded scenes (or any, with includeInactive),
+    // in tree order scene by scene. Each scene keeps its components by type, so a search costs what it
+    // finds rather than the scene's size.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        std::vector<T*> found;
-        for (Scene* scene : LoadedScenes()) {
-            scene->FindComponents<T>(found, true);
-            for (T* c : found) {
-                if (includeInactive || IsFindable(*c)) return c;
+        for (const auto& scene : scenes_) {
+            for (Component* c : scene->ComponentsOfType<T>()) {
+                if (c->IsAlive() && (includeInactive || IsFindable(*c))) return dynamic_cast<T*>(c);
             }
-            found.clear();
         }
         return nullptr;
     }
@@ -115,10 +114,10 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        std::vector<T*> all;
-        for (Scene* scene : LoadedScenes()) scene->FindComponents<T>(all, true);
-        for (T* c : all) {
-            if (includeInactive || IsFindable(*c)) found.push_back(c);
+        for (const auto& scene : scenes_) {
+            for (Component* c : scene->ComponentsOfType<T>()) {
+                if (c->IsAlive() && (includeInactive || IsFindable(*c))) found.push_back(dynamic_cast<T*>(c));
+            }
         }
         return found;
     }

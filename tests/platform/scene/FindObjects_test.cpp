@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,28 +23,6 @@ public:
 };
 class Special : public Tagged {};
 class Unrelated : public eng::Component {};
-
-struct World {
-    eng::Engine& engine;
-    eng::Scene& scene;
-    std::map<std::string, eng::GameObject*> objects;
-
-    // A new object under `parent` ("" for a root) with a Tagged labelled by its name.
-    eng::GameObject* Make(const std::string& name, const std::string& parent = "", bool place = true) {
-        eng::Transform* p = parent.empty() ? nullptr : &objects.at(parent)->transform();
-        eng::GameObject* o = scene.CreateObject(name, p, place);
-        Tag<Tagged>(*o, name);
-        objects[name] = o;
-        return o;
-    }
-    template <class T>
-    T* Tag(eng::GameObject& o, const std::string& label) {
-        T* c = o.AddComponent<T>();
-        c->label = label;
-        return c;
-    }
-    eng::GameObject& operator[](const std::string& name) { return *objects.at(name); }
-};
 
 enum class Query { All, AllWithInactive, First, FirstWithInactive, AllSpecial, Transforms };
 
@@ -76,12 +55,48 @@ std::vector<std::string> Search(Query query) {
     return out;
 }
 
+// Every kind of search once: the scene then keeps its answers up to date from here on.
+void SearchAll() {
+    for (Query q : {Query::All, Query::AllWithInactive, Query::First, Query::FirstWithInactive,
+                    Query::AllSpecial, Query::Transforms})
+        Search(q);
+}
+
+struct World {
+    eng::Engine& engine;
+    eng::Scene& scene;
+    std::map<std::string, eng::GameObject*> objects;
+    bool searchAsItGoes = false;  // search after every change, so each one goes through the kept answers
+
+    // A new object under `parent` ("" for a root) with a Tagged labelled by its name.
+    eng::GameObject* Make(const std::string& name, const std::string& parent = "", bool place = true) {
+        eng::Transform* p = parent.empty() ? nullptr : &objects.at(parent)->transform();
+        eng::GameObject* o = scene.CreateObject(name, p, place);
+        Tag<Tagged>(*o, name);
+        objects[name] = o;
+        if (searchAsItGoes) SearchAll();
+        return o;
+    }
+    template <class T>
+    T* Tag(eng::GameObject& o, const std::string& label) {
+        T* c = o.AddComponent<T>();
+        c->label = label;
+        if (searchAsItGoes) SearchAll();
+        return c;
+    }
+    eng::GameObject& operator[](const std::string& name) { return *objects.at(name); }
+};
+
 struct Case {
     const char* name;
     std::function<void(World&)> build;
     Query query;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // r1 { c1 { g1 }, c2 }, r2, made so that creation order is not tree order.
 void Tree(World& w) {
@@ -268,6 +283,15 @@ protected:
 
 TEST_P(FindObjectsTest, ReturnsTheLiveComponentsInOrder) {
     World world{engine, engine.CreateScene("Test"), {}};
+    GetParam().build(world);
+    EXPECT_EQ(Search(GetParam().query), GetParam().expected);
+}
+
+// The same answers when the scene was searched before and during the changes.
+TEST_P(FindObjectsTest, GivesTheSameAnswersWhenSearchedAllAlong) {
+    World world{engine, engine.CreateScene("Test"), {}};
+    world.searchAsItGoes = true;
+    SearchAll();
     GetParam().build(world);
     EXPECT_EQ(Search(GetParam().query), GetParam().expected);
 }
