@@ -230,7 +230,7 @@ void Autoplay::Refresh() {
 
 void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt) {
     Refresh();
-    GameRoot* root = GameRoot::TryInstance();
+    GameRoot* root = root_.Get([] { return GameRoot::TryInstance(); });
     const IPlayer* hero = root != nullptr ? root->Player() : nullptr;
     if (hero == nullptr) return;
     const eng::Transform& heroNode = hero->transform();
@@ -315,10 +315,10 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
 std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
     std::vector<eng::InputEvent> out;
     clock_ += dt;
-    GameRoot* root = GameRoot::TryInstance();
+    GameRoot* root = root_.Get([] { return GameRoot::TryInstance(); });
     if (root == nullptr) {
         ReleaseStick(out);
-        if (ZaborRoot* map = ZaborRoot::TryInstance()) {
+        if (ZaborRoot* map = map_.Get([] { return ZaborRoot::TryInstance(); })) {
             PlayOnTheMap(out, *map);
             return out;
         }

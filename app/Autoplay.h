@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "SceneWatch.h"
 #include "platform/base/Object.h"
 #include "platform/input/InputEvent.h"
 
@@ -30,6 +31,7 @@ class Transform;
 
 namespace brawl {
 
+class GameRoot;
 class ZaborRoot;
 
 class InteractableObject;
@@ -105,6 +107,9 @@ private:
     std::vector<eng::Ref<eng::Rigidbody>> bodies_;
     std::vector<eng::Ref<InteractableObject>> throwables_;
     eng::Ref<eng::Camera> camera_;  // the view the hero steers by
+    // The fight's and the map's roots, looked up when the scenes change.
+    SceneWatch<GameRoot> root_;
+    SceneWatch<ZaborRoot> map_;
 };
 
 }  // namespace brawl

@@ -46,7 +46,7 @@ void RunReport::Observe(int framesRun) {
     Level* current = Current();
 
     // The map between levels: each visit is a scene of its own.
-    if (const ZaborRoot* map = ZaborRoot::TryInstance()) {
+    if (const ZaborRoot* map = map_.Get([] { return ZaborRoot::TryInstance(); })) {
         if (map->Id() != lastMap_) {
             lastMap_ = map->Id();
             ++mapVisits_;
@@ -55,7 +55,10 @@ void RunReport::Observe(int framesRun) {
     }
 
     // A bonus stop is played by its own scene; it is over once the game has left that scene.
-    if (const auto* bonus = eng::FindObjectOfType<PowerMeterController>()) {
+    const PowerMeterController* bonus =
+        bonus_.Get([] { return eng::FindObjectOfType<PowerMeterController>(); });
+    // Only while it plays: a search would not find it disabled or deactivated either.
+    if (bonus != nullptr && eng::Engine::IsFindable(*bonus)) {
         if (current == nullptr || current->owner != bonus->Id()) {
             if (current != nullptr && !current->over) levels_.pop_back();  // the fight scene that handed over
             Level level;
@@ -76,7 +79,7 @@ void RunReport::Observe(int framesRun) {
         current->won = true;
     }
 
-    const GameRoot* root = GameRoot::TryInstance();
+    const GameRoot* root = root_.Get([] { return GameRoot::TryInstance(); });
     if (root == nullptr) return;
     if (current == nullptr || current->owner != root->Id()) {
         if (current != nullptr && !current->over && !current->bonus) levels_.pop_back();  // never got going

@@ -31,9 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "SceneWatch.h"
 #include "platform/base/Object.h"
 
 namespace brawl {
+
+class GameRoot;
+class PowerMeterController;
+class ZaborRoot;
 
 // Gathers and writes the run report (see the top of this file).
 class RunReport {
@@ -87,6 +92,10 @@ private:
     eng::OwnerId lastMap_ = 0;  // the map scene's root last seen
     int mapVisits_ = 0;
     double mapSeconds_ = 0.0;  // game time spent on the map
+    // Looked up when the scenes change, not every frame.
+    SceneWatch<ZaborRoot> map_;
+    SceneWatch<PowerMeterController> bonus_;
+    SceneWatch<GameRoot> root_;
 };
 
 }  // namespace brawl

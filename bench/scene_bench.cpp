@@ -1,4 +1,5 @@
-// Frame cost of the scene layer: objects with an update hook, and copying a 50-node template.
+// Frame cost of the scene layer: objects with an update hook, a search by type on a big scene, and
+// copying a 50-node template.
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,48 @@ void BM_BareUpdateCalls(benchmark::State& state) {
     state.SetLabel(std::to_string(state.range(0)) + " virtual calls");
 }
 BENCHMARK(BM_BareUpdateCalls)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// A search by type on a big scene, as the bot and the singletons make them: one component that is there
+// (last in the tree) and one type the scene does not hold. It should cost what it finds, near the bare
+// floor below, whatever the scene's size.
+class Marker : public eng::Component {};
+class Wanted : public eng::Component {};
+class Missing : public eng::Component {};
+
+void BM_FindObjectOfTypeInABigScene(benchmark::State& state) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
+    eng::Engine engine;
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Bench");
+    for (int i = 0; i < state.range(0); ++i) {
+        eng::GameObject* o = scene.CreateObject("o");
+        o->AddComponent<Marker>();
+        scene.CreateObject("c", &o->transform())->AddComponent<Marker>();
+    }
+    scene.CreateObject("wanted")->AddComponent<Wanted>();
+    engine.Frame(0.02f);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(eng::FindObjectOfType<Wanted>());
+        benchmark::DoNotOptimize(eng::FindObjectOfType<Missing>());
+    }
+    state.SetLabel(std::to_string(state.range(0) * 2 + 1) + " objects, two searches");
+}
+BENCHMARK(BM_FindObjectOfTypeInABigScene)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The bare floor for the search above: the one found component reached through a Ref and checked live.
+void BM_BareFindFloor(benchmark::State& state) {
+    eng::Runtime runtime{eng::Runtime::Options::Bare()};
+    eng::Engine engine;
+    engine.SetHeadless(true);
+    eng::Scene& scene = engine.CreateScene("Bench");
+    const eng::Ref<Wanted> wanted = scene.CreateObject("wanted")->AddComponent<Wanted>();
+    for (auto _ : state) {
+        const Wanted* found = wanted.Get();
+        benchmark::DoNotOptimize(found != nullptr && eng::Engine::IsFindable(*found));
+    }
+    state.SetLabel("one Ref and one liveness check");
+}
+BENCHMARK(BM_BareFindFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_InstantiateFiftyNodeTemplate(benchmark::State& state) {
     eng::ComponentRegistry::Register<Spinner>("Spinner");

@@ -83,6 +83,7 @@ private:
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     std::uint8_t idleHooks_ = 0;  // bit per ComponentHook the component leaves empty
+    std::uint32_t addOrder_ = 0;  // place among its object's components
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <exception>
 #include <future>
@@ -39,7 +40,14 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* child : root.transform().Children()) CollectTree(child->gameObject(), out);
 }
 
+// Shared by every engine of the process, so a version seen in one engine never names a state of another.
+std::atomic<std::uint64_t> g_scenesVersion{0};
+
 }  // namespace
+
+void Engine::NoteScenesChanged() {
+    scenesVersion_ = ++g_scenesVersion;
+}
 
 Engine::Engine() : binding_(&RunContext::Systems::engine, this) {
     if (RunContext* context = RunContext::Current()) {
@@ -85,6 +93,7 @@ Scene& Engine::CreateScene(std::string name) {
     scene.engine_ = this;
     scene.placed_ = true;
     if (active_ == nullptr) active_ = &scene;
+    NoteScenesChanged();
     return scene;
 }
 
@@ -94,6 +103,7 @@ Scene& Engine::PersistentScene() {
         persistent_ = scenes_.front().get();
         persistent_->engine_ = this;
         persistent_->placed_ = true;
+        NoteScenesChanged();
     }
     return *persistent_;
 }
@@ -138,6 +148,7 @@ void Engine::UnloadScene(Scene& scene) {
             }
         }
     }
+    NoteScenesChanged();
 }
 
 void Engine::QueueStart(Component& component) {
@@ -285,6 +296,7 @@ void Engine::DestroyComponentNow(Component& component) {
     }
     if (component.awoken_) Guarded("OnDestroy", component, [&] { component.OnDestroy(); });
     object.scene().RemoveBehaviour(&component);
+    object.scene().UnindexComponent(component);
     auto& list = object.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
     if (it != list.end()) list.erase(it);
@@ -414,6 +426,7 @@ void Engine::Activate(SceneLoadOperation& op) {
     scene.PlaceAll();
     op.progress_ = 1.0f;
     op.done_ = true;
+    NoteScenesChanged();
 }
 
 }  // namespace eng

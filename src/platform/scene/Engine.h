@@ -5,6 +5,7 @@
 // run while it has none); Engine::Current() is the current run's engine. An exception escaping a hook is
 // logged with the component and object it came from and the frame goes on.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,7 +71,14 @@ public:
     // A new, live, empty scene; it becomes the active scene when there is none.
     Scene& CreateScene(std::string name);
     Scene* ActiveScene() const { return active_; }
-    void SetActiveScene(Scene& scene) { active_ = &scene; }
+    void SetActiveScene(Scene& scene) {
+        active_ = &scene;
+        NoteScenesChanged();
+    }
+    // Changes whenever a scene is made, loaded, unloaded or made active, and is never the same value
+    // in two engines: a watcher of something that lives as long as its scene looks it up again only
+    // when this moves.
+    std::uint64_t ScenesVersion() const { return scenesVersion_; }
     // Live scenes: the one for objects that survive scene changes first, then in load order.
     std::vector<Scene*> LoadedScenes() const;
     Scene* FindScene(std::string_view name) const;
@@ -88,16 +96,15 @@ public:
     // Loads and activates within this call (tests, start-up). Returns null and logs on failure.
     Scene* LoadScene(const std::string& name);
 
-    // First live, active and enabled component of T in the loaded scenes (or any, with includeInactive).
+    // First live, active and enabled component of T in the loaded scenes (or any, with includeInactive),
+    // in tree order scene by scene. Each scene keeps its components by type, so a search costs what it
+    // finds rather than the scene's size.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        std::vector<T*> found;
-        for (Scene* scene : LoadedScenes()) {
-            scene->FindComponents<T>(found, true);
-            for (T* c : found) {
-                if (includeInactive || IsFindable(*c)) return c;
+        for (const auto& scene : scenes_) {
+            for (Component* c : scene->ComponentsOfType<T>()) {
+                if (c->IsAlive() && (includeInactive || IsFindable(*c))) return dynamic_cast<T*>(c);
             }
-            found.clear();
         }
         return nullptr;
     }
@@ -107,10 +114,10 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        std::vector<T*> all;
-        for (Scene* scene : LoadedScenes()) scene->FindComponents<T>(all, true);
-        for (T* c : all) {
-            if (includeInactive || IsFindable(*c)) found.push_back(c);
+        for (const auto& scene : scenes_) {
+            for (Component* c : scene->ComponentsOfType<T>()) {
+                if (c->IsAlive() && (includeInactive || IsFindable(*c))) found.push_back(dynamic_cast<T*>(c));
+            }
         }
         return found;
     }
@@ -128,6 +135,7 @@ private:
     void Activate(SceneLoadOperation& op);
     void DestroyTreeNow(GameObject& root);
     void DestroyComponentNow(Component& component);
+    void NoteScenesChanged();
 
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // [0] is the persistent scene once made
@@ -139,6 +147,7 @@ private:
     SceneParser parser_;
     double accumulator_ = 0.0;
     bool headless_ = false;
+    std::uint64_t scenesVersion_ = 0;
     // The run this engine belongs to: its frames write that run's clock and run with it current.
     std::weak_ptr<RunContext*> context_;
     bool belongsToRun_ = false;

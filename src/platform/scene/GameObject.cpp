@@ -20,7 +20,9 @@ Component* GameObject::Adopt(std::unique_ptr<Component> component) {
     assert(component && component->gameObject_ == nullptr);
     Component* raw = component.get();
     raw->gameObject_ = this;
+    raw->addOrder_ = componentsAdded_++;
     components_.push_back(std::move(component));
+    scene_->IndexComponent(*raw);
     if (!IsAlive()) {
         Destroy(raw);
         return raw;

@@ -3,6 +3,7 @@
 // Owned by its Scene; made by Scene::CreateObject or by instantiating a template; freed at the end of
 // the frame in which it is destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,8 @@ private:
     bool placed_ = false;             // built objects are not live until their scene places them
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t treeOrder_ = 0;        // place in the scene's tree order (see Scene)
+    std::uint32_t componentsAdded_ = 1;  // the Transform is the first
 };
 
 // Destroys an object (with its children and components) or one component at the end of the frame.

@@ -17,6 +17,7 @@ Scene::~Scene() {
     // without calling back into game code.
     roots_.clear();
     for (auto& list : hookLists_) list.clear();
+    typeIndexes_.clear();
     objects_.clear();
 }
 
@@ -31,6 +32,8 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent, bool place)
     } else {
         roots_.push_back(&t);
     }
+    NumberObject(*raw);
+    IndexComponent(t);
     if (place) {
         Place(*raw);
     }
@@ -107,6 +110,95 @@ void Scene::CompactBehaviours() {
     behavioursHaveHoles_ = false;
 }
 
+void Scene::NumberObject(GameObject& object) {
+    if (!treeOrderValid_) return;
+    // Last in tree order only when every node from it up to the root is the last of its siblings;
+    // anything else shifts the objects after it, so the whole tree is counted at the next search.
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent_) {
+        const auto& siblings = t->parent_ != nullptr ? t->parent_->children_ : roots_;
+        if (siblings.empty() || siblings.back() != t) {
+            treeOrderValid_ = false;
+            return;
+        }
+    }
+    object.treeOrder_ = nextTreeOrder_++;
+}
+
+void Scene::RenumberObjects() {
+    nextTreeOrder_ = 0;
+    std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().treeOrder_ = nextTreeOrder_++;
+        stack.insert(stack.end(), t->children_.rbegin(), t->children_.rend());
+    }
+    treeOrderValid_ = true;
+    for (TypeIndex& index : typeIndexes_) index.sorted = false;
+}
+
+bool Scene::TreeOrderLess(const Component* a, const Component* b) {
+    const GameObject& oa = a->gameObject();
+    const GameObject& ob = b->gameObject();
+    if (oa.treeOrder_ != ob.treeOrder_) return oa.treeOrder_ < ob.treeOrder_;
+    return a->addOrder_ < b->addOrder_;
+}
+
+Scene::ConcreteType& Scene::IndexesOf(const Component& component) {
+    ConcreteType& type = concreteTypes_[std::type_index(typeid(component))];
+    // Type indexes made since this concrete type was last seen: the answer is the same for every
+    // component of the type, so one is enough to ask.
+    for (; type.checked < typeIndexes_.size(); ++type.checked) {
+        if (typeIndexes_[type.checked].test(component))
+            type.indexes.push_back(static_cast<std::uint32_t>(type.checked));
+    }
+    return type;
+}
+
+void Scene::IndexComponent(Component& component) {
+    if (typeIndexes_.empty()) return;
+    for (const std::uint32_t i : IndexesOf(component).indexes) {
+        TypeIndex& index = typeIndexes_[i];
+        // Most components join at the end of the tree (a new object, a template's copy): the index stays
+        // in order without a sort.
+        if (index.sorted && treeOrderValid_ && !index.members.empty() &&
+            !TreeOrderLess(index.members.back(), &component))
+            index.sorted = false;
+        index.members.push_back(&component);
+    }
+}
+
+void Scene::UnindexComponent(Component& component) {
+    if (typeIndexes_.empty()) return;
+    for (const std::uint32_t i : IndexesOf(component).indexes) {
+        auto& members = typeIndexes_[i].members;
+        auto it = std::find(members.begin(), members.end(), &component);
+        if (it != members.end()) members.erase(it);
+    }
+}
+
+const std::vector<Component*>& Scene::IndexedComponents(std::type_index type, TypeTest test) {
+    auto [slot, made] = typeIndexOf_.try_emplace(type, static_cast<std::uint32_t>(typeIndexes_.size()));
+    if (made) {
+        TypeIndex index;
+        index.test = test;
+        index.sorted = false;
+        for (const auto& object : objects_) {
+            for (const auto& c : object->components_) {
+                if (test(*c)) index.members.push_back(c.get());
+            }
+        }
+        typeIndexes_.push_back(std::move(index));
+    }
+    TypeIndex& index = typeIndexes_[slot->second];
+    if (!treeOrderValid_) RenumberObjects();
+    if (!index.sorted) {
+        std::sort(index.members.begin(), index.members.end(), &TreeOrderLess);
+        index.sorted = true;
+    }
+    return index.members;
+}
+
 namespace {
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -125,6 +217,7 @@ void Scene::FreeTree(GameObject& root) {
     for (GameObject* object : tree) {
         for (auto& c : object->components_) {
             if (c.get() != object->transform_) RemoveBehaviour(c.get());
+            UnindexComponent(*c);
         }
     }
     // Free leaves first so no child outlives the pointer its parent holds.
@@ -147,6 +240,7 @@ void Scene::TakeTree(GameObject& root, Scene& from) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
     t.parent_ = nullptr;
     roots_.push_back(&t);
+    treeOrderValid_ = false;
 
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
@@ -161,6 +255,8 @@ void Scene::TakeTree(GameObject& root, Scene& from) {
         }
         object->scene_ = this;
         for (auto& c : object->components_) {
+            from.UnindexComponent(*c);
+            IndexComponent(*c);
             if (c.get() == object->transform_) continue;
             from.RemoveBehaviour(c.get());
             AddBehaviour(c.get());

@@ -3,8 +3,11 @@
 // and keeps the list of components the engine dispatches hooks to.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/GameObject.h"
@@ -45,6 +48,14 @@ public:
         for (Transform* root : roots_) root->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
 
+    // Components of this scene that are a T (derived types included), destroyed ones too until they
+    // are freed, in tree order: what FindComponents<T>(out, true) would walk to, without the walk.
+    // Kept as components join and leave, so a search costs what it finds, not the scene's size.
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() {
+        return IndexedComponents(std::type_index(typeid(T)), &IsA<T>);
+    }
+
     // The engine of this scene (a scene made outside an engine: the current run's).
     Engine& OwningEngine() const;
 
@@ -52,6 +63,32 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class Engine;
+
+    using TypeTest = bool (*)(const Component&);
+    template <class T>
+    static bool IsA(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+    // The index of the components of one searched type, made at the first search for it.
+    struct TypeIndex {
+        TypeTest test = nullptr;
+        std::vector<Component*> members;
+        bool sorted = true;  // members are in tree order
+    };
+    // Which type indexes the components of one concrete type belong to (the first `checked` known).
+    struct ConcreteType {
+        std::vector<std::uint32_t> indexes;
+        std::size_t checked = 0;
+    };
+    const std::vector<Component*>& IndexedComponents(std::type_index type, TypeTest test);
+    ConcreteType& IndexesOf(const Component& component);
+    void IndexComponent(Component& component);
+    void UnindexComponent(Component& component);
+    // Tree order as one number per object: kept as objects are added at the end of the tree, counted
+    // again after anything else moves.
+    void NumberObject(GameObject& object);
+    void RenumberObjects();
+    static bool TreeOrderLess(const Component* a, const Component* b);
 
     static void MarkPlaced(GameObject& object);
     void AddBehaviour(Component* component);
@@ -72,6 +109,12 @@ private:
     // compacted.
     std::array<std::vector<Component*>, kComponentHookCount> hookLists_;
     bool behavioursHaveHoles_ = false;
+
+    std::vector<TypeIndex> typeIndexes_;
+    std::unordered_map<std::type_index, std::uint32_t> typeIndexOf_;  // searched type -> typeIndexes_
+    std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
+    bool treeOrderValid_ = true;
+    std::uint64_t nextTreeOrder_ = 0;
 };
 
 }  // namespace eng

@@ -179,6 +179,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = parent;
     SiblingList().push_back(this);
+    gameObject().scene().treeOrderValid_ = false;
 
     if (worldPositionStays) {
         if (parent_ == nullptr) {
@@ -218,6 +219,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    gameObject().scene().treeOrderValid_ = false;
     changed_ = true;
 }
 
