@@ -128,9 +128,26 @@ int GameApp::Run(const std::string& argv0) {
         eng::Font::SetCacheFolders(std::move(fontCaches));
     }
     dataFolder_ = folder.ok() ? folder.path : std::string();
-    auto store = [&folder] {
-        return folder.ok() ? eng::SqliteKeyValueStore::Open(folder.path)
-                           : eng::SqliteKeyValueStore::OpenInMemory(folder.error);
+    // One copy of the game per data folder, held for the whole run: a second copy reads the progress but
+    // saves nothing, so the two never mix their progress in one save.
+    if (folder.ok()) {
+        folderLock_ = eng::DataFolderLock::Take(folder.path);
+        if (folderLock_.GetState() == eng::DataFolderLock::State::Unavailable)
+            eng::Debug::LogError("data folder: cannot lock " + eng::DataFolder::LockPath(folder.path) + " (" +
+                                 folderLock_.Error() +
+                                 "); a second copy of the game on it would go unnoticed");
+    }
+    auto store = [this, &folder]() -> std::unique_ptr<eng::KeyValueStore> {
+        if (!folder.ok()) return eng::SqliteKeyValueStore::OpenInMemory(folder.error);
+        if (folderLock_.GetState() == eng::DataFolderLock::State::HeldByAnother) {
+            const long pid = folderLock_.HolderPid();
+            return eng::SqliteKeyValueStore::OpenHeldBack(
+                folder.path,
+                "the data folder " + folder.path + " is in use by another copy of the game" +
+                    (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()),
+                "Progress cannot be saved: another copy of the game is running on this save.");
+        }
+        return eng::SqliteKeyValueStore::Open(folder.path);
     };
     assets_ = assets;
 

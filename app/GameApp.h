@@ -11,6 +11,7 @@
 #include "GameRun.h"
 #include "Options.h"
 #include "platform/engine/Runtime.h"
+#include "platform/storage/DataFolder.h"
 
 namespace eng {
 class Engine;
@@ -55,6 +56,8 @@ private:
 
     Options options_;
     std::string dataFolder_;  // "" when there is none (saves kept in memory)
+    // Held from start-up until the process ends, past the save store's last write at exit.
+    eng::DataFolderLock folderLock_;
     std::filesystem::path assets_;
     std::chrono::steady_clock::time_point started_;
 };

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/AssetFolder.h"
+#include "support/SpecialFiles.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -222,6 +223,31 @@ TEST_F(AssetCheckTest, AHeadlessRunStopsWithExit1OnDataItCannotBuild) {
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("stopped after 1 frames headless"), std::string::npos) << "it never waits";
+}
+
+// A FIFO or a device in place of a designer file fails the check and a run at once, naming the file:
+// neither ever waits on it.
+TEST_F(AssetCheckTest, AFifoOrADeviceInPlaceOfADesignerFileIsABadAssetNeverAWait) {
+    int copies = 0;
+    for (const test_support::Special kind : {test_support::Special::Fifo, test_support::Special::Device}) {
+        const std::string words = test_support::KindWords(kind);
+        for (const char* file : {"scenes/Boot.json", "levels/Level_01.json"}) {
+            const fs::path assets = Copy("special-" + std::to_string(copies++));
+            fs::remove(assets / file);
+            if (!test_support::MakeSpecial(assets / file, kind, {})) continue;
+            SCOPED_TRACE(std::string(file) + " as " + words);
+            const std::string said = std::string(file) + ": is " + words + ", not a regular file";
+            const Result check = RunCapturing("--check-assets --assets " + assets.string());
+            EXPECT_EQ(check.code, 1) << check.output;
+            EXPECT_NE(check.output.find(said), std::string::npos) << check.output;
+            const Result run =
+                RunCapturing(std::string("--headless --frames 3000") +
+                             (fs::path(file).stem() == "Boot" ? "" : " --level 0") + " --assets " +
+                             assets.string() + " --data-dir " + (dir / "data").string());
+            EXPECT_EQ(run.code, 1) << run.output;
+            EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
+        }
+    }
 }
 
 TEST_F(AssetCheckTest, TheLastLevelNumberAndAFullAttemptCounterRunWithoutOverflow) {

@@ -3,16 +3,22 @@
 // at a sane level, and a bonus record started directly plays to its end by itself.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/GameBinary.h"
 
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "support/AssetFolder.h"
 
@@ -145,6 +151,75 @@ TEST(SavedProgressTest, ADirectStartOnABonusRecordFromAFreshSavePlaysItToItsEndA
         << events;
     EXPECT_NE(events.find(R"("level_name":"Level_05")"), std::string::npos) << events;
     EXPECT_EQ(events.find(R"("level_name":"Level_01")"), std::string::npos) << events;
+}
+
+// Two copies of the game on one data folder: the second plays, but its progress never lands in the first
+// one's save, and it says why; once the first is killed the folder is free again.
+TEST(SavedProgressTest, ASecondCopyOnAHeldFolderSavesNothingAndTheFolderIsFreeOnceTheFirstIsKilled) {
+    const test_support::AssetFolder folder;
+    const fs::path data = folder.root / "data";
+    fs::create_directories(data);
+    // The first copy sits in its first level for as long as it is let.
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const std::string dir = data.string();
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(BRAWL_GAME_BINARY, BRAWL_GAME_BINARY, "--headless", "--frames", "2000000000", "--data-dir",
+              dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reap{first};
+    // Until the first copy holds the folder and has saved the level it started (it runs on, so this is
+    // only a wait with a generous bound for a slow machine, not a measure of speed).
+    bool started = false;
+    for (int i = 0; i < 2400 && !started; ++i) {
+        ASSERT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy ended early";
+        // Read, never locked here: a lock taken by the test for a moment could meet the copy starting.
+        if (std::atol(ReadFile(eng::DataFolder::LockPath(data.string())).c_str()) == first) {
+            auto store = eng::SqliteKeyValueStore::OpenHeldBack(data.string(), "the test looks", "");
+            started = store->HasKey("LevelCount");
+        }
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(started) << "the first copy never saved its first level";
+
+    const fs::path report = folder.root / "r.json";
+    const fs::path said = folder.root / "second.txt";
+    const std::string cmd = std::string(BRAWL_GAME_BINARY) +
+                            " --headless --autoplay --level 0 --seed 11 --report " + report.string() +
+                            " --data-dir " + data.string() + " >/dev/null 2>" + said.string();
+    ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    EXPECT_EQ(Field(ReadFile(report), "outcome"), "\"win\"") << "the second copy plays as usual";
+    EXPECT_EQ(Field(ReadFile(report), "coinsGained"), std::to_string(kLevel0Reward));
+    const std::string line = "save store: the data folder " + data.string() +
+                             " is in use by another copy of the game (process " + std::to_string(first) +
+                             "); the progress of " + (data / "save.db").string() +
+                             " is read as it is, but this run's changes are NOT saved";
+    EXPECT_NE(ReadFile(said).find(line), std::string::npos) << ReadFile(said);
+    EXPECT_NE(ReadFile(data / "brawl.log").find(line), std::string::npos);
+
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    reap.pid = 0;
+    const Saved held = ReadSave(data);
+    EXPECT_EQ(held.coins, 0) << "the second copy's win landed in the first one's save";
+    EXPECT_EQ(held.wonLevel, -1);
+    EXPECT_TRUE(eng::SqliteKeyValueStore::Open(data.string())->HasKey("LevelCount")) << "the first's did";
+
+    // The kill dropped the lock with the process: the next copy holds the folder and its win is saved.
+    ASSERT_EQ(RunGame("--headless --autoplay --level 0 --seed 11 --data-dir " + data.string()), 0);
+    EXPECT_EQ(ReadSave(data).coins, kLevel0Reward);
+    EXPECT_EQ(ReadSave(data).wonLevel, 0);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "platform/storage/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -90,6 +95,57 @@ std::string DataFolder::SavePath(std::string_view folder) {
 
 std::string DataFolder::LogPath(std::string_view folder) {
     return (fs::path(folder) / "brawl.log").string();
+}
+
+std::string DataFolder::LockPath(std::string_view folder) {
+    return (fs::path(folder) / "brawl.lock").string();
+}
+
+DataFolderLock DataFolderLock::Take(std::string_view folder) {
+    DataFolderLock lock;
+    const std::string path = DataFolder::LockPath(folder);
+    // A device is not even opened (opening some has effects of its own), nor a link or a FIFO.
+    if (std::string why = regular_file::NotRegularReason(path); !why.empty()) {
+        lock.state_ = State::Unavailable;
+        lock.error_ = "it " + why;
+        return lock;
+    }
+    // Close-on-exec: a program the game starts (a browser for a store link) must not inherit the lock
+    // and keep the folder held after the game has gone. Never through a link, never a FIFO or device.
+    FileHandle file(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
+    if (!file.IsOpen()) {
+        lock.state_ = State::Unavailable;
+        lock.error_ = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return lock;
+    }
+    struct stat st {};
+    if (::fstat(file.Fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        lock.state_ = State::Unavailable;
+        lock.error_ = "it is not a regular file";
+        return lock;
+    }
+    if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            lock.state_ = State::Unavailable;
+            lock.error_ = std::strerror(errno);
+            return lock;
+        }
+        lock.state_ = State::HeldByAnother;
+        char text[32] = {};
+        const ssize_t n = ::pread(file.Fd(), text, sizeof text - 1, 0);
+        if (n > 0) lock.holderPid_ = std::strtol(text, nullptr, 10);
+        return lock;
+    }
+    // The holder's id, for the second copy's message; the lock itself is the flock, not this text.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    // Without the text the lock still holds; the other copy's message only lacks the id.
+    [[maybe_unused]] const bool written =
+        ::ftruncate(file.Fd(), 0) == 0 &&
+        ::pwrite(file.Fd(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    lock.state_ = State::Held;
+    lock.file_ = std::move(file);
+    return lock;
 }
 
 }  // namespace eng

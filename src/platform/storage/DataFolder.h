@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/RegularFile.h"
+
 namespace eng {
 
 class DataFolder {
@@ -31,6 +33,39 @@ public:
     static std::string SavePath(std::string_view folder);
     // The debug log file inside `folder` (start-up hands it to eng::Debug::OpenLogFile).
     static std::string LogPath(std::string_view folder);
+    // The lock file inside `folder` (see DataFolderLock).
+    static std::string LockPath(std::string_view folder);
+};
+
+// One copy of the game per data folder. The copy that holds it keeps an OS lock (flock) on "brawl.lock"
+// in the folder for as long as this object lives; the system drops it with the process however that
+// ends, so a crash or a kill never leaves the folder held. A second copy finds it held and runs with its
+// saves held back instead of mixing its progress into the first one's.
+class DataFolderLock {
+public:
+    enum class State {
+        None,           // nothing taken (no folder, or not tried)
+        Held,           // this process holds the folder
+        HeldByAnother,  // another process does
+        Unavailable,    // the lock file cannot be used (a read-only folder, something else in its place)
+    };
+
+    DataFolderLock() = default;
+    // Never waits: a folder held by another process is reported at once.
+    static DataFolderLock Take(std::string_view folder);
+
+    State GetState() const { return state_; }
+    // The holder's process id as it wrote it into the lock file, when another process holds the folder
+    // (0 when it cannot be read).
+    long HolderPid() const { return holderPid_; }
+    // Why the lock could not be used (State::Unavailable).
+    const std::string& Error() const { return error_; }
+
+private:
+    FileHandle file_;
+    State state_ = State::None;
+    long holderPid_ = 0;
+    std::string error_;
 };
 
 }  // namespace eng

@@ -369,6 +369,30 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenReadOnly(const std
     return store;
 }
 
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenHeldBack(std::string_view folder,
+                                                                       std::string_view reason,
+                                                                       std::string_view problem) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(folder), ec);
+    const std::string path = ec ? std::string() : (absolute / FileName).lexically_normal().string();
+    sqlite3* db = !path.empty() && SizeOr0(path) > 0 ? TryOpenReadOnly(path) : nullptr;
+    std::unique_ptr<SqliteKeyValueStore> store;
+    if (db != nullptr) {
+        store.reset(new SqliteKeyValueStore(db, path, false));
+        if (store->Prepare() != SQLITE_OK) store.reset();
+    }
+    if (store == nullptr) {
+        // Nothing to read yet (or not readable now): the run starts from nothing, in memory.
+        store = OpenInMemory(std::string(reason) + "; its save could not be read");
+    } else {
+        Debug::LogError("save store: " + std::string(reason) + "; the progress of " + path +
+                        " is read as it is, but this run's changes are NOT saved");
+    }
+    store->writable = false;
+    store->problem = std::string(problem);
+    return store;
+}
+
 std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenInMemory(std::string_view reason) {
     Debug::LogError("save store: " + std::string(reason) + kInMemoryNote);
     sqlite3* db = nullptr;

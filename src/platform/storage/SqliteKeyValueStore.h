@@ -8,7 +8,9 @@
 // program found under the save's name is moved aside the same way, never adopted. A save that can be read
 // but not written (a write-protected file or folder, a full disk) is read as it is: the progress shows, this
 // run's changes are kept in memory, and SaveProblem() says so. When no file can be used at all the store
-// keeps the run's values in memory (IsDurable() false). Each case logs one line.
+// keeps the run's values in memory (IsDurable() false). A copy of the game whose data folder another copy
+// holds (DataFolderLock) opens the save with OpenHeldBack: read as it is, never written. Each case logs one
+// line.
 //
 // Another process holding the save never stalls a frame: a write that finds it locked waits at most
 // BusyTimeoutMs, then joins a queue that keeps the last value of each key (reads see it at once), is retried
@@ -44,6 +46,11 @@ public:
 
     // Opens (or creates) the save in `folder`, handling damage as described above. Never null.
     static std::unique_ptr<SqliteKeyValueStore> Open(std::string_view folder);
+    // The save in `folder` read as it is and never written, for a copy of the game whose folder another
+    // copy holds: its progress shows, this run's changes stay in memory, SaveProblem() is `problem`, and
+    // one log line gives `reason`. Never moves a file aside (the other copy may be using it). Never null.
+    static std::unique_ptr<SqliteKeyValueStore> OpenHeldBack(std::string_view folder, std::string_view reason,
+                                                             std::string_view problem);
     // A store that keeps values for this run only; logs one loud line naming `reason`. Never null.
     static std::unique_ptr<SqliteKeyValueStore> OpenInMemory(std::string_view reason);
 

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "support/AssetFolder.h"
+#include "support/SpecialFiles.h"
 
 namespace eng {
 namespace {
@@ -81,6 +83,32 @@ TEST_F(DataFolderTest, NoUsableFolderIsAnErrorNotAGuess) {
     const DataFolder::Result nothing = DataFolder::Resolve("", "", "");
     EXPECT_FALSE(nothing.ok());
     EXPECT_TRUE(nothing.path.empty());
+}
+
+// flock locks belong to an open file, so a second Take in this very process meets the first as another
+// copy would (the two-process case, and a killed holder, run the game binary: tests/app/).
+TEST_F(DataFolderTest, OneHolderAtATimeAndTheFolderIsFreeOnceItLetsGo) {
+    auto first = std::make_unique<DataFolderLock>(DataFolderLock::Take(root.string()));
+    ASSERT_EQ(first->GetState(), DataFolderLock::State::Held) << first->Error();
+    const DataFolderLock second = DataFolderLock::Take(root.string());
+    EXPECT_EQ(second.GetState(), DataFolderLock::State::HeldByAnother);
+    EXPECT_EQ(second.HolderPid(), static_cast<long>(getpid())) << "the holder's id is in the lock file";
+    first.reset();
+    EXPECT_EQ(DataFolderLock::Take(root.string()).GetState(), DataFolderLock::State::Held);
+}
+
+TEST_F(DataFolderTest, ALinkFifoOrDeviceInPlaceOfTheLockFileIsNeverUsed) {
+    std::ofstream(root / "outside") << "kept";
+    for (const test_support::Special kind : test_support::AllSpecials()) {
+        const fs::path sub = root / test_support::KindWords(kind);
+        fs::create_directories(sub);
+        if (!test_support::MakeSpecial(DataFolder::LockPath(sub.string()), kind, root / "outside")) continue;
+        SCOPED_TRACE(sub.filename().string());
+        const DataFolderLock lock = DataFolderLock::Take(sub.string());
+        EXPECT_EQ(lock.GetState(), DataFolderLock::State::Unavailable);
+        EXPECT_EQ(lock.Error(), "it is " + test_support::KindWords(kind) + ", not a regular file");
+    }
+    EXPECT_EQ(test_support::Contents(root / "outside"), "kept");
 }
 
 }  // namespace
