@@ -28,10 +28,16 @@ struct FavorModeSettings {
     static void DeclareFields(eng::Fields<FavorModeSettings>& f) {
         f.Add("AttacksToActivate", &FavorModeSettings::AttacksToActivate)
             .Add("Duration", &FavorModeSettings::Duration)
+            // The multipliers are a bonus over the normal speed: below 0 the hero's throw animation slows
+            // down, stops or plays backwards, and a throw that never ends leaves the level unfinished.
             .Add("MoveSpeedMultiplier", &FavorModeSettings::MoveSpeedMultiplier)
+            .Min(0)
             .Add("MoveSpeedCurveUntilActivate", &FavorModeSettings::MoveSpeedCurveUntilActivate)
+            .Range(0, 1)
             .Add("AttackSpeedMultiplier", &FavorModeSettings::AttackSpeedMultiplier)
+            .Min(0)
             .Add("AttackSpeedCurveUntilActivate", &FavorModeSettings::AttackSpeedCurveUntilActivate)
+            .Range(0, 1)
             .Add("PushForce", &FavorModeSettings::PushForce)
             .Add("ActivateRadius", &FavorModeSettings::ActivateRadius);
     }

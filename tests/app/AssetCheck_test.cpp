@@ -116,6 +116,13 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
          "scenes/Main.json: no EndGame component on any node; the scene needs one"},
         {"hero-key-before-the-start", "animations/hero/Attack.json", "\"time\": -3.5", "\"time\": 0.2",
          "at /tracks/0/keys/1/time: expected a time of 0 seconds or more, found -3.5"},
+        {"hero-throw-played-backwards", "settings/GameSettings.json",
+         "\"AttackSpeedCurveUntilActivate\": [\n        {\n          \"time\": 0,\n          \"value\": "
+         "-3.5,",
+         "\"AttackSpeedCurveUntilActivate\": [\n        {\n          \"time\": 0,\n          \"value\": 0,",
+         "AttackSpeedCurveUntilActivate/0/value: expected a number from 0 to 1, found -3.5"},
+        {"hero-slower-than-still", "settings/GameSettings.json", "\"AttackSpeedMultiplier\": -2",
+         "\"AttackSpeedMultiplier\": ", "AttackSpeedMultiplier: expected a number of at least 0, found -2"},
     };
     for (const Case& c : cases) {
         const fs::path assets = Copy(c.name);

@@ -90,10 +90,10 @@ public:
         // Reads into a throwaway value: validation without an object.
         std::function<void(const FieldReader& value)> check;
         // The sense of the value, declared once beside the field and enforced by the loader and the
-        // checker alike: numbers (and each number of a vector or list of numbers) must lie in
-        // [min, max]. When the assets are checked, a required field must also be present and a list
-        // must hold at least minCount entries; a running game reads what is missing as the C++
-        // default (and reports what then cannot be built).
+        // checker alike: numbers (and each number of a vector or list of numbers, and the value of each
+        // key of a curve) must lie in [min, max]. When the assets are checked, a required field must also be
+        // present and a list must hold at least minCount entries; a running game reads what is missing as the
+        // C++ default (and reports what then cannot be built).
         double min = -std::numeric_limits<double>::infinity();
         double max = std::numeric_limits<double>::infinity();
         bool required = false;

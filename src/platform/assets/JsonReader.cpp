@@ -200,7 +200,15 @@ void CheckRange(const FieldSet::Entry& entry, const FieldReader& value) {
         v.Fail("a number from " + Number(entry.min) + " to " + Number(entry.max));
     };
     if (value.Is(FieldReader::Kind::Array)) {
-        for (std::size_t i = 0; i < value.Size(); ++i) inRange(*value.At(i));
+        for (std::size_t i = 0; i < value.Size(); ++i) {
+            const auto item = value.At(i);
+            // A curve is a list of keys: the range is that of each key's value.
+            if (item->Is(FieldReader::Kind::Object)) {
+                if (auto keyValue = item->Member("value")) inRange(*keyValue);
+            } else {
+                inRange(*item);
+            }
+        }
     } else {
         inRange(value);
     }
