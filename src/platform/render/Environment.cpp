@@ -58,10 +58,9 @@ Environment* Environment::Current() {
     Engine* engine = Engine::CurrentOrNull();
     if (engine == nullptr) return nullptr;
     if (Scene* active = engine->ActiveScene()) {
-        std::vector<Environment*> found;
-        active->FindComponents<Environment>(found, false);
-        for (Environment* e : found) {
-            if (e->IsActiveAndEnabled()) return e;
+        // Asked every drawn frame: the scene's index by type, not a walk of its tree.
+        for (Component* c : active->ComponentsOfType<Environment>()) {
+            if (c->IsActiveAndEnabled()) return dynamic_cast<Environment*>(c);
         }
     }
     return engine->FindObjectOfType<Environment>();

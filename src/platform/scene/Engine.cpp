@@ -130,6 +130,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 }
 
 void Engine::UnloadScene(Scene& scene) {
+    scene.DropTypeIndexes();
     while (!scene.roots_.empty()) {
         GameObject& root = scene.roots_.front()->gameObject();
         if (root.IsAlive()) root.MarkDestroyedTree();

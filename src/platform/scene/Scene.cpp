@@ -17,7 +17,7 @@ Scene::~Scene() {
     // without calling back into game code.
     roots_.clear();
     for (auto& list : hookLists_) list.clear();
-    typeIndexes_.clear();
+    DropTypeIndexes();
     objects_.clear();
 }
 
@@ -175,6 +175,12 @@ void Scene::UnindexComponent(Component& component) {
         auto it = std::find(members.begin(), members.end(), &component);
         if (it != members.end()) members.erase(it);
     }
+}
+
+void Scene::DropTypeIndexes() {
+    typeIndexes_.clear();
+    typeIndexOf_.clear();
+    concreteTypes_.clear();
 }
 
 const std::vector<Component*>& Scene::IndexedComponents(std::type_index type, TypeTest test) {

@@ -84,6 +84,9 @@ private:
     ConcreteType& IndexesOf(const Component& component);
     void IndexComponent(Component& component);
     void UnindexComponent(Component& component);
+    // Forgets every type index (they are made again at the next search), so a scene being emptied does
+    // not pay one index removal per component.
+    void DropTypeIndexes();
     // Tree order as one number per object: kept as objects are added at the end of the tree, counted
     // again after anything else moves.
     void NumberObject(GameObject& object);
