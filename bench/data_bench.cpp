@@ -106,7 +106,8 @@ void BM_BareParseOfTheLevel(benchmark::State& state) {
     const Folder folder;
     const fs::path file = folder.root / "levels/Copies.json";
     WriteLevel(file, state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(eng::JsonReader::ParseFile(file.string(), "levels/Copies.json"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eng::JsonReader::ParseFile(file.string(), "levels/Copies.json"));
     Label(state, file);
 }
 BENCHMARK(BM_BareParseOfTheLevel)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
