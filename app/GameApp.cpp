@@ -1,55 +1,38 @@
 #include "GameApp.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <future>
-#include <limits>
-#include <optional>
 #include <system_error>
-#include <thread>
 
 #include "AssetCheck.h"
-#include "Autoplay.h"
 #include "BuildInfo.h"
 #include "FramePresenter.h"
 #include "FrameStats.h"
 #include "GameLoop.h"
 #include "GameRun.h"
 #include "GameTypes.h"
-#include "RunReport.h"
 #include "SimulationHash.h"
 #include "StartupTimeline.h"
 #include "gameplay/ArenaAuthoring.h"
-#include "gameplay/GameRoot.h"
 #include "persistence/CrossScene.h"
 #include "platform/analytics/LocalEventLog.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/assets/DataErrors.h"
-#include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
-#include "platform/base/Random.h"
 #include "platform/engine/Runtime.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/PictureLibrary.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/UIRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
-#include "platform/time/Time.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/ErrorWindow.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/UIInput.h"
 #include "platform/ui/UITextureRegistry.h"
 #include "platform/ui/text/Font.h"
 #include "platform/window/ExternalLinks.h"
 #include "platform/window/Window.h"
-#include "services/Services.h"
 
 namespace brawl {
 

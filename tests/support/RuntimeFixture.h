@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "platform/assets/AssetDatabase.h"
@@ -23,6 +24,17 @@ protected:
 
     void Write(const std::string& relativePath, const std::string& text) const {
         assets.Write(relativePath, text);
+    }
+
+    // The error loading `path` as a T gives, or "" when it loads.
+    template <class T>
+    std::string LoadError(const std::string& path) {
+        try {
+            db->Load<T>(path);
+        } catch (const eng::AssetError& e) {
+            return e.what();
+        }
+        return "";
     }
 
     // A run with an engine and the test's designer data and nothing else: for tests that put in only

@@ -29,14 +29,7 @@ protected:
         Write("elsewhere/Real.json", R"({"name": "Real", "components": []})");
         Write("templates/Plain.json", R"({"name": "Plain", "components": []})");
     }
-    std::string LoadError(const std::string& path) {
-        try {
-            db->Load<eng::Template>(path);
-        } catch (const eng::AssetError& e) {
-            return e.what();
-        }
-        return "";
-    }
+    std::string LoadError(const std::string& path) { return RuntimeFixture::LoadError<eng::Template>(path); }
 };
 
 TEST_F(JsonReaderFileTest, OnlyARegularFileIsReadAndAnythingElseIsAnErrorNamingIt) {

@@ -85,14 +85,7 @@ protected:
         Write("templates/Bullet.json",
               R"({"name": "Bullet", "components": [{"type": "Target", "hits": 7}]})");
     }
-    std::string LoadError(const std::string& path) {
-        try {
-            db->Load<eng::Template>(path);
-        } catch (const eng::AssetError& e) {
-            return e.what();
-        }
-        return "";
-    }
+    std::string LoadError(const std::string& path) { return RuntimeFixture::LoadError<eng::Template>(path); }
 };
 
 const char* kHero = R"({
