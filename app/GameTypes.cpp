@@ -12,6 +12,7 @@
 #include "debug/RegisterDebugTypes.h"
 #include "gameplay/DataAsset.h"
 #include "gameplay/DebugSettings.h"
+#include "gameplay/GameRoot.h"
 #include "gameplay/LevelBuilder.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelStats.h"
@@ -35,6 +36,7 @@
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
 #include "settings/UISettings.h"
+#include "skins/RegisterSkinTypes.h"
 #include "skins/SkinsData.h"
 
 namespace brawl {
@@ -69,6 +71,7 @@ void RegisterGameTypes() {
     RegisterBossTypes();
     RegisterServicesTypes();
     RegisterPopupTypes();
+    RegisterSkinTypes();
     RegisterPowerMeterTypes();
     RegisterMapTypes();
     RegisterCameraTypes();
@@ -140,6 +143,12 @@ void InstallGameHooks() {
         if (auto* anchor = marker.GetComponent<TransformUI>()) {
             anchor->SetAttachedTransform(&target);
             anchor->Offset = offset;
+        }
+    };
+    FlowHooks::applyBoost = [](const IBoost& boost) {
+        if (GameRoot* root = GameRoot::TryInstance()) {
+            const IBoost* one[] = {&boost};
+            root->ApplyBoosters(one);
         }
     };
 }

@@ -48,6 +48,7 @@ void FlowHooks::Reset() {
     attachMarker = nullptr;
     levelFacts = nullptr;
     showHatKeepWindow = nullptr;
+    applyBoost = nullptr;
 }
 
 }  // namespace brawl

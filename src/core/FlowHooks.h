@@ -16,12 +16,14 @@
 //   attachMarker       flow -> the marker's TransformUI          nothing (the marker stays where it was made)
 //   levelFacts         analytics -> the level list (LevelBuilder) the number itself, unnamed, loop 1
 //   showHatKeepWindow  developer H key -> HatKeepWindow          a log line (seam: the window is not built)
+//   applyBoost         a dresser (skins) -> GameRoot.ApplyBoosters nothing (no level is being played)
 
 #include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "core/IBoost.h"
 #include "platform/base/RunContext.h"
 
 namespace eng {
@@ -66,6 +68,8 @@ public:
                               struct ShowHatKeepWindowTag>
         showHatKeepWindow;
 
+    static inline eng::PerRun<std::function<void(const IBoost& boost)>, struct ApplyBoostTag> applyBoost;
+
     // Ads.Instance.IsAccepted.
     static bool IsConsentAccepted() { return isConsentAccepted ? isConsentAccepted() : true; }
     // Shows the revive popup; exactly one of the callbacks runs when it closes.
@@ -84,6 +88,10 @@ public:
         return levelFacts ? levelFacts(level) : LevelFacts{level, std::string(), 1};
     }
     static void ShowHatKeepWindow(eng::GameObject* window, int skin);
+    // GameRoot.ApplyBoosters with one boost: only a level's gameplay root grants boosts.
+    static void ApplyBoost(const IBoost& boost) {
+        if (applyBoost) applyBoost(boost);
+    }
 
     // Back to the defaults (tests; a new run starts with them anyway).
     static void Reset();

@@ -198,8 +198,8 @@ void GameRoot::GameEntered() {
     machine_->m.Fire(Triggers::BossDied);  // queued: runs once Game is entered
 }
 
-void GameRoot::ApplyBoosters(std::span<IBoost* const> boosts) {
-    for (IBoost* boost : boosts) {
+void GameRoot::ApplyBoosters(std::span<const IBoost* const> boosts) {
+    for (const IBoost* boost : boosts) {
         if (boost != nullptr) boost->Apply();
     }
 }

@@ -11,10 +11,10 @@
 
 #include "core/ComponentSingleton.h"
 #include "core/FlowHooks.h"
+#include "core/IBoost.h"
 #include "core/StateMachine.h"
 #include "gameplay/EndGame.h"
 #include "gameplay/Game.h"
-#include "gameplay/IBoost.h"
 #include "gameplay/IBoss.h"
 #include "gameplay/IInteractable.h"
 #include "gameplay/IPlayer.h"
@@ -82,7 +82,7 @@ public:
     void Update() override;
 
     void Fire(Triggers trigger);
-    void ApplyBoosters(std::span<IBoost* const> boosts);
+    void ApplyBoosters(std::span<const IBoost* const> boosts);
 
     IPlayer* Player() const { return player_.Get(); }
     IBoss* Boss() const { return boss_.Get(); }

@@ -4,7 +4,7 @@
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
-#include "player/SkinControllerSeam.h"
+#include "skins/SkinController.h"
 
 namespace brawl {
 
@@ -32,7 +32,7 @@ void MainSceneCharacter::SetPosition(glm::vec3 position) {
 
 void MainSceneCharacter::ImplementSet() {
     // The same dressing as the fight's hero: the skin controller on the hero's object does it.
-    if (auto* skins = GetComponent<SkinControllerSeam>()) skins->ImplementSet();
+    if (auto* skins = GetComponent<SkinController>()) skins->ImplementSet();
 }
 
 void MainSceneCharacter::PlayAnimationState(const char* state) {

@@ -66,6 +66,11 @@ std::shared_ptr<const Boost> Boost::Read(eng::AssetDatabase& db, const std::stri
 
 void Boost::RegisterAssetKind() {
     eng::AssetDatabase::RegisterKind<Boost>(&Boost::Read);
+    // The catalogue names boosts by their face (it sits below the hero's folder).
+    eng::AssetDatabase::RegisterKind<IBoost>(
+        [](eng::AssetDatabase& db, const std::string& path) -> std::shared_ptr<const IBoost> {
+            return db.Load<Boost>(path);
+        });
 }
 
 std::shared_ptr<const Boost> Boost::LoadField(const eng::FieldReader& value) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/IBoost.h"
+#include "core/IBoost.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/base/EnumNames.h"
@@ -25,11 +25,11 @@ public:
     std::string Description;  // the text shown in the shop, a format string ("+{0} HP"); default ""
 
     // The text shown for the boost: Description with its placeholders filled in.
-    virtual std::string ToString() const { return Description; }
+    std::string ToString() const override { return Description; }
     virtual SkinBoostType Type() const { return type_; }
     // Applies the boost to the level being played (needs the gameplay root and its hero).
     virtual void ApplyBoost() const {}
-    void Apply() override { ApplyBoost(); }
+    void Apply() const override { ApplyBoost(); }
 
     // Reads a boost asset: its "Type" picks the kind. Throws eng::AssetError naming the file and field.
     static std::shared_ptr<const Boost> Read(eng::AssetDatabase& db, const std::string& path);

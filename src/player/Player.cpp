@@ -21,7 +21,6 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "player/PlayerBullet.h"
-#include "player/SkinSetControllerSeam.h"
 
 namespace brawl {
 namespace {
@@ -126,7 +125,6 @@ void Player::DeclareFields(eng::Fields<Player>& f) {
         .Add("FavorActivateVfx", &Player::FavorActivateVfx)
         .Add("skinController", &Player::skinController)
         .Add("PlayerSkinMeshRenderer", &Player::PlayerSkinMeshRenderer)
-        .Add("PlayerInvisibleMaterial", &Player::PlayerInvisibleMaterial)
         .Add("favorVfxData", &Player::favorVfxData)
         .Add("RwKillers", &Player::RwKillers);
 }
@@ -162,7 +160,7 @@ float Player::FavorElapsed() const {
 }
 
 eng::Transform* Player::HatSlot() const {
-    SkinControllerSeam* skins = skinController.Get();
+    brawl::SkinController* skins = skinController.Get();
     return skins != nullptr ? skins->HatSlot.Get() : nullptr;
 }
 
@@ -288,7 +286,7 @@ void Player::PlayAnimationState(const std::string& state) {
 }
 
 void Player::ImplementSet() {
-    if (SkinControllerSeam* skins = skinController.Get()) skins->ImplementSet();
+    if (brawl::SkinController* skins = skinController.Get()) skins->ImplementSet();
 }
 
 // ---- Steering ------------------------------------------------------------------------------------------
@@ -704,10 +702,9 @@ void Player::DeadEntered() {
         eng::Debug::LogError("Player: BonesRoot or the ragdoll's Bone is not set; the ragdoll is not posed");
     }
 
-    if (auto* skinSet = gameObject().GetComponentInChildren<SkinSetControllerSeam>(true)) {
-        skinSet->SetPlayerHips(dollBone, doll->gameObject().GetComponentInChildren<eng::MeshRenderer>(true),
-                               PlayerInvisibleMaterial);
-    }
+    // A worn set leaves the hero's bones for the ragdoll's and hides the ragdoll's own body.
+    if (brawl::SkinController* skins = skinController.Get(); skins != nullptr && skins->WornSet() != nullptr)
+        skins->WornSet()->SetPlayerHips(dollBone, &doll->gameObject());
     CopyHatToRagdoll(*doll);
 
     // The hero's capsule stays where the hero fell; the body lying in it must not be shoved out.

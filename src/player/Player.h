@@ -29,7 +29,7 @@
 #include "player/PlayerSettings.h"
 #include "player/RagdollController.h"
 #include "player/RwKillerSeam.h"
-#include "player/SkinControllerSeam.h"
+#include "skins/SkinController.h"
 
 namespace eng {
 class Collider;
@@ -73,11 +73,10 @@ public:
     eng::TemplateRef<> FavorActivateVfx;                  // burst at favor activation; default none
     FlowEvent FavorActivated;
     FlowEvent FavorEnded;
-    eng::Ref<SkinControllerSeam> skinController;  // skin and hat of the hero; default none
+    eng::Ref<SkinController> skinController;  // skin and hat of the hero; default none
     // The hero's visible body: every mesh renderer under this object is hidden while the ragdoll lies in
     // its place (the hero is built from primitive parts, not one skinned mesh). Default none.
     eng::Ref<eng::GameObject> PlayerSkinMeshRenderer;
-    eng::MaterialRef PlayerInvisibleMaterial;       // handed to a worn skin set when the ragdoll takes over
     std::vector<FavorVfxData> favorVfxData;         // favor trails
     std::vector<eng::Ref<RwKillerSeam>> RwKillers;  // heavy weapons mounted on the hero; default none
 
@@ -110,7 +109,6 @@ public:
     States CurrentState() const;
     // Seconds of favor mode left, never below 0.
     float FavorElapsed() const;
-    SkinControllerSeam* SkinController() const { return skinController.Get(); }
     // The skin controller's hat mount, or null.
     eng::Transform* HatSlot() const;
     int CurrentMaxHp() const { return savedMaxHp; }

@@ -7,6 +7,7 @@
 #include "player/Player.h"
 #include "player/PlayerBullet.h"
 #include "player/RagdollController.h"
+#include "skins/RegisterSkinTypes.h"
 
 namespace brawl {
 
@@ -21,6 +22,8 @@ void RegisterPlayerTypes() {
     eng::ComponentRegistry::Register<PlayerBullet>("PlayerBullet");
     eng::ComponentRegistry::Register<FavorUI>("FavorUI");
     Boost::RegisterAssetKind();
+    // The hero wears cosmetics: its template names the dresser.
+    RegisterSkinTypes();
 }
 
 }  // namespace brawl

@@ -25,6 +25,7 @@
 #include "popups/ScoreCounterCalls.h"
 #include "powermeter/RewardItemPopup.h"
 #include "services/EventsManager.h"
+#include "skins/SkinController.h"
 #include "skins/SkinOwnership.h"
 
 namespace brawl {
@@ -94,7 +95,7 @@ void PowerMeterController::Start() {
                           LevelBuilder::GetLevelLoop(openedLevel_), LevelBuilder::GetLevelName(openedLevel_));
     // Counted as played at once: leaving at any moment moves the map on.
     save.SetCurrentLevel(PlayerData::Incremented(saved));
-    // Seam: SkinController (wearing the saved hat and set) is not built yet; the hero figure keeps its look.
+    DressFigure();
 }
 
 // ---- pushes --------------------------------------------------------------------------------------
@@ -503,6 +504,14 @@ eng::Co PowerMeterController::GrantItem(int idx) {
     } else {
         save.SetCurrentSkin(item->ModelName);
     }
+    DressFigure();
+}
+
+void PowerMeterController::DressFigure() {
+    // The figure is the animated character; its dresser sits on the same object.
+    eng::Animator* figure = CharacterAnimation.Get();
+    if (figure == nullptr) return;
+    if (auto* skins = figure->GetComponent<SkinController>()) skins->ImplementSet();
 }
 
 }  // namespace brawl

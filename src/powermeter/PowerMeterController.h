@@ -88,6 +88,8 @@ private:
     eng::Co DoPush(int idx);
     eng::Co DoBulbs(float startPos, float yPos, float maxTime);
     eng::Co SwitchButtonsRoutine(int current, float delay);
+    // Puts the saved hat and set on the hero figure.
+    void DressFigure();
     eng::Co GrantItem(int idx);
     eng::Co FlashNoVideo();
     void ShowReward(::brawl::PowerMeterRewardItem& item, const PowerMeterStepData& reward);

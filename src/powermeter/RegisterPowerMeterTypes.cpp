@@ -6,7 +6,6 @@
 #include "powermeter/PowerMeterController.h"
 #include "powermeter/PowerMeterRewardItem.h"
 #include "powermeter/RewardItemPopup.h"
-#include "skins/ItemRenderer.h"
 
 namespace brawl {
 
@@ -18,7 +17,6 @@ void RegisterPowerMeterTypes() {
     eng::ComponentRegistry::Register<PowerMeterRewardItem>("PowerMeterRewardItem");
     eng::ComponentRegistry::Register<ArrowBulbs>("ArrowBulbs");
     eng::ComponentRegistry::Register<RewardItemPopup>("RewardItemPopup");
-    eng::ComponentRegistry::Register<ItemRenderer>("ItemRenderer");
     eng::UIActions::Register<PowerMeterController>("PowerMeterController.TryShowAds",
                                                    &PowerMeterController::TryShowAds);
     eng::UIActions::Register<PowerMeterController>("PowerMeterController.ExitPowerMeter",

@@ -3,11 +3,14 @@
 // offered in levels and sets are earned by winning levels. A cosmetic's id is its index in Skins; its
 // identity everywhere else (saved lists, worn names, analytics) is its model's template name.
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "core/IBoost.h"
 #include "core/SingletonAsset.h"
 #include "platform/assets/Template.h"
 #include "platform/base/EnumNames.h"
@@ -23,13 +26,14 @@ public:
 
     struct SkinData {
         SkinSlot Slot = SkinSlot::Head;
-        eng::TemplateRef<> Model;        // the model; its name is the cosmetic's identity
-        glm::vec3 OffsetPosition{0.0f};  // local position in its slot, applied when not zero
-        glm::vec3 CenterOffset{0.0f};    // position when shown alone in a window
-        std::string ShopIcon;            // sprite name on the shop button, "" keeps the default
-        int CoinsPrice = 0;              // shop sort key and new-badge threshold
-        bool CanBuyForAds = false;       // an ad cosmetic
-        bool OnlyPowerMeter = false;     // only from the power meter
+        eng::TemplateRef<> Model;             // the model; its name is the cosmetic's identity
+        glm::vec3 OffsetPosition{0.0f};       // local position in its slot, applied when not zero
+        glm::vec3 CenterOffset{0.0f};         // position when shown alone in a window
+        std::string ShopIcon;                 // sprite name on the shop button, "" keeps the default
+        std::shared_ptr<const IBoost> Boost;  // granted while worn in a level; none by default
+        int CoinsPrice = 0;                   // shop sort key and new-badge threshold
+        bool CanBuyForAds = false;            // an ad cosmetic
+        bool OnlyPowerMeter = false;          // only from the power meter
 
         // The template name, "" when the record names no model.
         std::string Name() const { return Model ? Model.asset->Name() : std::string(); }
@@ -40,6 +44,7 @@ public:
                 .Add("OffsetPosition", &SkinData::OffsetPosition)
                 .Add("CenterOffset", &SkinData::CenterOffset)
                 .Add("ShopIcon", &SkinData::ShopIcon)
+                .Add("Boost", &SkinData::Boost)
                 .Add("CoinsPrice", &SkinData::CoinsPrice)
                 .Add("CanBuyForAds", &SkinData::CanBuyForAds)
                 .Add("OnlyPowerMeter", &SkinData::OnlyPowerMeter);
@@ -64,6 +69,13 @@ public:
     std::vector<UnlockSkinData> unlockHatsData;  // hats offered as pickups, in order
     std::vector<UnlockSetData> unlockSetsData;   // sets earned by winning levels, in order
 
+    // The first record whose model is named `name`, or null ("" names nothing).
+    const SkinData* Find(std::string_view name) const {
+        if (name.empty()) return nullptr;
+        for (const SkinData& skin : Skins)
+            if (skin.Model && skin.Model.asset->Name() == name) return &skin;
+        return nullptr;
+    }
     // Skins[id], or null when the id is outside the catalogue.
     const SkinData* SkinAt(int id) const {
         return id >= 0 && id < static_cast<int>(Skins.size()) ? &Skins[static_cast<std::size_t>(id)]

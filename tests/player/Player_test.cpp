@@ -9,10 +9,12 @@
 #include "PlayerFixture.h"
 #include "gameplay/GameplayFixture.h"
 #include "gameplay/LevelStats.h"
+#include "persistence/PlayerData.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "player/SkinSetControllerSeam.h"
+#include "skins/SkinController.h"
+#include "skins/SkinsData.h"
 #include "support/PlayerTestAccess.h"
 #include "support/TestEvents.h"
 
@@ -381,61 +383,64 @@ TEST_F(PlayerTest, DeathLaysARagdollPosedLikeTheHeroAndResurrectionStandsWhereIt
     EXPECT_EQ(hero.CurrentState(), States::Run);
 }
 
-// Skin stand-ins: count the sets put on, and record where a worn full-body skin was moved to.
-class TestSkins : public brawl::SkinControllerSeam {
-public:
-    int sets = 0;
-    void ImplementSet() override { ++sets; }
-};
-class TestSkinSet : public brawl::SkinSetControllerSeam {
-public:
-    eng::Transform* hips = nullptr;
-    eng::MeshRenderer* mesh = nullptr;
-    void SetPlayerHips(eng::Transform* h, eng::MeshRenderer* m, const eng::MaterialRef&) override {
-        hips = h;
-        mesh = m;
-    }
-};
+// A catalogue of one hat and one set, both worn by the save.
+void WearCapAndKnight(const test_support::AssetFolder& assets) {
+    assets.Write("settings/SkinsData.json", R"({"Skins": [
+        {"Slot": "Head", "Model": "templates/skins/HatCap"},
+        {"Slot": "Set", "Model": "templates/skins/SetKnight"}], "UnlockPrice": [100]})");
+    brawl::SkinsData::Unload();
+    brawl::PlayerData::Instance().SetCurrentHat("HatCap");
+    brawl::PlayerData::Instance().SetCurrentSkin("SetKnight");
+}
 
-TEST_F(PlayerTest, TheWornHatAndSkinGoWithTheRagdollAndComeBack) {
-    auto hero = db->Load<eng::Template>("templates/characters/Hero");
-    eng::GameObject* object = eng::Instantiate(*hero, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-    Player& player = *object->GetComponent<Player>();
-    auto* skins = object->AddComponent<TestSkins>();
-    eng::Transform* hatSlot = FindNamed(object->transform(), "HatSlot");
+int LiveChildren(const eng::Transform& slot) {
+    int n = 0;
+    for (const eng::Transform* child : slot.Children()) n += child->gameObject().IsAlive() ? 1 : 0;
+    return n;
+}
+
+TEST_F(PlayerTest, TheWornHatAndSetGoWithTheRagdollAndComeBack) {
+    WearCapAndKnight(assets);
+    Player& player = SpawnHero();
+    brawl::SkinController* skins = player.skinController.Get();
+    ASSERT_NE(skins, nullptr);
+    eng::Transform* hatSlot = skins->HatSlot.Get();
     ASSERT_NE(hatSlot, nullptr);
-    skins->HatSlot = hatSlot;
-    eng::GameObject* hat = scene->CreateObject("Cap", hatSlot);
-    hat->transform().SetLocalPosition({0.0f, 0.1f, 0.05f});
-    hat->AddComponent<eng::MeshRenderer>()->mesh.kind = eng::MeshShape::Kind::Cone;
-    auto* skinSet = object->AddComponent<TestSkinSet>();
-    player.skinController = skins;
-    Frames(1);
-    EXPECT_EQ(skins->sets, 1) << "put on at start-up";
+    EXPECT_EQ(LiveChildren(*hatSlot), 1) << "the saved hat is worn";
+    brawl::SkinSetController* set = skins->WornSet();
+    ASSERT_NE(set, nullptr) << "the saved set is worn";
+    eng::Transform& body = *FindNamed(player.transform(), "Model");
+    EXPECT_EQ(VisibleRenderers(body.gameObject()), VisibleRenderers(hatSlot->gameObject()))
+        << "the body is hidden under the set, the hat is not";
+    eng::Transform* setHead = FindNamed(set->transform(), "Head");
+    ASSERT_NE(setHead, nullptr);
+    Frames(10);
+    EXPECT_LT(glm::distance(setHead->Position(), FindNamed(body, "Head")->Position()), 1e-4f)
+        << "the set follows the hero's bones";
 
     player.KillMe({0.0f, 0.0f, 0.0f});
     brawl::RagdollController* doll = player.Ragdoll();
     ASSERT_NE(doll, nullptr);
-    EXPECT_EQ(skinSet->hips, doll->Bone.Get());
-    EXPECT_EQ(skinSet->mesh, doll->gameObject().GetComponentInChildren<eng::MeshRenderer>(true));
+    EXPECT_EQ(set->PlayerHips.Get(), doll->Bone.Get()) << "the set moves onto the ragdoll";
     EXPECT_FALSE(hatSlot->gameObject().ActiveSelf());
     eng::Transform* copy = FindNamed(*doll->Bone, "HatSlot");
     ASSERT_NE(copy, nullptr) << "the hat lies with the ragdoll";
     EXPECT_EQ(copy->Parent()->gameObject().Name(), "Head");
-    eng::Transform* copiedCap = FindNamed(*copy, "Cap");
-    ASSERT_NE(copiedCap, nullptr);
-    EXPECT_NE(copiedCap->GetComponent<eng::MeshRenderer>(), nullptr);
-    // Poses copy position and rotation only: the hero's breathing squash of the body is not copied.
-    EXPECT_LT(glm::distance(copiedCap->Position(), hat->transform().Position()), 5e-3f);
+    EXPECT_EQ(VisibleRenderers(doll->gameObject()), VisibleRenderers(copy->gameObject()))
+        << "under the set only the hat shows of the ragdoll";
     Frames(20);
-    EXPECT_LT(glm::distance(copiedCap->Position(),
-                            FindNamed(*doll->Bone, "Head")->TransformPoint({0, 0.45f, 0.05f})),
-              1e-3f)
-        << "and follows its head";
+    EXPECT_LT(glm::distance(setHead->Position(), FindNamed(*doll->Bone, "Head")->Position()), 1e-4f)
+        << "and follows its head as it falls";
 
     player.Resurrect();
+    Frames(2);
     EXPECT_TRUE(hatSlot->gameObject().ActiveSelf());
-    EXPECT_EQ(skins->sets, 2) << "put on again";
+    EXPECT_EQ(LiveChildren(*hatSlot), 1) << "one hat, put on again";
+    EXPECT_EQ(LiveChildren(*skins->SkinSlot), 1) << "one set, put on again";
+    ASSERT_NE(skins->WornSet(), nullptr);
+    EXPECT_EQ(skins->WornSet()->PlayerHips.Get(), &body) << "back on the hero's bones";
+    EXPECT_EQ(VisibleRenderers(body.gameObject()), VisibleRenderers(hatSlot->gameObject()))
+        << "the body stays hidden under the set";
 }
 
 TEST_F(PlayerTest, EveryRoutineAndWaitEndsWithTheHero) {

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace brawl {
+
+// Registers the cosmetics' components (the dresser, the set follower, the item and set renderers).
+// Idempotent.
+void RegisterSkinTypes();
+
+}  // namespace brawl
