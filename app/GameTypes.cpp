@@ -36,6 +36,7 @@
 #include "settings/GameSettings.h"
 #include "settings/MenuSettings.h"
 #include "settings/UISettings.h"
+#include "shop/RegisterShopTypes.h"
 #include "skins/RegisterSkinTypes.h"
 #include "skins/SkinsData.h"
 
@@ -72,6 +73,7 @@ void RegisterGameTypes() {
     RegisterServicesTypes();
     RegisterPopupTypes();
     RegisterSkinTypes();
+    RegisterShopTypes();
     RegisterPowerMeterTypes();
     RegisterMapTypes();
     RegisterCameraTypes();
