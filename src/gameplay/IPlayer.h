@@ -11,6 +11,8 @@
 
 namespace brawl {
 
+class SkinController;
+
 // The hero as seen by GameRoot, LevelBuilder and the tutorial.
 class IPlayer : public eng::Component {
 public:
@@ -29,6 +31,8 @@ public:
     virtual void SetMaxHp(int maxHp) = 0;
     // Plays an animation state by name ("Dance1" at the end of a level).
     virtual void PlayAnimationState(const std::string& state) = 0;
+    // The hero's dresser (a hat picked up on the level goes on through it), or null.
+    virtual SkinController* Skins() const { return nullptr; }
 };
 
 }  // namespace brawl

@@ -7,6 +7,7 @@
 
 #include "gameplay/Arena.h"
 #include "gameplay/GameRoot.h"
+#include "gameplay/PickableObject.h"
 #include "persistence/PlayerData.h"
 #include "platform/assets/AssetLimits.h"
 #include "platform/assets/DataErrors.h"
@@ -281,6 +282,11 @@ bool LevelBuilder::Build(int level) {
             eng::Instantiate(*source.asset, spawn.Position, eng::Math::EulerToQuat(spawn.Rotation));
         if (object == nullptr) return false;
         spawned_.emplace_back(object);
+        if (object->GetComponent<PickableObject>() == nullptr) {
+            eng::DataErrors::Report("LevelSettings.PickableTemplates[" + std::to_string(spawn.Id) + "] (" +
+                                    source.asset->Name() + ") has no pickable component");
+            return false;
+        }
     }
 
     // Queued by the flow's machine: it runs once this entry has finished, so the reward below is set

@@ -14,6 +14,7 @@
 namespace brawl {
 
 class Arena;
+class PickableObject;
 
 // GameSettings.LevelSettings.
 struct LevelSettings {
@@ -22,8 +23,8 @@ struct LevelSettings {
     std::shared_ptr<const LevelsSettings> Current;  // the level list in use; default none
     // Indexed by InteractableObjectSpawnData.Id.
     std::vector<eng::TemplateRef<IInteractable>> InteractableObjectTemplates;
-    // Indexed by PickableObjectSpawnData.Id (their PickableObject component arrives with the pickables).
-    std::vector<eng::TemplateRef<>> PickableTemplates;
+    // Indexed by PickableObjectSpawnData.Id; each root carries a pickable (a coin, a hat, a weapon).
+    std::vector<eng::TemplateRef<PickableObject>> PickableTemplates;
     eng::TemplateRef<IPlayer> PlayerTemplate;
     std::vector<eng::TemplateRef<IBoss>> Bosses;  // indexed by BossSettings.TemplateId
     eng::TemplateRef<> HitVfx;                    // bullets and minigun hitting

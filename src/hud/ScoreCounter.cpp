@@ -73,9 +73,13 @@ void ScoreCounter::ScoreClick() {
     // Seam: CheatMenu (the developer panel this tap opens) is not in the game; the tap does nothing.
 }
 
+int ScoreCounter::BonusFor(int count) const {
+    return static_cast<int>(std::ceil(BonusPercent * static_cast<float>(count)));
+}
+
 void ScoreCounter::AddScore(int count, glm::vec3 fromPosition, bool isAnchoredPosition) {
     const ScoreUISettings& s = settings();
-    const int bonus = static_cast<int>(std::ceil(BonusPercent * static_cast<float>(count)));
+    const int bonus = BonusFor(count);
     BonusScore += bonus;
     const float now = eng::Time::UnscaledTime();
     const float delay = std::max(0.0f, lastShowedTime + s.DelayFromLast - now);

@@ -34,6 +34,8 @@ public:
     // One flying gain of `count` (plus the bonus) from a world point, or from canvas anchored
     // coordinates (relative to the canvas centre, x and y only) when `isAnchoredPosition`.
     void AddScore(int count, glm::vec3 fromPosition, bool isAnchoredPosition = false);
+    // The coin boost's share AddScore adds to a gain of `count` (rounded up).
+    int BonusFor(int count) const;
     void ResetScore();
     // A tap on the total.
     void ScoreClick();

@@ -1,7 +1,9 @@
 #include "levelobjects/RegisterLevelObjectTypes.h"
 
+#include "levelobjects/Coin.h"
 #include "levelobjects/ColliderNotifier.h"
 #include "levelobjects/DestroyableObject.h"
+#include "levelobjects/HatPickable.h"
 #include "levelobjects/InteractActivator.h"
 #include "levelobjects/InteractableObject.h"
 #include "levelobjects/ObjectTracker.h"
@@ -22,6 +24,9 @@ void RegisterLevelObjectTypes() {
     eng::ComponentRegistry::Register<ObjectTracker>("ObjectTracker");
     eng::ComponentRegistry::Register<TransparentBuilding>("TransparentBuilding");
     eng::ComponentRegistry::Register<TransparentBuildingSwitcher>("TransparentBuildingSwitcher");
+    // The pickables: only the concrete kinds (a bare pickable does nothing when taken).
+    eng::ComponentRegistry::Register<Coin>("Coin");
+    eng::ComponentRegistry::Register<HatPickable>("HatPickable");
 }
 
 }  // namespace brawl

@@ -7,6 +7,7 @@
 #include "hud/ScoreCounter.h"
 #include "platform/assets/RecordFile.h"
 #include "platform/base/Log.h"
+#include "player/Magnet.h"
 #include "player/Player.h"
 
 namespace brawl {
@@ -119,10 +120,11 @@ void HpBoost::ApplyBoost() const {
 }
 
 void MagnetBoost::ApplyBoost() const {
-    // Seam: Magnet (the coin magnet of the pickables) is not in the game yet; the boost would add one to
-    // the hero's object with its Player set to the hero.
-    if (Hero("MagnetBoost") != nullptr)
-        eng::Debug::Log("MagnetBoost: no coin magnet in this build; not applied");
+    Player* hero = Hero("MagnetBoost");
+    if (hero == nullptr) return;
+    // One magnet pulls one piece at a time; a second one would only pull the same piece twice.
+    if (hero->GetComponent<Magnet>() != nullptr) return;
+    hero->gameObject().AddComponent<Magnet>()->Player = hero;
 }
 
 void FavorBoost::ApplyBoost() const {

@@ -9,6 +9,7 @@
 #include "core/StateMachine.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelStats.h"
+#include "gameplay/PickableObject.h"
 #include "hud/PlayerHpBar.h"
 #include "hud/TransformUI.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -39,18 +40,6 @@ constexpr float kKillImpulse = 10.0f;  // impulse of a lethal hit on the ragdoll
 // go after this long instead of holding the hero in Attack for good.
 constexpr float kReleaseWithoutAnimation = 1.0f;
 constexpr glm::quat kUnrotated{1.0f, 0.0f, 0.0f, 0.0f};
-
-// Whether a boss bullet rides on this object or a parent: those cannot be grabbed out of the air.
-// The boss's folder builds on the hero's, never the other way, so the boss's Bullet is recognised by the
-// name its component is registered under.
-bool CarriesBossBullet(const eng::GameObject& object) {
-    for (const eng::Transform* t = &object.transform(); t != nullptr; t = t->Parent()) {
-        for (const auto& c : t->gameObject().Components()) {
-            if (eng::ComponentRegistry::NameOf(*c) == "Bullet") return true;
-        }
-    }
-    return false;
-}
 
 glm::quat Yaw(float degrees) {
     return eng::Math::EulerToQuat({0.0f, degrees, 0.0f});
@@ -103,6 +92,17 @@ eng::GameObject* CopyVisual(const eng::Transform& source, eng::Transform& parent
 }
 
 }  // namespace
+
+// The boss's folder builds on the hero's, never the other way, so the boss's Bullet is recognised by the
+// name its component is registered under.
+bool CarriesBossBullet(const eng::GameObject& object) {
+    for (const eng::Transform* t = &object.transform(); t != nullptr; t = t->Parent()) {
+        for (const auto& c : t->gameObject().Components()) {
+            if (eng::ComponentRegistry::NameOf(*c) == "Bullet") return true;
+        }
+    }
+    return false;
+}
 
 struct Player::Machine {
     Machine() : m(States::Spawned) {}
@@ -286,7 +286,12 @@ void Player::PlayAnimationState(const std::string& state) {
 }
 
 void Player::ImplementSet() {
-    if (brawl::SkinController* skins = skinController.Get()) skins->ImplementSet();
+    brawl::SkinController* skins = skinController.Get();
+    if (skins == nullptr) return;
+    skins->ImplementSet();
+    // A hat picked up on this level is worn until the level ends, a revive included.
+    if (GameRoot* root = Root(); root != nullptr && !root->PickedUpHat.empty())
+        skins->SetHat(root->PickedUpHat);
 }
 
 // ---- Steering ------------------------------------------------------------------------------------------
@@ -386,8 +391,7 @@ void Player::OnTriggerEnter(eng::Collider& other) {
         if (!currentInHand) TryToTakeInHand();
         return;
     }
-    // Seam: PickableObject (coins, magnets, hats, weapon pickups) is not in the game yet; a pickup the
-    // hero runs into would be picked up here.
+    if (auto* pickable = other.gameObject().GetComponentInParent<PickableObject>(true)) pickable->PickUp();
 }
 
 void Player::OnTriggerExit(eng::Collider& other) {

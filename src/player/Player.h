@@ -40,6 +40,9 @@ namespace brawl {
 class GameRoot;
 class PlayerHpBar;
 
+// Whether a boss bullet rides on this object or a parent: those cannot be grabbed or pulled.
+bool CarriesBossBullet(const eng::GameObject& object);
+
 // The hero component (see the top of this file).
 class Player : public IPlayer, public eng::InputListener {
 public:
@@ -109,6 +112,7 @@ public:
     States CurrentState() const;
     // Seconds of favor mode left, never below 0.
     float FavorElapsed() const;
+    brawl::SkinController* Skins() const override { return skinController.Get(); }
     // The skin controller's hat mount, or null.
     eng::Transform* HatSlot() const;
     int CurrentMaxHp() const { return savedMaxHp; }

@@ -4,6 +4,7 @@
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "player/Boost.h"
 #include "player/FavorUI.h"
+#include "player/Magnet.h"
 #include "player/Player.h"
 #include "player/PlayerBullet.h"
 #include "player/RagdollController.h"
@@ -21,6 +22,7 @@ void RegisterPlayerTypes() {
     eng::ComponentRegistry::Register<RagdollController>("RagdollController");
     eng::ComponentRegistry::Register<PlayerBullet>("PlayerBullet");
     eng::ComponentRegistry::Register<FavorUI>("FavorUI");
+    eng::ComponentRegistry::Register<Magnet>("Magnet");
     Boost::RegisterAssetKind();
     // The hero wears cosmetics: its template names the dresser.
     RegisterSkinTypes();

@@ -8,6 +8,9 @@
 #include "gameplay/DebugSettings.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/RegisterGameplayTypes.h"
+#include "levelobjects/Coin.h"
+#include "levelobjects/RegisterLevelObjectTypes.h"
+#include "player/Magnet.h"
 #include "player/PlayerBulletSettings.h"
 #include "player/PlayerSettings.h"
 #include "player/RegisterPlayerTypes.h"
@@ -28,6 +31,8 @@ public:
     ::brawl::PlayerBulletSettings PlayerBulletSettings;  // thrown objects and the trail of every bullet
     ::brawl::CameraSettings CameraSettings;              // camera shake
     ::brawl::LevelSettings LevelSettings;                // level building and level data
+    ::brawl::CoinSettings CoinSettings;                  // coins on the level
+    ::brawl::MagnetSettings Magnet;                      // the magnet boost's pull
 
     // The level list names level files and arena templates, and the player template names the hero's
     // components, so their kinds are registered with this asset's own (before any file is read or
@@ -35,7 +40,8 @@ public:
     static void RegisterAssetKind() {
         RegisterGameplayTypes();
         RegisterPlayerTypes();
-        RegisterBossTypes();  // boss templates
+        RegisterLevelObjectTypes();  // the pickables' kinds
+        RegisterBossTypes();         // boss templates
         SingletonAsset<GameSettings>::RegisterAssetKind();
     }
 
@@ -44,7 +50,9 @@ public:
             .Add("PlayerBulletSettings", &GameSettings::PlayerBulletSettings)
             .Add("CameraSettings", &GameSettings::CameraSettings)
             .Add("LevelSettings", &GameSettings::LevelSettings)
-            .Required();
+            .Required()
+            .Add("CoinSettings", &GameSettings::CoinSettings)
+            .Add("Magnet", &GameSettings::Magnet);
     }
 };
 

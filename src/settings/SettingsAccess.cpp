@@ -12,6 +12,12 @@ namespace brawl {
 const LevelSettings& LevelSettings::Get() {
     return GameSettings::Instance().LevelSettings;
 }
+const CoinSettings& CoinSettings::Get() {
+    return GameSettings::Instance().CoinSettings;
+}
+const MagnetSettings& MagnetSettings::Get() {
+    return GameSettings::Instance().Magnet;
+}
 const PlayerSettings& PlayerSettings::Get() {
     return GameSettings::Instance().PlayerSettings;
 }

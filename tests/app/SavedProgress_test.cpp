@@ -41,8 +41,10 @@ Saved ReadSave(const fs::path& folder) {
     return {store->GetInt("Coins", 0), store->GetInt("CurrentLevel", 0), store->GetInt("WonLevel", -1)};
 }
 
-// Level 0 pays 50 coins and level 1 60 (their designer rewards, with no coin pickups on the way).
+// Level 0 pays 50 coins and level 1 60 (their designer rewards); the coins lying on level 0 are worth
+// less than 10 and are saved as they are taken, before the win pays.
 constexpr int kLevel0Reward = 50;
+constexpr int kLevel0Pickups = 10;
 
 TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOnceAndMovesOn) {
     // The first run is cut at a frame in the stretch from the end of level 0 (its win screen counting
@@ -61,8 +63,8 @@ TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOn
         ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 5 --frames " + std::to_string(cut) + data),
                   0);
         const Saved afterCut = ReadSave(dir / "data");
-        ASSERT_TRUE(afterCut.coins == 0 || afterCut.coins == kLevel0Reward) << afterCut.coins;
-        const bool paid = afterCut.coins == kLevel0Reward;
+        const bool paid = afterCut.coins >= kLevel0Reward;
+        ASSERT_LT(afterCut.coins - (paid ? kLevel0Reward : 0), kLevel0Pickups) << afterCut.coins;
         if (paid && afterCut.currentLevel == 0) {
             ++cutsInsideTheWindow;
             EXPECT_EQ(afterCut.wonLevel, 0) << "the coins were saved without the mark that they are paid";
@@ -77,7 +79,9 @@ TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOn
         const int gained = std::atoi(Field(text, "coinsGained").c_str());
         const Saved end = ReadSave(dir / "data");
         EXPECT_EQ(end.coins, afterCut.coins + gained) << "coins lost or paid twice";
-        EXPECT_EQ(end.coins, kLevel0Reward + (paid ? gained : 0)) << "level 0 is paid exactly once";
+        const int level0 = end.coins - (paid ? gained : 0);  // what level 0 brought, its pickups included
+        EXPECT_GE(level0, kLevel0Reward) << "level 0 is paid";
+        EXPECT_LT(level0, kLevel0Reward + kLevel0Pickups) << "level 0 is paid exactly once";
     }
     EXPECT_GE(cutsInsideTheWindow, 3) << "no cut fell between the payment and the next level";
 }

@@ -144,7 +144,7 @@ protected:
         Write("templates/TallBoss.json", R"({"name": "TallBoss", "components": [{"type": "TestBoss",
               "UseOwnY": true}]})");
         Write("templates/Crate.json", R"({"name": "Crate", "components": [{"type": "TestCrate"}]})");
-        Write("templates/Coin.json", R"({"name": "Coin"})");
+        Write("templates/Coin.json", R"({"name": "Coin", "components": [{"type": "Coin"}]})");
         Write("templates/Pointer.json", R"({"name": "Pointer"})");
         Write("templates/Puff.json", R"({"name": "Puff"})");
         Write("templates/Arena.json", R"({"name": "Arena", "components": [{"type": "Arena",

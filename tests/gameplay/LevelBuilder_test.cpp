@@ -66,7 +66,6 @@ TEST(LevelNumbers, EmptyOrMissingListFailsAtOnceWithOneError) {
 }
 
 TEST(LevelRecords, ProblemsNameTheRecordAndTheField) {
-    auto someTemplate = [] { return eng::TemplateRef<>{std::make_shared<eng::Template>()}; };
     LevelSettings settings;
     settings.PlayerTemplate.asset = std::make_shared<eng::Template>();
     settings.Bosses.resize(2);
@@ -74,7 +73,8 @@ TEST(LevelRecords, ProblemsNameTheRecordAndTheField) {
     settings.InteractableObjectTemplates.resize(2);
     settings.InteractableObjectTemplates[0].asset = std::make_shared<eng::Template>();
     settings.InteractableObjectTemplates[1].asset = std::make_shared<eng::Template>();
-    settings.PickableTemplates = {someTemplate()};
+    settings.PickableTemplates.resize(1);
+    settings.PickableTemplates[0].asset = std::make_shared<eng::Template>();
 
     auto good = [] {
         LevelData d;
