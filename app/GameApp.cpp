@@ -27,6 +27,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/ErrorWindow.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UITextureRegistry.h"
@@ -291,6 +292,11 @@ int GameApp::RunWindowed(const StoreOpener& openStore) {
     GameRun run(std::move(runOptions));
     // A person at the window may follow a store link; the bot never opens a browser.
     if (!options_.autoplay) eng::ExternalLinks::SetOpener(eng::ExternalLinks::SystemOpener());
+    // A person at the window hears the game; headless runs never open the sound device.
+    if (eng::AudioSystem* audio = run.runtime().audio()) {
+        audio->Open();
+        timeline.Mark("sound");
+    }
     eng::Engine& engine = run.engine();
     // One renderer for the whole run: the UI pictures' CPU copies go once they are on the GPU.
     if (run.runtime().render() != nullptr) eng::UITextureRegistry::Instance().SetFreesUploadedPixels(true);

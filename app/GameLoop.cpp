@@ -86,6 +86,7 @@ bool GameLoop::StepWindowed() {
     if (options_.frames) delta = eng::Time::FixedDeltaTime;  // counted runs are the same run every time
     runtime_.engine().Update(delta);
     HandleDataErrors();
+    music_.Follow(runtime_.engine());
     const int fps = eng::Time::TargetFrameRate();
     const bool capped = fps > 0 && !options_.frames;
     presenter_->Present(runtime_.engine(), frames_, frames_ > 0 && (!capped || behind_));

@@ -14,6 +14,7 @@
 #include "Autoplay.h"
 #include "Options.h"
 #include "RunReport.h"
+#include "SceneMusic.h"
 #include "platform/input/InputEvent.h"
 
 namespace eng {
@@ -69,6 +70,7 @@ private:
     FramePresenter* presenter_ = nullptr;
     Autoplay bot_;
     RunReport report_;
+    SceneMusic music_;
     bool endsWithLevel_ = false;  // the run ends when its levels are over
     long long budget_ = 0;        // frames the run may take
     int frames_ = 0;

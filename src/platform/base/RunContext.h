@@ -29,6 +29,7 @@ class UIInput;
 class RenderSystem;
 class AssetDatabase;
 class KeyValueStore;
+class AudioSystem;
 
 // The run's clock as the frame function writes it and Time reads it.
 struct ClockState {
@@ -69,6 +70,7 @@ public:
         RenderSystem* render = nullptr;
         AssetDatabase* assets = nullptr;
         KeyValueStore* store = nullptr;
+        AudioSystem* audio = nullptr;
     };
     Systems systems;
     ClockState clock;

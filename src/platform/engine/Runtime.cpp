@@ -7,6 +7,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/async/RoutineScheduler.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/base/Random.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -21,7 +22,7 @@ namespace eng {
 
 Runtime::Options Runtime::Options::Bare() {
     Options o;
-    o.engine = o.routines = o.tweens = o.physics = o.input = o.uiInput = false;
+    o.engine = o.routines = o.tweens = o.physics = o.input = o.uiInput = o.audio = false;
     o.screenSize.reset();
     return o;
 }
@@ -39,6 +40,7 @@ Runtime::Runtime(Options options) : developer_(options.developer) {
     if (options.physics) systems.physics = (physics_ = std::make_unique<PhysicsSystem>()).get();
     if (options.input) systems.input = (input_ = std::make_unique<InputSystem>()).get();
     if (options.uiInput) systems.ui = (ui_ = std::make_unique<UIInput>()).get();
+    if (options.audio) systems.audio = (audio_ = std::make_unique<AudioSystem>()).get();
     if (options.renderer != nullptr)
         systems.render = (render_ = std::make_unique<RenderSystem>(*options.renderer)).get();
     if (options.engine) {
@@ -46,7 +48,8 @@ Runtime::Runtime(Options options) : developer_(options.developer) {
         systems.engine = engine_.get();
         engine_->SetHeadless(options.headless || render_ == nullptr);
         for (EngineSystem* s : std::initializer_list<EngineSystem*>{
-                 routines_.get(), tweens_.get(), physics_.get(), input_.get(), ui_.get(), render_.get()}) {
+                 routines_.get(), tweens_.get(), physics_.get(), input_.get(), ui_.get(), audio_.get(),
+                 render_.get()}) {
             if (s != nullptr) engine_->AddSystem(*s);
         }
         if (assets_) SceneFiles::Connect(*engine_, *assets_);
@@ -63,6 +66,8 @@ Runtime::~Runtime() {
     systems.engine = nullptr;
     render_.reset();
     systems.render = nullptr;
+    audio_.reset();
+    systems.audio = nullptr;
     ui_.reset();
     systems.ui = nullptr;
     input_.reset();

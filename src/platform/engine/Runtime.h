@@ -29,6 +29,7 @@
 
 namespace eng {
 
+class AudioSystem;
 class RenderSystem;
 class Renderer;
 
@@ -42,6 +43,7 @@ public:
         bool physics = true;
         bool input = true;
         bool uiInput = true;
+        bool audio = true;  // the mixer's state; its device opens only when a windowed run asks
         // Frames skip rendering. Without a renderer a run is headless whatever this says.
         bool headless = true;
         // Windowed runs: the renderer the run draws with (not owned; it must outlive the Runtime).
@@ -78,6 +80,7 @@ public:
     InputSystem* input() const { return input_.get(); }
     UIInput* uiInput() const { return ui_.get(); }
     RenderSystem* render() const { return render_.get(); }
+    AudioSystem* audio() const { return audio_.get(); }
     AssetDatabase* assets() const { return assets_.get(); }
     KeyValueStore& store() const;
     bool Developer() const { return developer_; }
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<InputSystem> input_;
     std::unique_ptr<UIInput> ui_;
     std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Engine> engine_;
     bool developer_ = false;
 };
