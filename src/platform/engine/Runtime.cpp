@@ -47,9 +47,9 @@ Runtime::Runtime(Options options) : developer_(options.developer) {
         engine_ = std::make_unique<Engine>();
         systems.engine = engine_.get();
         engine_->SetHeadless(options.headless || render_ == nullptr);
-        for (EngineSystem* s : std::initializer_list<EngineSystem*>{
-                 routines_.get(), tweens_.get(), physics_.get(), input_.get(), ui_.get(), audio_.get(),
-                 render_.get()}) {
+        for (EngineSystem* s :
+             std::initializer_list<EngineSystem*>{routines_.get(), tweens_.get(), physics_.get(),
+                                                  input_.get(), ui_.get(), audio_.get(), render_.get()}) {
             if (s != nullptr) engine_->AddSystem(*s);
         }
         if (assets_) SceneFiles::Connect(*engine_, *assets_);
