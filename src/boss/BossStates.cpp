@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include "core/Sfx.h"
 
 #include "boss/Bullet.h"
 #include "boss/HpBar.h"
@@ -188,6 +189,7 @@ eng::Co Charge::ChargeRoutine(BossSettings settings) {
     Boss* boss = gameObject().GetComponentInParent<Boss>();
     if (boss == nullptr) co_return;
     if (eng::Animator* a = AnimatorOf(*boss)) a->SetTrigger("Charge");
+    Sfx::Play("boss_charge", 0.6f);
     if (settings.BulletTypes.empty()) {
         eng::Debug::LogError("Boss '" + boss->gameObject().Name() +
                              "': BossSettings.BulletTypes is empty; it cannot charge");
@@ -244,6 +246,7 @@ eng::Co Charge::ChargeRoutine(BossSettings settings) {
     co_await eng::Wait::Seconds(ChargeTime);
 
     isBulletLaunched_ = true;
+    Sfx::Play("boss_throw", 0.8f);
     moveRoutine_.Kill();
     if (Boss* b = gameObject().GetComponentInParent<Boss>()) b->Fire(Boss::BossTrigger::Charged);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/Sfx.h"
 #include "hud/ScoreCounter.h"
 #include "persistence/PlayerData.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/base/MathUtil.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -32,7 +32,7 @@ void Coin::PickUpAction() {
     const long long total = static_cast<long long>(save.Coins()) + reward + bonus;
     save.SetCoins(static_cast<int>(std::clamp<long long>(total, 0, INT_MAX)));
     if (counter != nullptr) counter->AddScore(reward, transform().Position(), false);
-    if (eng::AudioSystem* audio = eng::AudioSystem::Current()) audio->PlayEffect("audio/coin", 0.7f);
+    Sfx::Play("coin", 0.7f);
 }
 
 }  // namespace brawl

@@ -1,10 +1,10 @@
 #include "levelobjects/HatPickable.h"
 
+#include "core/Sfx.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/IPlayer.h"
 #include "persistence/PlayerData.h"
 #include "platform/assets/Template.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "skins/SkinController.h"
@@ -55,7 +55,7 @@ void HatPickable::PickUpAction() {
     skins->SetHat(current_->Name());
     root->PickedUpHat = current_->Name();
     if (headPuf && skins->HatSlot) eng::Instantiate(*headPuf.asset, skins->HatSlot.Get());
-    if (eng::AudioSystem* audio = eng::AudioSystem::Current()) audio->PlayEffect("audio/pickup", 0.8f);
+    Sfx::Play("pickup", 0.8f);
 }
 
 }  // namespace brawl

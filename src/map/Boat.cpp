@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/Sfx.h"
 #include "map/BoatSettings.h"
 #include "map/MainSceneCharacter.h"
 #include "platform/base/Log.h"
@@ -37,6 +38,7 @@ void Boat::Move(std::vector<glm::vec3> path, std::function<void()> onComplete) {
     const BoatSettings& settings = BoatSettings::Get();
     eng::Ref<Boat> self(this);
     ride_ = eng::Tweens::Path(transform(), std::move(path), settings.MoveSpeed).SetSpeedBased();
+    Sfx::Play("boat", 0.6f);
     if (!settings.SpeedCurve.Keys().empty()) {
         ride_.SetEase(settings.SpeedCurve);
     } else {

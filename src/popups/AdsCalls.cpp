@@ -3,6 +3,7 @@
 #include "platform/base/RunContext.h"
 #include "services/Ads.h"
 
+#include "core/Sfx.h"
 namespace brawl::AdsCalls {
 
 Hooks& RunHooks() {
@@ -13,6 +14,11 @@ Hooks& RunHooks() {
 }
 
 bool ShowRewardAd(Action onSuccess, Action onDismiss, const std::string& placement, Action onError) {
+    // The reward is heard as it is paid, whichever window asked for it.
+    onSuccess = [paid = std::move(onSuccess)] {
+        Sfx::Play("ad_reward");
+        if (paid) paid();
+    };
     if (RunHooks().showRewardAd)
         return RunHooks().showRewardAd(std::move(onSuccess), std::move(onDismiss), placement,
                                        std::move(onError));

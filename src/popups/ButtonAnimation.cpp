@@ -5,6 +5,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/UIGraphic.h"
 
+#include "core/Sfx.h"
 namespace brawl {
 
 void ButtonAnimation::Awake() {
@@ -29,6 +30,7 @@ void ButtonAnimation::OnDestroy() {
 }
 
 void ButtonAnimation::OnPress() {
+    Sfx::Play("button", 0.7f);
     for (const auto& c : competitors) {
         if (c) c->StopAnimation();
     }

@@ -3,6 +3,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
+#include "core/Sfx.h"
 namespace brawl {
 
 namespace {
@@ -14,6 +15,7 @@ void Popup::Show(std::shared_ptr<PopupContentBase> content) {
     _content = std::move(content);
     ShowBefore();
     gameObject().SetActive(true);
+    Sfx::Play("popup", 0.6f);
     ShowAfter();
     if (_animation) _animation->PlayAnimation(false);
 }

@@ -3,6 +3,7 @@
 #include "powermeter/PowerMeterSettings.h"
 
 #include <algorithm>
+#include "core/Sfx.h"
 
 #include "core/FlowHooks.h"
 #include "core/ListExtensions.h"
@@ -239,7 +240,10 @@ eng::Co PowerMeterController::DoBulbs(float startPos, float yPos, float maxTime)
         for (const auto& bulb : bulbs) {
             if (!bulb) continue;
             const float y = bulb->transform().LocalPosition().y;
-            if (y > previous && y <= current) bulb->SetActive(true);
+            if (y > previous && y <= current) {
+                bulb->SetActive(true);
+                Sfx::Play("lamp", 0.35f);
+            }
         }
         previous = current;
         co_await eng::Wait::NextFrame();
@@ -255,6 +259,7 @@ void PowerMeterController::PlayHitEffect(int stageIdx) {
             hitEffectSteps[static_cast<std::size_t>(i)]->SetActive(true);
     }
     if (HitEffect_1) HitEffect_1->Play();
+    Sfx::Play("strike");
 }
 
 void PowerMeterController::EnableHummerTrail(int stageIdx) {
