@@ -2,6 +2,7 @@
 
 #include "GameTypes.h"
 #include "platform/base/Random.h"
+#include "popups/SettingsPopup.h"
 #include "services/Services.h"
 
 namespace brawl {
@@ -14,6 +15,7 @@ eng::Runtime::Options GameRun::Registered(eng::Runtime::Options options) {
 GameRun::GameRun(Options options)
     : runtime_(Registered(std::move(options.runtime))), services_(options.services) {
     InstallGameHooks();
+    SettingsPopup::ApplySaved();
     if (services_) StartServices(options.dataFolder, runtime_.Developer(), eng::Random::CurrentSeed());
 }
 

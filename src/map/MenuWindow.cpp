@@ -52,7 +52,7 @@ eng::Co MenuWindow::WaitForPlayerMoving() {
 
 void MenuWindow::ShowSetings() {
     if (!settingsPopup) {
-        eng::Debug::Log("MenuWindow: the settings window is not available yet");
+        eng::Debug::LogError("MenuWindow: no settings window is set in the scene");
         return;
     }
     settingsPopup->Show();

@@ -2,7 +2,7 @@
 // The map's main window: the Play button (offered once the hero has arrived and the rating prompt is
 // closed, never for a power-meter stop, which starts by itself), the shop and the settings buttons.
 
-#include "map/SettingsPopupSeam.h"
+#include "popups/SettingsPopup.h"
 #include "map/SkinsPopupSeam.h"
 #include "platform/async/Co.h"
 #include "platform/async/RoutineHandle.h"
@@ -18,7 +18,7 @@ class MenuWindow : public Popup {
 public:
     eng::Ref<SkinsPopupSeam> skinsPopup;        // the hat shop; none until it exists
     eng::Ref<eng::GameObject> PlayButton;       // the Play button's object
-    eng::Ref<SettingsPopupSeam> settingsPopup;  // the settings window; none until it exists
+    eng::Ref<SettingsPopup> settingsPopup;      // the settings window
     eng::Ref<::brawl::RateUs> rateUs;           // the rating prompt: Play waits while it is open
 
     // The settings button.

@@ -46,6 +46,8 @@ public:
     static constexpr SavedInt RateUs{"RateUs", 0};                            // stars at the last close
     static constexpr SavedInt RateUsCount{"RateUsCount", 0};
     static constexpr SavedInt RateUsLast{"RateUsLast", 0};  // Unix seconds of the last close
+    static constexpr SavedInt SoundOn{"SoundOn", 1};        // sound effects heard (settings)
+    static constexpr SavedInt MusicOn{"MusicOn", 1};        // music heard (settings)
 
     // UnlockingSkin's value once every unlock set's skin is owned.
     static constexpr int AllSkinsUnlocked = 8888;

@@ -12,6 +12,7 @@
 #include "popups/RateUs.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
+#include "popups/SettingsPopup.h"
 #include "popups/RewardButton.h"
 #include "popups/RewardItemRotate.h"
 #include "popups/RewardItemScreenAnimation.h"
@@ -38,6 +39,9 @@ void RegisterPopupTypes() {
     eng::ComponentRegistry::Register<RewardItemRotate>("RewardItemRotate");
     eng::ComponentRegistry::Register<CanvasScalerSquad>("CanvasScalerSquad");
     eng::ComponentRegistry::Register<RateUs>("RateUs");
+    eng::ComponentRegistry::Register<SettingsPopup>("SettingsPopup");
+    eng::UIActions::Register<SettingsPopup>("SettingsPopup.ShowGdpr", &SettingsPopup::ShowGdpr);
+    eng::UIActions::Register<SettingsPopup>("SettingsPopup.Close", &SettingsPopup::CloseClick);
 
     eng::UIActions::Register<ResultWindow>("ResultWindow.OnClick", &ResultWindow::OnClick);
     eng::UIActions::Register<ResultWindow>("ResultWindow.SkipClick", &ResultWindow::SkipClick);
