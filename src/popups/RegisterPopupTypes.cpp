@@ -12,10 +12,10 @@
 #include "popups/RateUs.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
-#include "popups/SettingsPopup.h"
 #include "popups/RewardButton.h"
 #include "popups/RewardItemRotate.h"
 #include "popups/RewardItemScreenAnimation.h"
+#include "popups/SettingsPopup.h"
 
 #include <string>
 
