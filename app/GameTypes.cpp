@@ -109,9 +109,9 @@ void RegisterGameTypes() {
 }
 
 void InstallGameHooks() {
-    FlowHooks::isConsentAccepted = [] {
+    FlowHooks::isConsentDecided = [] {
         Ads* ads = Ads::Instance();
-        return ads == nullptr || ads->IsAccepted();
+        return ads == nullptr || ads->IsDecided();
     };
     FlowHooks::levelStart = [](int number, int count, int loop, const std::string& name) {
         if (LvlEvents* events = LvlEvents::TryInstance()) {

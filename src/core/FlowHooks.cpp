@@ -40,7 +40,7 @@ void FlowHooks::ShowHatKeepWindow(eng::GameObject* window, int skin) {
 }
 
 void FlowHooks::Reset() {
-    isConsentAccepted = nullptr;
+    isConsentDecided = nullptr;
     showRevivePopup = nullptr;
     levelStart = nullptr;
     levelFinished = nullptr;

@@ -7,7 +7,7 @@
 // below says what an empty hook does (the least harmful thing).
 //
 //   hook               caller -> provider                        empty
-//   isConsentAccepted  flow -> Ads.IsAccepted                    accepted
+//   isConsentDecided   flow -> Ads.IsDecided (answered either way) answered
 //   showRevivePopup    flow -> the scene's RevivePopup            (the flow shows its own RevivePopup;
 //                                                                 with none: refused at once)
 //   levelStart         flow, power meter -> LvlEvents            a log line
@@ -44,7 +44,7 @@ class FlowHooks {
 public:
     using Callback = std::function<void()>;
 
-    static inline eng::PerRun<std::function<bool()>, struct IsConsentAcceptedTag> isConsentAccepted;
+    static inline eng::PerRun<std::function<bool()>, struct IsConsentDecidedTag> isConsentDecided;
     static inline eng::PerRun<std::function<void(Callback revive, Callback cancel)>,
                               struct ShowRevivePopupTag>
         showRevivePopup;
@@ -70,8 +70,8 @@ public:
 
     static inline eng::PerRun<std::function<void(const IBoost& boost)>, struct ApplyBoostTag> applyBoost;
 
-    // Ads.Instance.IsAccepted.
-    static bool IsConsentAccepted() { return isConsentAccepted ? isConsentAccepted() : true; }
+    // Ads.Instance.IsDecided: the consent card was answered (the level waits for the answer, not for a yes).
+    static bool IsConsentDecided() { return isConsentDecided ? isConsentDecided() : true; }
     // Shows the revive popup; exactly one of the callbacks runs when it closes.
     static void ShowRevivePopup(Callback revive, Callback cancel);
     // LvlEvents.Instance.LevelStart / LevelFinished.

@@ -244,8 +244,8 @@ void GameRoot::WaitForConsentEntered() {
 
 eng::Co GameRoot::WaitForConsent() {
     SetSteering(false);
-    auto notAccepted = [] { return !FlowHooks::IsConsentAccepted(); };
-    co_await eng::Wait::While(notAccepted);
+    auto notAnswered = [] { return !FlowHooks::IsConsentDecided(); };
+    co_await eng::Wait::While(notAnswered);
     Fire(Triggers::GDRPApplied);
 }
 

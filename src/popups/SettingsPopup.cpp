@@ -34,11 +34,30 @@ void SettingsPopup::Awake() {
             if (SettingsPopup* popup = self.Get()) popup->Changed(false, on);
         });
     }
+    if (eng::Toggle* t = consentToggle.Get()) {
+        t->onValueChanged.AddListener([self](bool on) {
+            if (SettingsPopup* popup = self.Get()) popup->ConsentChanged(on);
+        });
+    }
+}
+
+void SettingsPopup::ShowConsent() {
+    Ads* ads = Ads::Instance();
+    const bool applies = ads != nullptr && ads->ConsentApplies();
+    if (consentToggle) consentToggle->gameObject().SetActive(applies);
+    if (consentNote) consentNote->SetActive(!applies);
+    if (applies) ShowSwitch(consentToggle.Get(), consentState.Get(), consentKnob.Get(), ads->IsAccepted());
+}
+
+void SettingsPopup::ConsentChanged(bool on) {
+    if (Ads* ads = Ads::Instance()) ads->SetConsent(on);
+    ShowConsent();
 }
 
 void SettingsPopup::ShowBefore() {
     ShowSwitch(soundToggle.Get(), soundState.Get(), soundKnob.Get(), PlayerData::SoundOn.Get() != 0);
     ShowSwitch(musicToggle.Get(), musicState.Get(), musicKnob.Get(), PlayerData::MusicOn.Get() != 0);
+    ShowConsent();
 }
 
 void SettingsPopup::ShowSwitch(eng::Toggle* toggle, eng::Label* state, eng::Transform* knob, bool on) {
@@ -90,10 +109,11 @@ void SettingsPopup::ShowGdpr() {
 
 void SettingsPopup::TermsOfServiceDialogClosed() {
     if (Ads* ads = Ads::Instance()) {
-        ads->TermsOfServiceDialogClosed();
+        ads->SetConsent(true);
     } else if (!PlayerData::Accepted.Set(1)) {
         eng::Debug::LogError("settings: the consent could not be saved");
     }
+    ShowConsent();
 }
 
 }  // namespace brawl

@@ -1,7 +1,9 @@
 #pragma once
 // The settings window: a switch for the sound effects and one for the music, each showing its state in
-// words beside its name, saved at once and applied at once (and at every start); and the privacy button,
-// which shows the consent card again.
+// words beside its name, saved at once and applied at once (and at every start); the consent choice
+// (personalised ads and install attribution), which the player can give or withdraw at any time, or a
+// note where the ad network says consent does not apply; and the privacy button, which shows the
+// consent card again.
 
 #include "platform/assets/FieldCodec.h"
 #include "platform/ui/Image.h"
@@ -20,6 +22,10 @@ public:
     eng::Ref<eng::Label> musicState;
     eng::Ref<eng::Transform> soundKnob;  // slides to the side of the state
     eng::Ref<eng::Transform> musicKnob;
+    eng::Ref<eng::Toggle> consentToggle;
+    eng::Ref<eng::Label> consentState;
+    eng::Ref<eng::Transform> consentKnob;
+    eng::Ref<eng::GameObject> consentNote;  // shown instead of the switch where consent does not apply
 
     // The saved switches applied to the sound (at start-up, and after each change).
     static void ApplySaved();
@@ -39,7 +45,11 @@ public:
             .Add("soundState", &SettingsPopup::soundState)
             .Add("musicState", &SettingsPopup::musicState)
             .Add("soundKnob", &SettingsPopup::soundKnob)
-            .Add("musicKnob", &SettingsPopup::musicKnob);
+            .Add("musicKnob", &SettingsPopup::musicKnob)
+            .Add("consentToggle", &SettingsPopup::consentToggle)
+            .Add("consentState", &SettingsPopup::consentState)
+            .Add("consentKnob", &SettingsPopup::consentKnob)
+            .Add("consentNote", &SettingsPopup::consentNote);
     }
 
 protected:
@@ -49,6 +59,8 @@ protected:
 private:
     void ShowSwitch(eng::Toggle* toggle, eng::Label* state, eng::Transform* knob, bool on);
     void Changed(bool sound, bool on);
+    void ConsentChanged(bool on);
+    void ShowConsent();
 };
 
 }  // namespace brawl

@@ -29,6 +29,11 @@ int SavedAccepted() {
     return eng::KeyValueStore::Current().GetInt(Ads::_accepted, 0);
 }
 
+// An answer saved before the choice had two buttons was always an accept.
+bool SavedDecided() {
+    return eng::KeyValueStore::Current().GetInt(Ads::_decided, 0) != 0 || SavedAccepted() != 0;
+}
+
 float RetryDelay(int attempt) {
     return std::pow(2.0f, static_cast<float>(std::min(6, attempt)));
 }
@@ -94,7 +99,11 @@ void Ads::Start() {
     }
     // Consent already given in an earlier run: the network may not have kept it, so say it again before it
     // starts; otherwise the level would wait for consent that was given long ago.
-    if (SavedAccepted() != 0) network->SetHasUserConsent(true);
+    if (SavedAccepted() != 0) {
+        network->SetHasUserConsent(true);
+    } else if (SavedDecided()) {
+        network->SetHasUserConsent(false);  // declined or withdrawn in an earlier run
+    }
     subscribedTo_ = network;
     eng::Ref<Ads> self(this);
     const auto loadId = network->initialised.Subscribe([self](const eng::AdNetwork::Configuration& config) {
@@ -129,6 +138,36 @@ bool Ads::IsAccepted() const {
     if (isIgnoreGDPR) return true;
     eng::AdNetwork* network = Network();
     return network != nullptr && network->HasUserConsent() && (acceptedThisRun_ || SavedAccepted() != 0);
+}
+
+bool Ads::IsDecided() const {
+    return isIgnoreGDPR || decidedThisRun_ || acceptedThisRun_ || SavedDecided();
+}
+
+void Ads::ConsentDeclined() {
+    decidedThisRun_ = true;
+    acceptedThisRun_ = false;
+    if (!eng::KeyValueStore::Current().SetInt(_decided, 1))
+        eng::Debug::LogError(
+            "ads: the answer could not be saved; it holds for this run and is asked again next time");
+    if (eng::AdNetwork* network = Network()) network->SetHasUserConsent(false);
+    eng::Debug::Log("ads: consent declined; ads stay non-personalised and no install attribution runs");
+}
+
+void Ads::SetConsent(bool consent) {
+    if (consent) {
+        TermsOfServiceDialogClosed();
+        StartAttribution();
+        return;
+    }
+    decidedThisRun_ = true;
+    acceptedThisRun_ = false;
+    eng::KeyValueStore& store = eng::KeyValueStore::Current();
+    if (!store.SetInt(_accepted, 0) || !store.SetInt(_decided, 1))
+        eng::Debug::LogError("ads: the withdrawal could not be saved; it holds for this run");
+    if (eng::AdNetwork* network = Network()) network->SetHasUserConsent(false);
+    StopAttribution();
+    eng::Debug::Log("ads: consent withdrawn; ads stay non-personalised and install attribution stops");
 }
 
 bool Ads::IsInternetOk() const {
@@ -166,7 +205,7 @@ void Ads::OnInitialisedConsent(const eng::AdNetwork::Configuration& config) {
     const int accepted = SavedAccepted();
     switch (config.consentDialogState) {
         case eng::AdNetwork::ConsentDialogState::Applies:
-            if (accepted == 0) ShowConsentDialog();
+            if (accepted == 0 && !SavedDecided()) ShowConsentDialog();
             break;
         case eng::AdNetwork::ConsentDialogState::DoesNotApply:
             isIgnoreGDPR = true;
@@ -174,7 +213,7 @@ void Ads::OnInitialisedConsent(const eng::AdNetwork::Configuration& config) {
         case eng::AdNetwork::ConsentDialogState::Unknown:
             if (accepted != 0) {
                 isIgnoreGDPR = true;
-            } else {
+            } else if (!SavedDecided()) {
                 ShowConsentDialog();
             }
             break;
@@ -185,14 +224,21 @@ void Ads::OnInitialisedConsent(const eng::AdNetwork::Configuration& config) {
 void Ads::ShowConsentDialog() {
     const std::string& address = AdsSettings::Instance().PrivacyPolicyUrl;
     eng::Ref<Ads> self(this);
-    eng::ConsentDialog::Show({address, address}, [self] {
-        if (Ads* ads = self.Get()) ads->TermsOfServiceDialogClosed();
-    });
+    eng::ConsentDialog::Show(
+        {address, address},
+        [self] {
+            if (Ads* ads = self.Get()) ads->TermsOfServiceDialogClosed();
+        },
+        [self] {
+            if (Ads* ads = self.Get()) ads->ConsentDeclined();
+        });
 }
 
 void Ads::TermsOfServiceDialogClosed() {
     acceptedThisRun_ = true;
-    if (!eng::KeyValueStore::Current().SetInt(_accepted, 1))
+    decidedThisRun_ = true;
+    if (!eng::KeyValueStore::Current().SetInt(_accepted, 1) ||
+        !eng::KeyValueStore::Current().SetInt(_decided, 1))
         eng::Debug::LogError(
             "ads: the consent could not be saved; it holds for this run and is asked again next time");
     if (eng::AdNetwork* network = Network()) network->SetHasUserConsent(true);
@@ -200,7 +246,7 @@ void Ads::TermsOfServiceDialogClosed() {
 
 eng::Co Ads::ConsentFallback() {
     co_await eng::Wait::UnscaledSeconds(ConsentFallbackSeconds);
-    if (initialisedArrived_ || IsAccepted() || eng::ConsentDialog::IsShowing()) co_return;
+    if (initialisedArrived_ || IsDecided() || eng::ConsentDialog::IsShowing()) co_return;
     eng::Debug::Log("ads: the ad network has not initialised; asking for consent without it");
     ShowConsentDialog();
     StartAttribution();
@@ -212,21 +258,32 @@ void Ads::StartAttribution() {
     StartRoutine(SwitchOnAttribution());
 }
 
+eng::InstallAttribution* Ads::FindAttribution() const {
+    const eng::Transform* parent = transform().Parent();
+    if (parent == nullptr) return nullptr;
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+        eng::Transform* child = parent->GetChild(i);
+        if (child == nullptr) continue;
+        if (auto* attribution = child->gameObject().GetComponentInChildren<eng::InstallAttribution>(true))
+            return attribution;
+    }
+    return nullptr;
+}
+
+void Ads::StopAttribution() {
+    // Consent given again later starts it again.
+    attributionStarted_ = false;
+    if (eng::InstallAttribution* attribution = FindAttribution()) attribution->SetEnabled(false);
+}
+
 eng::Co Ads::SwitchOnAttribution() {
     co_await eng::Wait::UnscaledSeconds(kAttributionDelaySeconds);
     // Only with consent: the install is data about the player.
     auto accepted = [this] { return IsAccepted(); };
     co_await eng::Wait::Until(accepted);
-    eng::Transform* parent = transform().Parent();
-    if (parent == nullptr) co_return;
-    for (int i = 0; i < parent->ChildCount(); ++i) {
-        eng::Transform* child = parent->GetChild(i);
-        if (child == nullptr) continue;
-        if (auto* attribution = child->gameObject().GetComponentInChildren<eng::InstallAttribution>(true)) {
-            attribution->gameObject().SetActive(true);
-            attribution->SetEnabled(true);
-            co_return;
-        }
+    if (eng::InstallAttribution* attribution = FindAttribution()) {
+        attribution->gameObject().SetActive(true);
+        attribution->SetEnabled(true);
     }
 }
 
@@ -386,7 +443,8 @@ bool ReportAvailable(AdType type, const std::string& placement, bool ready, bool
 }  // namespace
 
 bool Ads::CanShow() const {
-    if (!IsAccepted()) return false;
+    // A player who declined still sees ads, non-personalised: the pacing asks only for an answer.
+    if (!IsDecided()) return false;
     if (Level() < AdsSettings::Instance().MinLevelForInterstitial) return false;
     const float now = eng::Time::TimeSinceStart();
     return lastInterstialTime + static_cast<float>(AdsSettings::Instance().TimeBetweenInterstitial) <= now;

@@ -20,6 +20,10 @@
 #include "platform/base/RunContext.h"
 #include "platform/scene/Component.h"
 
+namespace eng {
+class InstallAttribution;
+}
+
 namespace brawl {
 
 // Where in the game an ad is offered; only passed to analytics.
@@ -45,7 +49,20 @@ public:
     // The live Ads, found and marked to survive scene changes when none is recorded; null when none.
     static Ads* Instance();
 
+    // The player consented to the use of their data (personalised ads, install attribution), or consent
+    // does not apply where they are.
     bool IsAccepted() const;
+    // The player answered the consent card, either way (or consent does not apply): the level starts,
+    // the card does not come back, and ads are shown (non-personalised without consent).
+    bool IsDecided() const;
+    // Whether the network says consent applies here; where it does not, there is nothing to choose.
+    bool ConsentApplies() const { return !isIgnoreGDPR; }
+    // The settings window's choice: give consent (as accepting the card) or withdraw it.
+    void SetConsent(bool consent);
+    // The card's decline button: decided, not consented.
+    void ConsentDeclined();
+    // Shows the consent card (the settings window's privacy button).
+    void ShowConsentDialog();
     bool CanShow() const;
     bool IsInternetOk() const;
     bool IsInterstitialReady() const;
@@ -66,6 +83,7 @@ public:
     // Raised each time an interstitial closes, before the caller's onHidden.
     static inline eng::AdNotification<> InterstialDismissed;
     static constexpr const char* _accepted = "accepted";
+    static constexpr const char* _decided = "consent_decided";  // 1 once the card was answered
 
     // The cheat panel's "ads off" switch: shows nothing, grants rewards at once. It can be switched on only
     // in developer runs (SetAdsOff refuses otherwise and says so).
@@ -97,8 +115,9 @@ private:
     eng::AdNetwork* Network() const;
     void OnInitialisedLoad(const eng::AdNetwork::Configuration& config);
     void OnInitialisedConsent(const eng::AdNetwork::Configuration& config);
-    void ShowConsentDialog();
     void StartAttribution();
+    void StopAttribution();
+    eng::InstallAttribution* FindAttribution() const;
     bool ShowInterstitialNow(Callback onHidden, const std::string& placement);
     void SubscribeInterstitial();
     void SubscribeRewarded();
@@ -127,6 +146,7 @@ private:
 
     bool initialisedArrived_ = false;
     bool acceptedThisRun_ = false;  // the player accepted, even if the save could not keep it
+    bool decidedThisRun_ = false;   // the player answered, even if the save could not keep it
     bool attributionStarted_ = false;
     bool adsSubscribed_ = false;
     eng::AdNetwork* subscribedTo_ = nullptr;

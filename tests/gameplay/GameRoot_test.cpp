@@ -188,7 +188,7 @@ TEST_F(GameRootTest, PushReachIsInclusiveAndBodilessObjectsStay) {
 
 TEST_F(GameRootTest, ConsentWaitHoldsTheStartAndTheSteering) {
     bool accepted = false;
-    FlowHooks::isConsentAccepted = [&] { return accepted; };
+    FlowHooks::isConsentDecided = [&] { return accepted; };
     GameRoot& root = StartMain(Data(1, false));
     Frames(3);
     EXPECT_EQ(root.CurrentState(), States::WaitForGDPR);

@@ -111,6 +111,13 @@ struct Launch {
         }
         return eng::ConsentDialog::IsShowing();
     }
+    // Taps the decline button where a finger would.
+    void TapDecline() {
+        const auto at = eng::ConsentDialog::DeclineButtonScreenCentre();
+        ASSERT_TRUE(at.has_value()) << "the card offers a choice";
+        for (const eng::InputEvent& e : eng::testinput::Tap(at->x, at->y)) Send(e);
+        Frames(3);
+    }
     // Taps the accept button where a finger would.
     void TapAccept() {
         const auto at = eng::ConsentDialog::AcceptButtonScreenCentre();
@@ -176,6 +183,59 @@ TEST_F(AdsAndAnalyticsTest, AFirstLaunchAsksForConsentOnceAndTheNextLaunchDoesNo
         EXPECT_FALSE(second.UntilDialog(8.0f)) << "consent is saved";
         EXPECT_EQ(second.Flow(), GameRoot::States::LevelStart);
     }
+}
+
+TEST_F(AdsAndAnalyticsTest, APlayerWhoDeclinesStillPlaysIsNotAskedAgainAndNoAttributionStarts) {
+    {
+        Launch first(folder, settings);
+        ASSERT_NE(first.engine.LoadScene("Boot"), nullptr);
+        ASSERT_TRUE(first.UntilDialog(3.0f));
+        first.Frames(100);
+        first.TapDecline();
+        EXPECT_FALSE(eng::ConsentDialog::IsShowing());
+        EXPECT_EQ(first.Flow(), GameRoot::States::LevelStart) << "the level starts without consent";
+        Ads* ads = Ads::Instance();
+        ASSERT_NE(ads, nullptr);
+        EXPECT_TRUE(ads->IsDecided());
+        EXPECT_FALSE(ads->IsAccepted());
+        EXPECT_FALSE(eng::AdNetwork::Current()->HasUserConsent()) << "the network is told";
+        first.Frames(50 * 12);  // past the attribution's delay
+        EXPECT_EQ(eng::KeyValueStore::Current().GetInt("accepted", 0), 0);
+        EXPECT_EQ(eng::KeyValueStore::Current().GetInt(Ads::_decided, 0), 1);
+    }
+    {
+        Launch second(folder, settings);
+        ASSERT_NE(second.engine.LoadScene("Boot"), nullptr);
+        EXPECT_FALSE(second.UntilDialog(8.0f)) << "the answer is saved: the card does not come back";
+        EXPECT_EQ(second.Flow(), GameRoot::States::LevelStart);
+        EXPECT_FALSE(eng::AdNetwork::Current()->HasUserConsent());
+        second.Frames(50 * 12);
+    }
+    std::string all;
+    for (const std::string& line : EventLines()) all += line + "\n";
+    EXPECT_EQ(all.find(R"("event":"install")"), std::string::npos) << "no attribution without consent";
+}
+
+TEST_F(AdsAndAnalyticsTest, ConsentWithdrawnInTheSettingsTellsTheNetworkAndStopsAttribution) {
+    Launch run(folder, settings);
+    ASSERT_NE(run.engine.LoadScene("Boot"), nullptr);
+    ASSERT_TRUE(run.UntilDialog(3.0f));
+    run.TapAccept();
+    Ads* ads = Ads::Instance();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(ads->IsAccepted());
+    ads->SetConsent(false);
+    EXPECT_FALSE(ads->IsAccepted());
+    EXPECT_TRUE(ads->IsDecided()) << "still answered: ads go on, non-personalised";
+    EXPECT_FALSE(eng::AdNetwork::Current()->HasUserConsent());
+    EXPECT_EQ(eng::KeyValueStore::Current().GetInt("accepted", 1), 0);
+    run.Frames(50 * 12);  // the attribution's delay passes with consent withdrawn
+    std::string all;
+    for (const std::string& line : EventLines()) all += line + "\n";
+    EXPECT_EQ(all.find(R"("event":"install")"), std::string::npos) << "no attribution once withdrawn";
+    ads->SetConsent(true);
+    EXPECT_TRUE(ads->IsAccepted());
+    EXPECT_TRUE(eng::AdNetwork::Current()->HasUserConsent());
 }
 
 TEST_F(AdsAndAnalyticsTest, AnOfflineFirstLaunchStillReachesTheStartWindow) {

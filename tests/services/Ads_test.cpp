@@ -54,6 +54,7 @@ TEST_F(AdsTest, ConsentHandlerFollowsTheDialogStateAndTheSavedAnswer) {
         for (eng::Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
         Ads::ResetForTests();
         eng::KeyValueStore::Current().SetInt("accepted", c.savedAccepted);
+        eng::KeyValueStore::Current().SetInt(Ads::_decided, 0);
         ScriptedAdNetwork& net = InstallScripted();  // a network that keeps no consent of its own
         Ads& ads = MakeCarrier();
         net.Initialised(c.state);

@@ -17,7 +17,9 @@ constexpr int kDialogSortOrder = 900;  // above the game's canvases, below an ad
 struct DialogState {
     Ref<GameObject> root;
     Ref<UIRect> accept;
-    std::function<void()> onClosed;
+    Ref<UIRect> decline;
+    std::function<void()> onAccepted;
+    std::function<void()> onDeclined;
 };
 
 DialogState& State() {
@@ -35,9 +37,37 @@ GameObject* ConsentDialog::Window() {
     return State().root.Get();
 }
 
-void ConsentDialog::Show(const Links& links, std::function<void()> onClosed) {
+namespace {
+
+// The centre of a button of the open dialog, in screen units.
+std::optional<glm::vec2> CentreOf(const Ref<UIRect>& button) {
+    UIRect* rect = button.Get();
+    if (!State().root || rect == nullptr) return std::nullopt;
+    const glm::vec4 r = rect->ScreenRect();
+    return glm::vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+}
+
+// Closes the dialog and runs the answer's handler (after the window is gone, so it may open another).
+void Answer(bool accepted) {
     DialogState& state = State();
-    state.onClosed = std::move(onClosed);
+    if (!state.root) return;
+    Destroy(state.root.Get());
+    state.root.Reset();
+    std::function<void()> handler = std::move(accepted ? state.onAccepted : state.onDeclined);
+    state.onAccepted = nullptr;
+    state.onDeclined = nullptr;
+    Debug::Log(accepted ? "consent dialog accepted" : "consent dialog declined");
+    if (handler) handler();
+}
+
+}  // namespace
+
+void ConsentDialog::Show(const Links& links, std::function<void()> onAccepted,
+                         std::function<void()> onDeclined) {
+    DialogState& state = State();
+    const bool canDecline = static_cast<bool>(onDeclined);
+    state.onAccepted = std::move(onAccepted);
+    state.onDeclined = std::move(onDeclined);
     if (state.root) return;
     Engine* engine = Engine::CurrentOrNull();
     if (engine == nullptr) {
@@ -55,8 +85,11 @@ void ConsentDialog::Show(const Links& links, std::function<void()> onClosed) {
              72.0f, ink);
     Label* body =
         AddLabel(*Node(*card, "Body", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -380.0f}, {-120.0f, 340.0f}),
-                 "We use your data to show you ads and to learn how the game is played. "
-                 "Please read our terms of service and privacy policy and accept them to play.",
+                 canDecline ? "We would like to use your data to pick the ads you see and to learn how the "
+                              "game is played. Read our terms of service and privacy policy. You play "
+                              "either way, and you can change your answer in OPTIONS."
+                            : "We use your data to show you ads and to learn how the game is played. "
+                              "Please read our terms of service and privacy policy and accept them to play.",
                  40.0f, ink);
     body->bestFit = false;
     const glm::vec4 link{0.1f, 0.35f, 0.85f, 1.0f};
@@ -68,30 +101,39 @@ void ConsentDialog::Show(const Links& links, std::function<void()> onClosed) {
              "Privacy policy", 36.0f, ink);
     AddLabel(*Node(*card, "Privacy", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -780.0f}, {-120.0f, 50.0f}),
              links.privacyPolicy, 32.0f, link);
-    Button* accept =
-        AddButton(*Node(*card, "Accept", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}),
-                  AcceptCaption, 64.0f, {0.2f, 0.7f, 0.3f, 1.0f});
+    // Two answers side by side, the same size: neither is the one the card pushes.
+    const glm::vec2 acceptAt = canDecline ? glm::vec2(200.0f, 150.0f) : glm::vec2(0.0f, 150.0f);
+    const glm::vec2 buttonSize = canDecline ? glm::vec2(360.0f, 150.0f) : glm::vec2(560.0f, 150.0f);
+    Button* accept = AddButton(*Node(*card, "Accept", {0.5f, 0.0f}, {0.5f, 0.0f}, acceptAt, buttonSize),
+                               AcceptCaption, 60.0f, {0.2f, 0.7f, 0.3f, 1.0f});
     state.accept = accept->GetComponent<UIRect>();
     accept->onClick.AddListener([] { ConsentDialog::Accept(); });
+    state.decline = {};
+    if (canDecline) {
+        Button* decline =
+            AddButton(*Node(*card, "Decline", {0.5f, 0.0f}, {0.5f, 0.0f}, {-200.0f, 150.0f}, buttonSize),
+                      DeclineCaption, 60.0f, {0.45f, 0.47f, 0.55f, 1.0f});
+        state.decline = decline->GetComponent<UIRect>();
+        decline->onClick.AddListener([] { ConsentDialog::Decline(); });
+    }
     Debug::Log("consent dialog shown");
 }
 
 std::optional<glm::vec2> ConsentDialog::AcceptButtonScreenCentre() {
-    UIRect* rect = State().accept.Get();
-    if (!State().root || rect == nullptr) return std::nullopt;
-    const glm::vec4 r = rect->ScreenRect();
-    return glm::vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+    return CentreOf(State().accept);
+}
+
+std::optional<glm::vec2> ConsentDialog::DeclineButtonScreenCentre() {
+    return CentreOf(State().decline);
 }
 
 void ConsentDialog::Accept() {
-    DialogState& state = State();
-    if (!state.root) return;
-    Destroy(state.root.Get());
-    state.root.Reset();
-    std::function<void()> handler = std::move(state.onClosed);
-    state.onClosed = nullptr;
-    Debug::Log("consent dialog accepted");
-    if (handler) handler();
+    Answer(true);
+}
+
+void ConsentDialog::Decline() {
+    if (!State().decline) return;  // a card without the choice
+    Answer(false);
 }
 
 }  // namespace eng
