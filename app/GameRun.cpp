@@ -1,7 +1,9 @@
 #include "GameRun.h"
 
 #include "GameTypes.h"
+#include "persistence/CrossScene.h"
 #include "platform/base/Random.h"
+#include "platform/scene/Engine.h"
 #include "services/Services.h"
 
 namespace brawl {
@@ -19,6 +21,14 @@ GameRun::GameRun(Options options)
 
 GameRun::~GameRun() {
     if (services_) StopServices();
+}
+
+bool GameRun::StartLevel(eng::Engine& engine, int level) {
+    auto data = std::make_shared<MainSceneData>();
+    data->CurrentLevel = level;
+    data->ExitToMenuOnTheEnd = false;
+    CrossScene::Instance().CurrentData = data;
+    return engine.LoadScene("Main") != nullptr;
 }
 
 }  // namespace brawl
