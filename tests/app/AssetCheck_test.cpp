@@ -123,6 +123,14 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
          "AttackSpeedCurveUntilActivate/0/value: expected a number from 0 to 1, found -3.5"},
         {"hero-slower-than-still", "settings/GameSettings.json", "\"AttackSpeedMultiplier\": -2",
          "\"AttackSpeedMultiplier\": ", "AttackSpeedMultiplier: expected a number of at least 0, found -2"},
+        {"hero-throw-state-backwards", "animators/Hero.json",
+         "\"clip\": \"animations/hero/Attack\", \"speed\": -3.5", "\"clip\": \"animations/hero/Attack\"",
+         "animators/Hero.json: at /layers/0/states/5/speed: expected a speed of 0 or more, found -3.5"},
+        {"hero-animator-backwards", "templates/characters/Hero.json",
+         "\"controller\": \"animators/Hero\", \"speed\": -1", "\"controller\": \"animators/Hero\"",
+         "templates/characters/Hero.json: at /components/0/speed: expected a number of at least 0, found -1"},
+        {"hero-running-backwards", "settings/GameSettings.json", "\"MoveSpeed\": -5",
+         "\"MoveSpeed\": ", "at /PlayerSettings/MoveSpeed: expected a number of at least 0, found -5"},
     };
     for (const Case& c : cases) {
         const fs::path assets = Copy(c.name);
