@@ -152,7 +152,11 @@ std::string PlayThroughAssets(const std::filesystem::path& root) {
         auto settings = assets.TryLoad<GameSettings>(SingletonAsset<GameSettings>::AssetPath());
         const LevelsSettings* levels = settings ? settings->LevelSettings.Current.get() : nullptr;
         const int count = levels != nullptr ? levels->Count() : 0;
+        // A record listed again builds the same level: each is built once, where it first comes, so a
+        // long list of a few records costs its distinct records, not its length.
+        std::set<const LevelData*> built;
         for (int level = 0; level < count; ++level) {
+            if (!built.insert((*levels)[level]).second) continue;
             const std::string what =
                 "level number " + std::to_string(level) + " (" +
                 ((*levels)[level] != nullptr ? (*levels)[level]->Name() : std::string("?")) + ")";
@@ -172,8 +176,9 @@ std::string PlayLevelsByBot(const std::filesystem::path& root) {
         ~Restore() { eng::Debug::SetEchoToStderr(true); }
     } restore;
 
-    // The level files, named as the designer wrote them, read once before the runs.
-    std::vector<std::string> files;
+    // The level numbers to play, each record once where it first comes in the list (as in the pass
+    // above), with the file it was read from.
+    std::vector<std::pair<int, std::string>> played;
     {
         eng::Runtime::Options options = eng::Runtime::Options::Bare();
         options.assets = root;
@@ -186,9 +191,11 @@ std::string PlayLevelsByBot(const std::filesystem::path& root) {
             return e.what();
         }
         const LevelsSettings* levels = settings->LevelSettings.Current.get();
+        std::set<const LevelData*> seen;
         for (int level = 0; levels != nullptr && level < levels->Count(); ++level) {
             const LevelData* record = (*levels)[level];
-            files.push_back(record != nullptr ? record->AssetPath() : std::string("levels/?"));
+            if (seen.insert(record).second)
+                played.emplace_back(level, record != nullptr ? record->AssetPath() : std::string("levels/?"));
         }
     }
 
@@ -198,9 +205,8 @@ std::string PlayLevelsByBot(const std::filesystem::path& root) {
     flags.autoplay = true;
     flags.levels = 1;
     flags.frames = kBotSecondsPerLevel * static_cast<int>(std::lround(1.0f / eng::Time::FixedDeltaTime));
-    for (int level = 0; level < static_cast<int>(files.size()); ++level) {
-        const std::string what =
-            files[static_cast<std::size_t>(level)] + ": level number " + std::to_string(level);
+    for (const auto& [level, file] : played) {
+        const std::string what = file + ": level number " + std::to_string(level);
         GameRun::Options options;
         options.runtime = eng::Runtime::Options::Headless();
         options.runtime.assets = root;

@@ -236,11 +236,16 @@ TEST_F(AssetCheckTest, TheBotPassRefusesALevelThatCannotEndOrEndsTakingCoins) {
         const char* name;
         const char* file;
         const char* from;  // "" keeps the file as shipped
-        const char* to;
+        std::string to;
         const char* expected;  // "" when the check passes
     };
+    std::string longList = "\"levels/Level_10\"";
+    for (int i = 0; i < 40000; ++i) longList += ", \"levels/Level_10\"";
     const Case cases[] = {
         {"shipped", "levels/Levels.json", "", "", ""},
+        // 760 KB of one level listed again and again: each record is built and played once, so the
+        // check costs the distinct levels, not the length of the list.
+        {"one-level-listed-40000-times", "levels/Levels.json", "\"levels/Level_10\"", longList, ""},
         // Inside the arena's bounds, but off the island: the hero never reaches the fight.
         {"hero-off-the-island", "levels/Level_02.json",
          "\"Position\": [\n      0,\n      0,\n      -4\n    ]", "\"Position\": [25, 0, 25]",
