@@ -33,7 +33,7 @@ namespace {
 constexpr int kFramesPerRun = 5;
 
 // The bot's pass: game time each level may take before it counts as one that cannot end. The shipped
-// levels end within 20 s of the bot's play; a level runs headless at hundreds of game seconds a second.
+// levels end within 30 s of the bot's play; a level runs headless at hundreds of game seconds a second.
 constexpr int kBotSecondsPerLevel = 180;
 // The same draws every time, so a level the pass refuses is refused again on the designer's machine.
 constexpr std::uint64_t kBotSeed = 1;
