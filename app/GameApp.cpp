@@ -16,7 +16,6 @@
 #include "SimulationHash.h"
 #include "StartupTimeline.h"
 #include "gameplay/ArenaAuthoring.h"
-#include "persistence/CrossScene.h"
 #include "platform/analytics/LocalEventLog.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioSystem.h"
@@ -77,6 +76,8 @@ int GameApp::CheckAssets(const std::filesystem::path& assets) {
     }
     // Files that read well must also play: every template, scene and level is built once headless.
     if (error.empty()) error = PlayThroughAssets(assets);
+    // And end: a level the bot cannot finish within a few minutes is one a player cannot either.
+    if (error.empty()) error = PlayLevelsByBot(assets);
     if (!error.empty()) {
         std::fprintf(stderr, "brawl: bad asset: %s\n", error.c_str());
         return 1;
@@ -179,12 +180,7 @@ GameRun::Options GameApp::RunOptions(std::unique_ptr<eng::KeyValueStore> store) 
 
 bool GameApp::StartFirstScene(eng::Engine& engine) {
     if (options_.level) {
-        // A chosen level skips the boot rule and replays that level; it never exits to the map.
-        auto data = std::make_shared<MainSceneData>();
-        data->CurrentLevel = *options_.level;
-        data->ExitToMenuOnTheEnd = false;
-        CrossScene::Instance().CurrentData = data;
-        if (engine.LoadScene("Main") == nullptr) {
+        if (!GameRun::StartLevel(engine, *options_.level)) {
             std::fprintf(stderr, "brawl: the scene \"Main\" could not be loaded (see the log)\n");
             return false;
         }

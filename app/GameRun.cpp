@@ -1,7 +1,9 @@
 #include "GameRun.h"
 
 #include "GameTypes.h"
+#include "persistence/CrossScene.h"
 #include "platform/base/Random.h"
+#include "platform/scene/Engine.h"
 #include "popups/SettingsPopup.h"
 #include "services/Services.h"
 
@@ -21,6 +23,14 @@ GameRun::GameRun(Options options)
 
 GameRun::~GameRun() {
     if (services_) StopServices();
+}
+
+bool GameRun::StartLevel(eng::Engine& engine, int level) {
+    auto data = std::make_shared<MainSceneData>();
+    data->CurrentLevel = level;
+    data->ExitToMenuOnTheEnd = false;
+    CrossScene::Instance().CurrentData = data;
+    return engine.LoadScene("Main") != nullptr;
 }
 
 }  // namespace brawl

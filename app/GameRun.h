@@ -33,6 +33,11 @@ public:
     eng::Runtime& runtime() { return runtime_; }
     eng::Engine& engine() { return runtime_.engine(); }
 
+    // Loads the fight scene on level number `level`, replayed as a chosen level is: the boot rule is
+    // skipped and the level never goes on to the map. False when the scene could not be loaded (the
+    // reason is in the log and the run's data errors).
+    static bool StartLevel(eng::Engine& engine, int level);
+
 private:
     // The game's types registered, then the options as given: the runtime reads designer data once built.
     static eng::Runtime::Options Registered(eng::Runtime::Options options);

@@ -128,7 +128,8 @@ const std::vector<FlagSpec>& Flags() {
         {"--report", "FILE", "write a report of the run to FILE",
          [](Options& o, const std::string& v) { return ParseName("--report", "a file name", v, o.report); }},
         {"--check-assets", nullptr,
-         "load and validate every asset, then exit (non-zero on the first bad one)",
+         "load and validate every asset, build it and let the bot play every level, then exit (non-zero on "
+         "the first bad one)",
          [](Options& o, const std::string&) {
              o.checkAssets = true;
              return std::string();

@@ -135,6 +135,10 @@ const std::vector<std::string>& RunReport::States() const {
     return levels_.empty() ? none : levels_.front().states;
 }
 
+int RunReport::CoinsGained() const {
+    return levels_.empty() ? 0 : levels_.front().coinsNow - levels_.front().coinsAtStart;
+}
+
 void RunReport::WriteLevel(JsonWriter& json, const Level& level, bool single) const {
     json.BeginObject();
     json.Key("level");

@@ -55,6 +55,8 @@ public:
     std::string Outcome() const;
     // The first level's flow states, in order.
     const std::vector<std::string>& States() const;
+    // The coins the save gained over the first level (negative when it lost some).
+    int CoinsGained() const;
     int LevelsEnded() const;
 
     std::string ToJson(std::uint64_t hash) const;

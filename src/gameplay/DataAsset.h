@@ -12,7 +12,8 @@
 
 namespace brawl {
 
-// Reading and referencing data assets of type T (T has a field table; T::SetAssetName is optional).
+// Reading and referencing data assets of type T (T has a field table; T::SetAssetName and
+// T::SetAssetPath are optional).
 template <class T>
 class DataAsset {
 public:
@@ -20,6 +21,8 @@ public:
     static std::shared_ptr<const T> Read(eng::AssetDatabase& db, const std::string& path) {
         auto asset = eng::ReadRecordFile<T>(db, path);
         if constexpr (requires { asset->SetAssetName(std::string()); }) asset->SetAssetName(NameOf(path));
+        if constexpr (requires { asset->SetAssetPath(std::string()); })
+            asset->SetAssetPath(eng::AssetDatabase::Normalise(path));
         return asset;
     }
     static void RegisterAssetKind() {

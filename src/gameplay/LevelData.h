@@ -146,6 +146,9 @@ public:
     // The asset's name: its file name without folder and extension.
     const std::string& Name() const { return name_; }
     void SetAssetName(std::string name) { name_ = std::move(name); }
+    // The file it was read from ("levels/Level_01.json"), for messages that send a designer to it.
+    const std::string& AssetPath() const { return path_; }
+    void SetAssetPath(std::string path) { path_ = std::move(path); }
 
     static void DeclareFields(eng::Fields<LevelData>& f) {
         f.Add("IsPowerMeter", &LevelData::IsPowerMeter)
@@ -168,6 +171,7 @@ public:
 
 private:
     std::string name_;
+    std::string path_;
 };
 
 }  // namespace brawl

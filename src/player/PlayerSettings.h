@@ -24,8 +24,11 @@ struct PlayerSettings {
     FavorModeSettings Favor;
 
     static void DeclareFields(eng::Fields<PlayerSettings>& f) {
+        // Below 0 the hero runs away from where the stick points and leaps against the flick.
         f.Add("MoveSpeed", &PlayerSettings::MoveSpeed)
+            .Min(0)
             .Add("JumpSpeed", &PlayerSettings::JumpSpeed)
+            .Min(0)
             .Add("JumpSpeedCurveByTime", &PlayerSettings::JumpSpeedCurveByTime)
             .Add("JumpTime", &PlayerSettings::JumpTime)
             .Add("JumpSensitive", &PlayerSettings::JumpSensitive)

@@ -123,6 +123,14 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
          "AttackSpeedCurveUntilActivate/0/value: expected a number from 0 to 1, found -3.5"},
         {"hero-slower-than-still", "settings/GameSettings.json", "\"AttackSpeedMultiplier\": -2",
          "\"AttackSpeedMultiplier\": ", "AttackSpeedMultiplier: expected a number of at least 0, found -2"},
+        {"hero-throw-state-backwards", "animators/Hero.json",
+         "\"clip\": \"animations/hero/Attack\", \"speed\": -3.5", "\"clip\": \"animations/hero/Attack\"",
+         "animators/Hero.json: at /layers/0/states/5/speed: expected a speed of 0 or more, found -3.5"},
+        {"hero-animator-backwards", "templates/characters/Hero.json",
+         "\"controller\": \"animators/Hero\", \"speed\": -1", "\"controller\": \"animators/Hero\"",
+         "templates/characters/Hero.json: at /components/0/speed: expected a number of at least 0, found -1"},
+        {"hero-running-backwards", "settings/GameSettings.json", "\"MoveSpeed\": -5",
+         "\"MoveSpeed\": ", "at /PlayerSettings/MoveSpeed: expected a number of at least 0, found -5"},
     };
     for (const Case& c : cases) {
         const fs::path assets = Copy(c.name);
@@ -155,7 +163,7 @@ TEST_F(AssetCheckTest, CopiesOfOneObjectAreRefusedOrPlayWithinTheLimits) {
         const char* name;
         const char* file;
         int copies;
-        bool spread;           // each copy one unit further along x than the one before
+        bool spread;           // the copies laid out two units apart, rows of 8 on the island
         const char* expected;  // "" when the check passes
     };
     const Case cases[] = {
@@ -196,8 +204,10 @@ TEST_F(AssetCheckTest, CopiesOfOneObjectAreRefusedOrPlayWithinTheLimits) {
         const auto close = entry.find(']', at);
         std::string copies;
         for (int i = 0; i < c.copies; ++i) {
-            const double x = c.spread ? -29.5 + (i % 59) : 0.0;
-            const double z = c.spread ? -29.5 + (i / 59 % 59) : 0.0;
+            // Within the island (the bot pass plays the level): a row of scenery out in the water would
+            // make a level nobody can finish.
+            const double x = c.spread ? -7.0 + 2.0 * (i % 8) : 0.0;
+            const double z = c.spread ? -7.0 + 2.0 * (i / 8 % 8) : 0.0;
             copies += (i == 0 ? "" : ",") + entry.substr(0, at) + key + std::to_string(x) + ", 0.5, " +
                       std::to_string(z) + entry.substr(close);
         }
@@ -214,6 +224,57 @@ TEST_F(AssetCheckTest, CopiesOfOneObjectAreRefusedOrPlayWithinTheLimits) {
         } else {
             EXPECT_EQ(r.code, 1) << c.name << "\n" << r.output;
             EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.name << "\n" << r.output;
+        }
+    }
+}
+
+// The check ends with the bot playing every level of the list, each from a fresh save: data that builds
+// and starts well but makes a level the bot cannot finish within a few minutes of game time, or a level
+// that ends taking coins, is refused with the level's file. The shipped data passes.
+TEST_F(AssetCheckTest, TheBotPassRefusesALevelThatCannotEndOrEndsTakingCoins) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* from;  // "" keeps the file as shipped
+        std::string to;
+        const char* expected;  // "" when the check passes
+    };
+    std::string longList = "\"levels/Level_10\"";
+    for (int i = 0; i < 40000; ++i) longList += ", \"levels/Level_10\"";
+    const Case cases[] = {
+        {"shipped", "levels/Levels.json", "", "", ""},
+        // 760 KB of one level listed again and again: each record is built and played once, so the
+        // check costs the distinct levels, not the length of the list.
+        {"one-level-listed-40000-times", "levels/Levels.json", "\"levels/Level_10\"", longList, ""},
+        // Inside the arena's bounds, but off the island: the hero never reaches the fight.
+        {"hero-off-the-island", "levels/Level_02.json",
+         "\"Position\": [\n      0,\n      0,\n      -4\n    ]", "\"Position\": [25, 0, 25]",
+         "levels/Level_02.json: level number 1: played by the bot, it had not ended after 180 seconds of "
+         "game "
+         "time"},
+        // A coin boost below nothing: the win screen pays the reward and takes twice as much again.
+        {"win-that-takes-coins", "scenes/Main.json", "\"type\": \"ScoreCounter\",",
+         "\"type\": \"ScoreCounter\", \"BonusPercent\": -2,",
+         "levels/Level_01.json: level number 0: played by the bot, it ended (win) taking 50 coins from the "
+         "player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path assets = Copy(c.name);
+        if (*c.from != '\0') {
+            std::string text = ReadText(assets / c.file);
+            const auto at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << "the shipped file changed";
+            text.replace(at, std::string(c.from).size(), c.to);
+            std::ofstream(assets / c.file) << text;
+        }
+        const Result r = RunCapturing("--check-assets --assets " + assets.string());
+        if (*c.expected == '\0') {
+            EXPECT_EQ(r.code, 0) << r.output;
+            EXPECT_NE(r.output.find("assets OK"), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(r.code, 1) << r.output;
+            EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
         }
     }
 }

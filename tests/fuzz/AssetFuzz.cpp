@@ -336,6 +336,7 @@ std::string Unflatten(std::string name) {
 
 struct Totals {
     long cases = 0, runs = 0, crashes = 0, hangs = 0, gaps = 0, checkedOk = 0;
+    long refusedInPlay = 0;  // refused by the check only once its bot had played the levels
 };
 
 class Driver {
@@ -394,11 +395,10 @@ public:
             Case(target, text, "case " + std::to_string(n) + ": " + target + ": " + what, true);
         }
         std::printf(
-            "fuzz: seed %llu, %ld cases, %ld runs, %ld accepted by the check; %ld crashes, %ld hangs, %ld "
-            "accepted "
-            "but failed in the game\n",
+            "fuzz: seed %llu, %ld cases, %ld runs, %ld accepted by the check (%ld more refused by its bot "
+            "pass); %ld crashes, %ld hangs, %ld accepted but failed in the game\n",
             static_cast<unsigned long long>(opt_.seed), totals_.cases, totals_.runs, totals_.checkedOk,
-            totals_.crashes, totals_.hangs, totals_.gaps);
+            totals_.refusedInPlay, totals_.crashes, totals_.hangs, totals_.gaps);
         return totals_.crashes + totals_.hangs + totals_.gaps == 0 ? 0 : 1;
     }
 
@@ -413,6 +413,9 @@ private:
         std::string finding;
         if (check.kind == Outcome::Kind::Crashed) finding = "crash in the asset check";
         if (check.kind == Outcome::Kind::Hung) finding = "hang in the asset check";
+        if (finding.empty() && check.code == 1 &&
+            check.output.find(": played by the bot, ") != std::string::npos)
+            ++totals_.refusedInPlay;
         if (finding.empty() && check.code == 0) {
             ++totals_.checkedOk;
             const fs::path data = fs::path(opt_.work) / "data";

@@ -73,7 +73,7 @@ public:
     void Update() override;
 
     static void DeclareFields(Fields<Animator>& f) {
-        f.Add("controller", &Animator::controller).Add("speed", &Animator::speed);
+        f.Add("controller", &Animator::controller).Add("speed", &Animator::speed).Min(0);
     }
 
 private:

@@ -124,7 +124,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Read(const FieldRe
             if (!states.emplace(state.name, static_cast<int>(s)).second) {
                 stateReader->Member("name")->Fail("a state name not used before in this layer");
             }
-            CheckFinite(*stateReader, "speed", state.speed, -1e9f, "a number");
+            // Backwards, a state's normalised time never reaches its exit time: the layer stays there for
+            // good (a hero stuck in its throw never throws again).
+            CheckFinite(*stateReader, "speed", state.speed, 0.0f, "a speed of 0 or more");
             if (!stateReader->Member("loop")) state.loop = state.clip && state.clip->Loop();
             if (!state.speedParameter.empty()) {
                 const int index = c->FindParameter(state.speedParameter);
@@ -133,6 +135,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::Read(const FieldRe
                     stateReader->Member("speedParameter")->Fail("the name of a Float parameter");
                 }
                 state.speedParameterIndex = index;
+                // The parameter's default is the state's speed until the game sets it.
+                const Parameter& param = c->parameters_[static_cast<std::size_t>(index)];
+                if (param.defaultValue.number < 0.0) {
+                    auto paramReader = At(value, "parameters", static_cast<std::size_t>(index));
+                    const auto at = paramReader->Member("default");
+                    (at ? *at : *paramReader)
+                        .Fail("a default of 0 or more (it is the speed of state '" + state.name + "')");
+                }
             }
             if (state.clip) {
                 for (const AnimationClip::Track& track : state.clip->Tracks()) {

@@ -29,7 +29,8 @@ inline constexpr std::size_t MaxPlacedPerList = 64;
 // Nodes of one template with every template it instances counted in full, and the physics bodies
 // (nodes with a rigid body or collider) among them. Instancing multiplies: a template of a thousand
 // copies of a small one is a thousand times its cost every time it is built, and the boss builds
-// bullets all fight long. The largest shipped template (an arena) has 159 nodes and 33 bodies.
+// bullets all fight long. The largest shipped template (an arena) has 159 nodes and 33 bodies. A scene
+// file is held to the same two limits, all its root objects together.
 inline constexpr std::size_t MaxNodesPerTemplate = 2048;
 inline constexpr std::size_t MaxBodiesPerTemplate = 128;
 // Bodies that may start at one spot (closer than OneSpotDistance scene units to each other). Bodies that

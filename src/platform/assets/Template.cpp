@@ -123,10 +123,12 @@ void CheckCoordinates(const glm::vec3& v, const FieldReader& value) {
     }
 }
 
-// What one template's build makes, summed while its file is parsed so an oversized one is refused
-// before the rest is read. Scene files are not limited here (they are counted, not capped).
+// What one template's or scene's build makes, summed while its file is parsed so an oversized one is
+// refused before the rest is read. A scene is held to a template's limits: it is built the same way, only
+// once, and then simulated all the time it is up.
 struct Tally {
     bool capped = false;
+    const char* what = "template";  // what the file is, for the message
     std::size_t nodes = 0;
     std::size_t bodies = 0;
 };
@@ -158,12 +160,12 @@ void AddToTally(Tally& tally, std::size_t nodes, std::size_t bodies, const LoadC
     tally.bodies += bodies;
     if (!tally.capped) return;
     if (tally.nodes > AssetLimits::MaxNodesPerTemplate) {
-        throw AssetError(ctx.File() + ": at " + where.Path() + ": the template makes more than " +
+        throw AssetError(ctx.File() + ": at " + where.Path() + ": the " + tally.what + " makes more than " +
                          std::to_string(AssetLimits::MaxNodesPerTemplate) +
                          " nodes, the templates it instances counted in full; refused");
     }
     if (tally.bodies > AssetLimits::MaxBodiesPerTemplate) {
-        throw AssetError(ctx.File() + ": at " + where.Path() + ": the template makes more than " +
+        throw AssetError(ctx.File() + ": at " + where.Path() + ": the " + tally.what + " makes more than " +
                          std::to_string(AssetLimits::MaxBodiesPerTemplate) +
                          " physics bodies, the templates it instances counted in full; refused");
     }
@@ -382,7 +384,9 @@ std::vector<std::unique_ptr<Template::Node>> Template::ParseNodes(AssetDatabase&
     JsonReader reader(list, jsonPath, context);
     if (!list.is_array()) reader.Fail("a list of nodes");
     std::vector<std::unique_ptr<Node>> nodes;
-    Tally counted;  // a scene's roots are each counted, not capped
+    Tally counted;  // all of the scene's roots together
+    counted.capped = true;
+    counted.what = "scene";
     for (std::size_t i = 0; i < list.size(); ++i) {
         nodes.push_back(ParseNode(assets, context, list[i], jsonPath + "/" + std::to_string(i), 0, counted));
     }

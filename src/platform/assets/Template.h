@@ -32,7 +32,8 @@ public:
     // Reads and checks a whole template file (structure, component types, every field, every
     // reference path); throws AssetError naming the file and the JSON path.
     static std::shared_ptr<const Template> Load(AssetDatabase& assets, const std::string& assetPath);
-    // Same over already parsed nodes, e.g. the root objects of a scene file.
+    // Same over already parsed nodes, e.g. the root objects of a scene file, held together to a
+    // template's limits on nodes and physics bodies (AssetLimits).
     // `jsonArray` is a nlohmann::json array of nodes that must outlive the result.
     static std::vector<std::unique_ptr<Node>> ParseNodes(AssetDatabase& assets, LoadContext& context,
                                                          const void* jsonArray, const std::string& jsonPath);

@@ -94,6 +94,13 @@ TEST_F(AnimatorControllerTest, BadFilesNameTheFileTheFieldAndWhatWasExpected) {
          "at /layers/0/states/1/name: expected a state name not used before in this layer"},
         {layer(R"([{"name": "Idle", "speedParameter": "Rand"}])", "[]"),
          "at /layers/0/states/0/speedParameter: expected the name of a Float parameter"},
+        // Played backwards a state never reaches its exit time, and its layer stays there.
+        {layer(R"([{"name": "Idle", "speed": -3.5}])", "[]"),
+         "at /layers/0/states/0/speed: expected a speed of 0 or more, found -3.5"},
+        {R"({"parameters": [{"name": "Fast", "type": "Float", "default": -1}],
+             "layers": [{"states": [{"name": "Idle"}, {"name": "Swing", "speedParameter": "Fast"}]}]})",
+         "at /parameters/0/default: expected a default of 0 or more (it is the speed of state 'Swing'), "
+         "found -1"},
         {layer(R"([{"name": "Idle", "clip": "animations/Missing"}])", "[]"),
          "animators/Bad.json: at /layers/0/states/0/clip: animations/Missing.json: cannot be opened"},
         {layer(R"([{"name": "Idle", "clip": "../../secret"}])", "[]"), "must not leave the assets folder"},

@@ -168,6 +168,54 @@ TEST_F(AssetLimitsTest, TemplatesThatBuildTooMuchAreRefused) {
     }
 }
 
+// A scene file is built like a template and then simulated all the time it is up: its root objects
+// together are held to a template's limits on nodes and bodies, instanced templates counted in full.
+TEST_F(AssetLimitsTest, ScenesThatBuildTooMuchAreRefused) {
+    auto objects = [](const std::string& node, int count) {
+        std::string list;
+        for (int i = 0; i < count; ++i)
+            list += (i == 0 ? "" : ",") + node + R"(, "position": [)" + std::to_string(i) + ", 0, 0]}";
+        return R"({"objects": [)" + list + "]}";
+    };
+    auto leaves = [](int count) {
+        std::string list;
+        for (int i = 0; i < count; ++i) list += std::string(i == 0 ? "" : ",") + R"({"name": "L"})";
+        return list;
+    };
+    Write("templates/Hundred.json", R"({"name": "H", "children": [)" + leaves(99) + "]}");
+    const std::string body = R"({"name": "B", "components": [{"type": "BodyProbe"}])";
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string expected;  // "" when it loads
+    };
+    const Case cases[] = {
+        {"nodes 1e4", objects(R"({"template": "templates/Hundred")", 100),
+         "scenes/nodes 1e4.json: at /objects/20: the scene makes more than 2048 nodes"},
+        {"bodies 1e3", objects(body, 1000),
+         "scenes/bodies 1e3.json: at /objects/128: the scene makes more than 128 physics bodies"},
+        {"deep below one root", R"({"objects": [{"name": "R", "children": [)" + leaves(2048) + "]}]}",
+         "at /objects/0/children/2047: the scene makes more than 2048 nodes"},
+        {"full", objects(body, 128), ""},
+        {"full of nodes", objects(R"({"name": "N")", 2048), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = "scenes/" + c.name + ".json";
+        Write(file, c.text);
+        std::string error;
+        try {
+            eng::SceneFiles::Check(*db, file);
+        } catch (const eng::AssetError& e) {
+            error = e.what();
+        }
+        if (c.expected.empty()) {
+            EXPECT_EQ(error, "") << c.name;
+        } else {
+            EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error.substr(0, 300);
+        }
+    }
+}
+
 TEST_F(AssetLimitsTest, ABadValueDeepInsideIsQuotedShort) {
     // Under the depth limit, but far too deep to print whole into a message.
     const int depth = eng::AssetLimits::MaxJsonDepth - 8;
