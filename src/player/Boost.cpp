@@ -66,10 +66,11 @@ std::shared_ptr<const Boost> Boost::Read(eng::AssetDatabase& db, const std::stri
 
 void Boost::RegisterAssetKind() {
     eng::AssetDatabase::RegisterKind<Boost>(&Boost::Read);
-    // The catalogue names boosts by their face (it sits below the hero's folder).
+    // The catalogue names boosts by their face (it sits below the hero's folder). The file is read here
+    // directly: loading it again through the database under the same path would be taken for a cycle.
     eng::AssetDatabase::RegisterKind<IBoost>(
         [](eng::AssetDatabase& db, const std::string& path) -> std::shared_ptr<const IBoost> {
-            return db.Load<Boost>(path);
+            return Read(db, path);
         });
 }
 
