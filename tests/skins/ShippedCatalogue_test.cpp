@@ -4,10 +4,13 @@
 // expect it.
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "persistence/PlayerData.h"
 #include "platform/anim/Animator.h"
@@ -139,6 +142,28 @@ TEST_F(ShippedCatalogueTest, TheCatalogueHoldsTogether) {
             EXPECT_EQ(fromMeter.count(skin.Name()), 1u) << skin.Name() << " cannot be won";
         }
     }
+}
+
+// A bonus stop's own rewards name cosmetics by their place in the catalogue: each must be of the kind
+// the step says (a hat offered as a skin would be put on as a set).
+TEST_F(ShippedCatalogueTest, EveryLevelsPowerMeterStepNamesACosmeticOfItsKind) {
+    const SkinsData& skins = Catalogue();
+    int steps = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(BRAWL_SOURCE_ASSETS) / "levels")) {
+        std::ifstream in(entry.path());
+        const nlohmann::json level = nlohmann::json::parse(in);
+        if (!level.contains("PowerMeterData") || !level["PowerMeterData"].contains("Steps")) continue;
+        for (const nlohmann::json& step : level["PowerMeterData"]["Steps"]) {
+            const std::string type = step.value("Type", "");
+            if (type != "Hat" && type != "Skin") continue;
+            const SkinsData::SkinData* skin = skins.SkinAt(step.value("Value", -1));
+            ASSERT_NE(skin, nullptr) << entry.path() << ": " << step.dump();
+            EXPECT_EQ(skin->Slot == Slot::Head, type == "Hat") << entry.path() << ": " << skin->Name();
+            ++steps;
+        }
+    }
+    EXPECT_GE(steps, 1) << "the shipped bonus stop offers cosmetics of its own";
 }
 
 TEST_F(ShippedCatalogueTest, EveryBoostFileLoadsAsItsKind) {
