@@ -26,6 +26,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/engine/EngineTypes.h"
+#include "player/Boost.h"
 #include "player/RegisterPlayerTypes.h"
 #include "popups/RegisterPopupTypes.h"
 #include "powermeter/RegisterPowerMeterTypes.h"
@@ -39,6 +40,7 @@
 #include "shop/RegisterShopTypes.h"
 #include "skins/RegisterSkinTypes.h"
 #include "skins/SkinsData.h"
+#include "skins/SkinsDataCheck.h"
 
 namespace brawl {
 namespace {
@@ -100,7 +102,14 @@ void RegisterGameTypes() {
     AddSettings<MenuSettings>(settings);
     AddSettings<DebugSettings>(settings);
     AddSettings<AdsSettings>(settings);
-    AddSettings<SkinsData>(settings);
+    // The catalogue must also hold together: its lists point into it and its sets must be wearable.
+    settings[SingletonAsset<SkinsData>::AssetPath()] = [](eng::AssetDatabase& db, const std::string& path) {
+        if (const std::string problem = CatalogueProblem(*SkinsData::Read(db, path)); !problem.empty())
+            throw eng::AssetError(path + ": " + problem);
+    };
+    // A boost no record names yet is still read, so a broken one is found before it is worn.
+    eng::AssetDatabase::RegisterFolderCheck(
+        "boosts", [](eng::AssetDatabase& db, const std::string& path) { Boost::Read(db, path); });
     eng::AssetDatabase::RegisterFolderCheck("settings", [](eng::AssetDatabase& db, const std::string& path) {
         auto it = settings.find(path);
         if (it == settings.end()) throw eng::AssetError(path + ": no settings type of this name");

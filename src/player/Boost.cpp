@@ -67,7 +67,8 @@ std::shared_ptr<const Boost> Boost::Read(eng::AssetDatabase& db, const std::stri
 
 void Boost::RegisterAssetKind() {
     eng::AssetDatabase::RegisterKind<Boost>(&Boost::Read);
-    // The catalogue names boosts by their face (it sits below the hero's folder).
+    // The catalogue names boosts by their face (it sits below the hero's folder). The file is read here
+    // directly: loading it again through the database under the same path would be taken for a cycle.
     eng::AssetDatabase::RegisterKind<IBoost>(
         [](eng::AssetDatabase& db, const std::string& path) -> std::shared_ptr<const IBoost> {
             return Read(db, path);

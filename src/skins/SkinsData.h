@@ -41,6 +41,7 @@ public:
         static void DeclareFields(eng::Fields<SkinData>& f) {
             f.Add("Slot", &SkinData::Slot)
                 .Add("Model", &SkinData::Model)
+                .Required()
                 .Add("OffsetPosition", &SkinData::OffsetPosition)
                 .Add("CenterOffset", &SkinData::CenterOffset)
                 .Add("ShopIcon", &SkinData::ShopIcon)
@@ -85,6 +86,7 @@ public:
     static void DeclareFields(eng::Fields<SkinsData>& f) {
         f.Add("Skins", &SkinsData::Skins)
             .Add("UnlockPrice", &SkinsData::UnlockPrice)
+            .MinCount(1)  // the roulette's price would be read from before the list
             .Add("unlockHatsData", &SkinsData::unlockHatsData)
             .Add("unlockSetsData", &SkinsData::unlockSetsData);
     }

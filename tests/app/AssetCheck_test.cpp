@@ -51,10 +51,6 @@ protected:
         fs::copy(BRAWL_SOURCE_ASSETS, copy, fs::copy_options::recursive);
         return copy;
     }
-    const test_support::AssetFolder dir;
-};
-
-TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
     struct Case {
         const char* name;
         const char* file;
@@ -62,6 +58,28 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
         const char* from;
         const char* expected;
     };
+    // The shipped assets with the case's edit fail the check, and the message holds `expected`.
+    void ExpectRefused(const Case& c) {
+        const fs::path assets = Copy(c.name);
+        std::string text = c.text;
+        if (c.from != nullptr) {
+            text = ReadText(assets / c.file);
+            const auto at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.name << ": the shipped file changed";
+            // Replace the key and its value up to the next comma or line end.
+            auto stop = text.find_first_of(",\n}", at + std::string(c.from).size());
+            if (std::string(c.from).back() != ' ') stop = at + std::string(c.from).size();
+            text.replace(at, stop - at, c.text);
+        }
+        std::ofstream(assets / c.file) << text;
+        const Result r = RunCapturing("--check-assets --assets " + assets.string());
+        EXPECT_EQ(r.code, 1) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.name << "\n" << r.output;
+    }
+    const test_support::AssetFolder dir;
+};
+
+TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
     const Case cases[] = {
         {"empty-level-list", "levels/Levels.json", R"({"Levels": []})", nullptr,
          "expected a list of at least 1"},
@@ -132,28 +150,46 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
         {"hero-running-backwards", "settings/GameSettings.json", "\"MoveSpeed\": -5",
          "\"MoveSpeed\": ", "at /PlayerSettings/MoveSpeed: expected a number of at least 0, found -5"},
     };
-    for (const Case& c : cases) {
-        const fs::path assets = Copy(c.name);
-        std::string text = c.text;
-        if (c.from != nullptr) {
-            text = ReadText(assets / c.file);
-            const auto at = text.find(c.from);
-            ASSERT_NE(at, std::string::npos) << c.name << ": the shipped file changed";
-            // Replace the key and its value up to the next comma or line end.
-            auto stop = text.find_first_of(",\n}", at + std::string(c.from).size());
-            if (std::string(c.from).back() != ' ') stop = at + std::string(c.from).size();
-            text.replace(at, stop - at, c.text);
-        }
-        std::ofstream(assets / c.file) << text;
-        const Result r = RunCapturing("--check-assets --assets " + assets.string());
-        EXPECT_EQ(r.code, 1) << c.name << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.name << "\n" << r.output;
-    }
+    for (const Case& c : cases) ExpectRefused(c);
     const fs::path empty = dir / "empty";
     fs::create_directories(empty);
     const Result r = RunCapturing("--check-assets --assets " + empty.string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("missing; the game cannot start without it"), std::string::npos) << r.output;
+}
+
+// A cosmetics catalogue that reads well but cannot work in play is refused with its file and field: the
+// roulette needs a price, the unlock lists must point at cosmetics of their own slot, a set must be able
+// to follow the hero, and a model's name is one cosmetic's identity.
+TEST_F(AssetCheckTest, ACatalogueThatCannotWorkIsRefusedNamingItsField) {
+    const char* catalogue = "settings/SkinsData.json";
+    const Case cases[] = {
+        {"no-unlock-price", catalogue,
+         R"({"Skins": [{"Slot": "Head", "Model": "templates/skins/HatCap"}], "UnlockPrice": []})", nullptr,
+         "settings/SkinsData.json: at /UnlockPrice: expected a list of at least 1 entry"},
+        {"hat-outside-the-catalogue", catalogue, "\"unlockHatsData\": [\n  {\n   \"SkinId\": 99",
+         "\"unlockHatsData\": [\n  {\n   \"SkinId\": ",
+         "settings/SkinsData.json: at /unlockHatsData/0/SkinId: 99 is not an index into Skins"},
+        {"negative-set-id", catalogue, "\"unlockSetsData\": [\n  {\n   \"SkinId\": -1",
+         "\"unlockSetsData\": [\n  {\n   \"SkinId\": ",
+         "settings/SkinsData.json: at /unlockSetsData/0/SkinId: -1 is not an index into Skins"},
+        {"hat-earned-as-a-set", catalogue, "\"unlockSetsData\": [\n  {\n   \"SkinId\": 0",
+         "\"unlockSetsData\": [\n  {\n   \"SkinId\": ",
+         "at /unlockSetsData/0/SkinId: Skins/0 (HatCap) is a Head record; this list takes sets"},
+        {"set-found-as-a-hat", catalogue, "\"unlockHatsData\": [\n  {\n   \"SkinId\": 13",
+         "\"unlockHatsData\": [\n  {\n   \"SkinId\": ",
+         "at /unlockHatsData/0/SkinId: Skins/13 (SetKnight) is a Set record; this list takes hats"},
+        {"set-that-cannot-follow", "templates/skins/SetKnight.json", "\"components\": []",
+         "\"components\": [\n  {\n   \"type\": \"SkinSetController\",\n   \"CurrentHips\": \"Model\"\n  }\n "
+         "]",
+         "templates/skins/SetKnight.json has no SkinSetController on its root"},
+        {"record-without-a-model", catalogue, "\"Model\": null", "\"Model\": \"templates/skins/HatCap\"",
+         "settings/SkinsData.json: at /Skins/0/Model: expected a value (the field 'Model' is required)"},
+        {"one-model-two-records", catalogue, "\"Model\": \"templates/skins/HatCap\"",
+         "\"Model\": \"templates/skins/HatParty\"",
+         "settings/SkinsData.json: at /Skins/1/Model: 'HatCap' is also the model of Skins/0"},
+    };
+    for (const Case& c : cases) ExpectRefused(c);
 }
 
 // Copies of one entry, at one spot or spread out: a list longer than the limit is refused before its

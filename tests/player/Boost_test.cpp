@@ -83,6 +83,17 @@ TEST_F(BoostTest, EachTypeIsReadAsItsKindAndAppliedToTheLevel) {
     EXPECT_EQ(hero.CurrentMaxHp(), 7);
 }
 
+TEST_F(BoostTest, TheCatalogueReadsABoostThroughItsFace) {
+    Write("boosts/Hp.json", R"({"Type": "Hp", "Description": "+{0} HP", "AdditionalHp": 2})");
+    brawl::Boost::RegisterAssetKind();
+    std::shared_ptr<const brawl::IBoost> face = db->Load<brawl::IBoost>("boosts/Hp");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->ToString(), "+2 HP");
+    const auto* hp = dynamic_cast<const brawl::HpBoost*>(face.get());
+    ASSERT_NE(hp, nullptr) << "read as its kind";
+    EXPECT_EQ(hp->AdditionalHp, 2);
+}
+
 TEST_F(BoostTest, ABadTypeNamesTheFileAndField) {
     Write("boosts/Bad.json", R"({"Type": "Speed", "Description": "?"})");
     try {

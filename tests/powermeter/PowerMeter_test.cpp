@@ -179,6 +179,16 @@ TEST_F(PowerMeterTest, AHeartRaisesTheBonusHealthOfTheNextLevels) {
     EXPECT_EQ(PlayerData::Instance().BonusHealth(), 1);
 }
 
+// `extra` and every hat and set the shipped power meter may draw, so that owning them all leaves it
+// nothing to offer but coins and hearts.
+std::vector<std::string> EveryRewardCosmetic(std::vector<std::string> extra) {
+    const PowerMeterSettings& s = MenuSettings::Instance().PowerMeterSettings;
+    for (const auto* list : {&s.HatsTemplates, &s.SkinsTemplates})
+        for (const auto& model : *list)
+            if (model) extra.push_back(model.asset->Name());
+    return extra;
+}
+
 // The reward of each slot in the order of preference: the level's own steps, the designer's fixed lists,
 // the weighted draw; owned items are never offered.
 TEST_F(PowerMeterTest, RewardChoiceFollowsItsOrderOfPreference) {
@@ -192,6 +202,7 @@ TEST_F(PowerMeterTest, RewardChoiceFollowsItsOrderOfPreference) {
     const int topHat = indexOf("HatTop");
     ASSERT_GE(knight, 0);
     ASSERT_GE(topHat, 0);
+    const std::vector<std::string> everyReward = EveryRewardCosmetic({"SetKnight", "HatTop"});
     struct Case {
         const char* what;
         std::vector<PowerMeterStepData> steps;
@@ -208,7 +219,7 @@ TEST_F(PowerMeterTest, RewardChoiceFollowsItsOrderOfPreference) {
         {"a short list: the rest is drawn", {{Type::Skin, knight}}, {}, Type::Skin, Type::Hat, Type::Coins},
         {"an owned step falls through",
          {{Type::Skin, knight}, {Type::Hat, topHat}},
-         {"SetKnight", "SetPirate", "SetNinja", "HatTop", "HatCap"},
+         everyReward,
          Type::Heart,
          Type::Coins,
          Type::Coins},
@@ -242,8 +253,7 @@ TEST_F(PowerMeterTest, RewardChoiceFollowsItsOrderOfPreference) {
 
 TEST_F(PowerMeterTest, DrawsAndBatchesNeverJam) {
     // An empty pool (every candidate owned, weight 0) gives the fall-back coins.
-    for (const char* name : {"HatTop", "HatCap", "SetKnight", "SetPirate", "SetNinja"})
-        PlayerData::Instance().SetPurchasedSkins(name);
+    for (const std::string& name : EveryRewardCosmetic({})) PlayerData::Instance().SetPurchasedSkins(name);
     auto& s = const_cast<PowerMeterSettings&>(MenuSettings::Instance().PowerMeterSettings);
     s.CoinChange = 0;
     s.HeartChange = 0;

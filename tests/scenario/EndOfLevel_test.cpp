@@ -199,8 +199,10 @@ TEST_F(EndOfLevelTest, NextUnlockSkipsOwnedSetsAndWrapsAround) {
         return skins.Skins[static_cast<std::size_t>(skins.unlockSetsData[set].SkinId)].Name();
     };
     save.SetUnlockingSkin(1);
-    save.SetPurchasedSkins(nameOf(2));
-    EXPECT_EQ(EndGame::GetNextUnlockSkinId(), 0) << "set 2 is owned: wraps to 0";
+    ASSERT_GE(skins.unlockSetsData.size(), 3u);
+    for (std::size_t later = 2; later < skins.unlockSetsData.size(); ++later)
+        save.SetPurchasedSkins(nameOf(later));
+    EXPECT_EQ(EndGame::GetNextUnlockSkinId(), 0) << "every set after 1 is owned: wraps to 0";
     save.SetPurchasedSkins(nameOf(0));
     EXPECT_EQ(EndGame::GetNextUnlockSkinId(), 1) << "the current set is looked at last";
     save.SetPurchasedSkins(nameOf(1));
