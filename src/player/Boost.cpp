@@ -69,7 +69,7 @@ void Boost::RegisterAssetKind() {
     // The catalogue names boosts by their face (it sits below the hero's folder).
     eng::AssetDatabase::RegisterKind<IBoost>(
         [](eng::AssetDatabase& db, const std::string& path) -> std::shared_ptr<const IBoost> {
-            return db.Load<Boost>(path);
+            return Read(db, path);
         });
 }
 
