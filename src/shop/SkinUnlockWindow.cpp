@@ -35,6 +35,7 @@ void SkinUnlockWindow::ShowBefore() {
         SetSkinBooster(SkinsData::SkinData{});
         return;
     }
+    eng::Debug::Log("SkinUnlockWindow: offering " + content->Skin.Name());
     if (renderer) {
         renderer->Show(content->Skin.Model, glm::vec3(0.0f, -1.0f, 0.0f), 1.0f);
         renderer->PlayAnimation("Dance1");
