@@ -19,7 +19,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
 #include "player/Player.h"
+#include "popups/AdsCalls.h"
 #include "popups/RateUs.h"
+#include "shop/SkinUnlockWindow.h"
 
 namespace brawl {
 namespace {
@@ -155,6 +157,23 @@ bool Autoplay::TapAWindow(std::vector<eng::InputEvent>& out) {
     if (best == nullptr) return false;
     Tap(out, bestCentre);
     return true;
+}
+
+bool Autoplay::AnswerSkinUnlock(std::vector<eng::InputEvent>& out) {
+    if (clock_ - lastTap_ < settings_.tapEvery) return false;
+    for (const SkinUnlockWindow* window : eng::FindObjectsOfType<SkinUnlockWindow>()) {
+        if (!window->IsShown()) continue;
+        // A player who can watch the ad takes the set; one who cannot (offline, none loaded) goes on
+        // without it rather than waiting at the window.
+        const eng::GameObject* choice =
+            AdsCalls::IsRewardReady() ? window->buyButton.Get() : window->noThanksButton.Get();
+        if (choice == nullptr || !choice->ActiveInHierarchy()) return false;  // still coming in, or the ad
+        const eng::UIRect* rect = choice->GetComponent<eng::UIRect>();
+        if (rect == nullptr) return false;
+        Tap(out, Centre(*rect));
+        return true;
+    }
+    return false;
 }
 
 namespace {
@@ -342,6 +361,7 @@ std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
     ReleaseStick(out);
     lastPositions_.clear();
     framesToRefresh_ = 0;  // the fight may come back with other bodies
+    if (!AWindowAboveTheScene() && AnswerSkinUnlock(out)) return out;
     TapAWindow(out);
     return out;
 }

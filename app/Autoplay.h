@@ -81,6 +81,8 @@ private:
     void Steer(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp);
     void ReleaseStick(std::vector<eng::InputEvent>& out);
     bool TapAWindow(std::vector<eng::InputEvent>& out);
+    // The set earned by play: kept when a rewarded ad is ready, left otherwise. True when it tapped.
+    bool AnswerSkinUnlock(std::vector<eng::InputEvent>& out);
     // On the map: the rating prompt when it is open, else Play once it shows.
     void PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map);
     void Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt);

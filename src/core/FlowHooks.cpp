@@ -31,14 +31,6 @@ void FlowHooks::LevelFinished(bool isWin, int place, int levelNumber, int levelC
     eng::Debug::Log("no analytics in this run: level_finish of " + levelName + " not sent");
 }
 
-void FlowHooks::ShowHatKeepWindow(eng::GameObject* window, int skin) {
-    if (showHatKeepWindow) {
-        showHatKeepWindow(window, skin);
-        return;
-    }
-    eng::Debug::Log("no hat keep window yet: skin " + std::to_string(skin) + " not shown");
-}
-
 void FlowHooks::Reset() {
     isConsentDecided = nullptr;
     showRevivePopup = nullptr;
@@ -47,7 +39,6 @@ void FlowHooks::Reset() {
     followPlayer = nullptr;
     attachMarker = nullptr;
     levelFacts = nullptr;
-    showHatKeepWindow = nullptr;
     applyBoost = nullptr;
 }
 

@@ -15,7 +15,6 @@
 //   followPlayer       flow -> CinemaController.FollowPlayer     nothing
 //   attachMarker       flow -> the marker's TransformUI          nothing (the marker stays where it was made)
 //   levelFacts         analytics -> the level list (LevelBuilder) the number itself, unnamed, loop 1
-//   showHatKeepWindow  developer H key -> HatKeepWindow          a log line (seam: the window is not built)
 //   applyBoost         a dresser (skins) -> GameRoot.ApplyBoosters nothing (no level is being played)
 
 #include <functional>
@@ -64,9 +63,6 @@ public:
         struct AttachMarkerTag>
         attachMarker;
     static inline eng::PerRun<std::function<LevelFacts(int level)>, struct LevelFactsTag> levelFacts;
-    static inline eng::PerRun<std::function<void(eng::GameObject* window, int skin)>,
-                              struct ShowHatKeepWindowTag>
-        showHatKeepWindow;
 
     static inline eng::PerRun<std::function<void(const IBoost& boost)>, struct ApplyBoostTag> applyBoost;
 
@@ -87,7 +83,6 @@ public:
     static LevelFacts LevelFactsOf(int level) {
         return levelFacts ? levelFacts(level) : LevelFacts{level, std::string(), 1};
     }
-    static void ShowHatKeepWindow(eng::GameObject* window, int skin);
     // GameRoot.ApplyBoosters with one boost: only a level's gameplay root grants boosts.
     static void ApplyBoost(const IBoost& boost) {
         if (applyBoost) applyBoost(boost);

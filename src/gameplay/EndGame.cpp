@@ -1,11 +1,13 @@
 #include "gameplay/EndGame.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "gameplay/GameRoot.h"
 #include "persistence/PlayerData.h"
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
+#include "shop/HatKeepWindowContent.h"
 #include "skins/SkinOwnership.h"
 
 namespace brawl {
@@ -26,7 +28,10 @@ std::shared_ptr<ExitDataBase> EndGame::OnExited() {
 eng::Co EndGame::EndSequence(bool isWin) {
     GameRoot* root = GameRoot::TryInstance();
     if (root != nullptr && root->Player() != nullptr) root->Player()->SetEnabled(false);
-    if (isWin && root != nullptr && !root->PickedUpHat.empty()) co_await ShowHatScreen(root->PickedUpHat);
+    if (isWin && root != nullptr && root->PickedUpHat.has_value()) {
+        const SkinsData::SkinData hat = *root->PickedUpHat;
+        co_await ShowHatScreen(hat);
+    }
     if (isWin) {
         ShowWin();
     } else {
@@ -34,11 +39,30 @@ eng::Co EndGame::EndSequence(bool isWin) {
     }
 }
 
-eng::Co EndGame::ShowHatScreen(std::string hat) {
-    // Seam: HatKeepWindow and its content (the hat as a SkinsData.SkinData) are not built yet: the offer
-    // completes at once and the hat stays where the pickup left it.
-    eng::Debug::Log("EndGame: no hat keep window yet; " + hat + " is not offered");
-    co_return;
+eng::Co EndGame::ShowHatScreen(SkinsData::SkinData skin) {
+    const std::string name = skin.Name();
+    if (name.empty() || SkinOwnership::IsSkinPurchased(name)) {
+        // An ad for a hat the player has (or for nothing) would buy nothing.
+        eng::Debug::Log("EndGame: the picked-up hat '" + name + "' is not offered: nothing to keep");
+        co_return;
+    }
+    if (!hatKeepWindow) {
+        eng::Debug::LogError("EndGame: no hat keep window in the scene; " + name + " is not offered");
+        co_return;
+    }
+    auto content = std::make_shared<HatKeepWindowContent>();
+    content->Skin = skin;
+    content->KeepCallback = [skin] { KeepPickedUpHat(skin); };
+    hatKeepWindow->Show(content);
+    co_await eng::Wait::NextFrame();
+    eng::Ref<HatKeepWindow> window = hatKeepWindow;
+    auto open = [window] { return window && window->gameObject().ActiveSelf(); };
+    co_await eng::Wait::While(open);
+}
+
+void EndGame::KeepPickedUpHat(const SkinsData::SkinData& hat) {
+    if (!SkinOwnership::SetPurchasedSkins(hat, UnlockType::hat_keep)) return;
+    PlayerData::Instance().SetCurrentHat(hat.Name());
 }
 
 void EndGame::Restart() {
@@ -82,7 +106,23 @@ void EndGame::ShowWin() {
     if (PlayerData::LastSkinIncrLevel.Get() < level)
         save.SetUnlockingSkinProgress(save.UnlockingSkinProgress() + 1);
     PlayerData::LastSkinIncrLevel.Set(level);
-    const bool reached = save.UnlockingSkinProgress() >= set.LevelsToUnlock;
+    const int progress = save.UnlockingSkinProgress();
+    const bool reached = progress >= set.LevelsToUnlock;
+
+    // Offers of earlier wins that the game stopped in the middle of come again on this win screen.
+    std::vector<SkinsData::SkinData> pending = PendingSetOffers();
+    if (reached) {
+        // The offer is saved before the progress that earned it is spent, so a game closed before the
+        // player answers it offers the set again rather than losing it. Being pending, the set is not
+        // picked as the next one to earn, even while it is not owned yet.
+        const std::string name = skin.Name();
+        if (!name.empty() && !SkinOwnership::IsSkinPurchased(name)) save.AddPendingUnlockSkin(name);
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [&name](const SkinsData::SkinData& s) { return s.Name() == name; }),
+                      pending.end());
+        save.SetUnlockingSkinProgress(0);
+        save.SetUnlockingSkin(GetNextUnlockSkinId());
+    }
 
     auto content = std::make_shared<ResultWindowContent>();
     content->IsWin = true;
@@ -92,34 +132,62 @@ void EndGame::ShowWin() {
         if (self) self->Restart();
     };
     content->UnlockSkin = skin;
-    content->CurrentProgress = save.UnlockingSkinProgress();
+    content->CurrentProgress = progress;
     content->TargetProgress = set.LevelsToUnlock;
-    if (resultWindow) {
-        resultWindow->Show(content);
-    } else {
+    content->PendingSkins = std::move(pending);
+    if (!resultWindow) {
         eng::Debug::LogError("EndGame: no result window in the scene; going on to the next level");
+        Restart();
+        return;
     }
-    if (reached) {
-        save.SetUnlockingSkinProgress(0);
-        save.SetUnlockingSkin(GetNextUnlockSkinId());
+    resultWindow->Show(content);
+}
+
+std::vector<SkinsData::SkinData> EndGame::PendingSetOffers() {
+    PlayerData& save = PlayerData::Instance();
+    std::vector<SkinsData::SkinData> offers;
+    for (const std::string& name : save.PendingUnlockSkins()) {
+        const SkinsData::SkinData* record = SkinsData::Instance().Find(name);
+        if (record == nullptr || record->Slot == SkinsData::SkinSlot::Head) {
+            eng::Debug::Log("EndGame: the saved set offer '" + name +
+                            "' names no set of the catalogue; dropped");
+            save.RemovePendingUnlockSkin(name);
+        } else if (SkinOwnership::IsSkinPurchased(name)) {
+            save.RemovePendingUnlockSkin(name);
+        } else {
+            offers.push_back(*record);
+        }
     }
-    if (!resultWindow) Restart();
+    return offers;
 }
 
 std::pair<SkinsData::UnlockSetData, SkinsData::SkinData> EndGame::GetUnlockingSkin() {
     const SkinsData& data = SkinsData::Instance();
-    const int index = PlayerData::Instance().UnlockingSkin();
-    SkinsData::UnlockSetData set{0, kFallbackLevelsToUnlock};
-    if (index != kAllUnlocked) {
-        if (index >= 0 && index < static_cast<int>(data.unlockSetsData.size())) {
-            set = data.unlockSetsData[static_cast<std::size_t>(index)];
-        } else {
-            // A save or catalogue that disagree (the list was shortened): the fallback set, never a read
-            // past the list.
-            eng::Debug::LogError("EndGame: UnlockingSkin " + std::to_string(index) +
-                                 " is not an unlock set; using the fallback set");
-        }
+    PlayerData& save = PlayerData::Instance();
+    int index = save.UnlockingSkin();
+    const int count = static_cast<int>(data.unlockSetsData.size());
+    if (index != kAllUnlocked && (index < 0 || index >= count)) {
+        // A save and a catalogue that disagree (the list was shortened): the set to earn is picked
+        // again, never read past the list; the wins counted so far still count.
+        index = GetNextUnlockSkinId();
+        eng::Debug::Log("EndGame: the saved UnlockingSkin " + std::to_string(save.UnlockingSkin()) +
+                        " is not an unlock set; now " + std::to_string(index));
+        save.SetUnlockingSkin(index);
     }
+    if (index == kAllUnlocked) {
+        // The fallback is a full-body set: the first record of the catalogue may well be a hat.
+        const auto first =
+            std::find_if(data.Skins.begin(), data.Skins.end(),
+                         [](const SkinsData::SkinData& s) { return s.Slot == SkinsData::SkinSlot::Set; });
+        if (first == data.Skins.end()) {
+            eng::Debug::LogError("SkinsData: no full-body set in Skins for the fallback set");
+            return {SkinsData::UnlockSetData{0, kFallbackLevelsToUnlock}, SkinsData::SkinData{}};
+        }
+        return {
+            SkinsData::UnlockSetData{static_cast<int>(first - data.Skins.begin()), kFallbackLevelsToUnlock},
+            *first};
+    }
+    const SkinsData::UnlockSetData set = data.unlockSetsData[static_cast<std::size_t>(index)];
     const SkinsData::SkinData* skin = data.SkinAt(set.SkinId);
     if (skin == nullptr) {
         eng::Debug::LogError("SkinsData: unlock set names skin " + std::to_string(set.SkinId) +
@@ -132,12 +200,17 @@ std::pair<SkinsData::UnlockSetData, SkinsData::SkinData> EndGame::GetUnlockingSk
 int EndGame::GetNextUnlockSkinId() {
     const SkinsData& data = SkinsData::Instance();
     const int count = static_cast<int>(data.unlockSetsData.size());
+    const std::vector<std::string> pending = PlayerData::Instance().PendingUnlockSkins();
     int index = PlayerData::Instance().UnlockingSkin();
     for (int step = 0; step < count; ++step) {
         index = (index == kAllUnlocked || index + 1 >= count || index < 0) ? 0 : index + 1;
         const SkinsData::SkinData* skin =
             data.SkinAt(data.unlockSetsData[static_cast<std::size_t>(index)].SkinId);
-        if (skin != nullptr && !SkinOwnership::IsSkinPurchased(skin->Name())) return index;
+        if (skin == nullptr) continue;
+        const std::string name = skin->Name();
+        // A set waiting in an unanswered offer is as good as taken: earning it again would offer it twice.
+        if (std::find(pending.begin(), pending.end(), name) != pending.end()) continue;
+        if (!SkinOwnership::IsSkinPurchased(name)) return index;
     }
     return kAllUnlocked;
 }

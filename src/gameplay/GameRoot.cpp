@@ -19,6 +19,7 @@
 #include "platform/time/Time.h"
 #include "popups/RevivePopup.h"
 #include "popups/ScoreCounterCalls.h"
+#include "shop/HatKeepWindowContent.h"
 
 namespace brawl {
 namespace {
@@ -380,10 +381,24 @@ void GameRoot::Update() {
 void GameRoot::PollDevKeys() {
     const eng::InputState& keys = *DevInput();
     if (keys.GetKeyDown(DevKeys::WinLevel)) Fire(Triggers::BossDied);
-    if (keys.GetKeyDown(DevKeys::HatKeepWindow)) FlowHooks::ShowHatKeepWindow(window.Get(), skin);
+    if (keys.GetKeyDown(DevKeys::HatKeepWindow)) ShowDevHatKeepWindow();
     if (keys.GetKeyDown(DevKeys::Airstrike)) {
         if (IPlayer* p = Player()) p->ActivateRwKiller(IPlayer::RwKillerType::Airstrike);
     }
+}
+
+void GameRoot::ShowDevHatKeepWindow() {
+    const SkinsData::SkinData* hat = SkinsData::Instance().SkinAt(skin);
+    if (!window || hat == nullptr) {
+        eng::Debug::Log("GameRoot: no hat keep window, or no cosmetic " + std::to_string(skin) +
+                        " in Skins, for the H key");
+        return;
+    }
+    auto content = std::make_shared<HatKeepWindowContent>();
+    content->Skin = *hat;
+    const SkinsData::SkinData offered = *hat;
+    content->KeepCallback = [offered] { EndGame::KeepPickedUpHat(offered); };
+    window->Show(content);
 }
 
 }  // namespace brawl

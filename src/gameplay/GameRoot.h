@@ -5,6 +5,7 @@
 // spawned hero and boss. Every change of the flow goes through GameRoot::Instance().Fire(trigger).
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "persistence/SceneData.h"
 #include "platform/assets/Template.h"
 #include "platform/async/Co.h"
+#include "popups/Popup.h"
+#include "skins/SkinsData.h"
 
 namespace eng {
 class InputState;
@@ -68,15 +71,16 @@ public:
     eng::Ref<eng::GameObject> UIContainer;
     eng::Ref<eng::GameObject> RocketRenderer;
     eng::Ref<eng::GameObject> RocketScreen;
-    // Developer W key: the window to show and the index of the skin in it; default none and 0.
-    eng::Ref<eng::GameObject> window;
+    // Developer H key: the window to show (the hat keep window) and the index in Skins of the hat it
+    // offers; default none and 0.
+    eng::Ref<Popup> window;
     int skin = 0;
 
     // Run-time, from the level builder.
     std::vector<eng::Ref<IInteractable>> InteractableObjects;
-    // Template name of the hat picked up in this level, "" for none. Seam: PickableObject (the hat pickup
-    // that sets it, as a SkinsData.SkinData) is not built yet.
-    std::string PickedUpHat;
+    // The hat picked up in this level (HatPickable), worn through revives and offered to keep at the end
+    // of a won level; none at start.
+    std::optional<SkinsData::SkinData> PickedUpHat;
 
     void Start() override;
     void Update() override;
@@ -117,6 +121,8 @@ private:
     // The level record the reload would play is a power-meter stop.
     bool NextIsPowerMeter() const;
     void PollDevKeys();
+    // The H key: the hat keep window with the hat `skin`, kept as a pickup's hat would be.
+    void ShowDevHatKeepWindow();
 
     // The machine, defined where its enumerations are complete.
     struct FlowMachine;

@@ -53,7 +53,7 @@ void HatPickable::PickUpAction() {
         return;
     }
     skins->SetHat(current_->Name());
-    root->PickedUpHat = current_->Name();
+    root->PickedUpHat = *current_;
     if (headPuf && skins->HatSlot) eng::Instantiate(*headPuf.asset, skins->HatSlot.Get());
     Sfx::Play("pickup", 0.8f);
 }

@@ -1,5 +1,6 @@
 #include "persistence/PlayerData.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -98,6 +99,58 @@ bool PlayerData::SetPurchasedSkins(std::string_view skinName) {
     std::string piece = ",";
     piece.append(skinName);
     return eng::KeyValueStore::Current().AppendString(PurchasedSkinsKey, piece);
+}
+
+namespace {
+
+std::vector<std::string> SplitNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::string::size_type start = 0;
+    while (start <= text.size()) {
+        std::string::size_type comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) names.emplace_back(text, start, comma - start);
+        start = comma + 1;
+    }
+    return names;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty()) text += ',';
+        text += name;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> PlayerData::PendingUnlockSkins() const {
+    return SplitNames(eng::KeyValueStore::Current().GetString(PendingUnlockSkinsKey));
+}
+
+bool PlayerData::AddPendingUnlockSkin(std::string_view skinName) {
+    if (skinName.empty() || skinName.find(',') != std::string_view::npos) {
+        eng::Debug::LogError("PlayerData: \"" + std::string(skinName) +
+                             "\" cannot be kept as a pending set offer; not added");
+        return false;
+    }
+    const std::vector<std::string> pending = PendingUnlockSkins();
+    if (std::find(pending.begin(), pending.end(), skinName) != pending.end()) return true;
+    // Appended in the store, as the owned list is, so a failed read never saves the list as if empty;
+    // the empty piece before a first comma is skipped on reading.
+    std::string piece = ",";
+    piece.append(skinName);
+    return eng::KeyValueStore::Current().AppendString(PendingUnlockSkinsKey, piece);
+}
+
+bool PlayerData::RemovePendingUnlockSkin(std::string_view skinName) {
+    std::vector<std::string> pending = PendingUnlockSkins();
+    const auto kept = std::remove(pending.begin(), pending.end(), skinName);
+    if (kept == pending.end()) return true;
+    pending.erase(kept, pending.end());
+    return eng::KeyValueStore::Current().SetString(PendingUnlockSkinsKey, JoinNames(pending));
 }
 
 }  // namespace brawl

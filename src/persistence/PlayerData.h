@@ -34,6 +34,8 @@ public:
     static constexpr std::string_view PurchasedSkinsKey = "PurchasedSkins";
     static constexpr SavedInt BonusHealthKey{"BonusHealth", 0};
     static constexpr SavedInt UnlockedSkinsByCoinsKey{"skinscoins", 0};
+    // Sets earned by play whose offer has not been answered yet, names joined with ",".
+    static constexpr std::string_view PendingUnlockSkinsKey = "PendingUnlockSkins";
     // The CurrentLevel whose win has been paid (its coins saved) while the level is not counted as passed
     // yet; -1 when none. Written with the coins in one change, so a game closed or killed between the
     // win screen and the next level neither replays the level nor pays it twice (SettlePassedLevel).
@@ -109,6 +111,16 @@ public:
     // "," + skinName, so the first addition saves ",name". A name holding a comma would read back as two
     // names and is refused (logged, nothing saved). True once saved.
     bool SetPurchasedSkins(std::string_view skinName);
+
+    // Sets earned by play whose unlock offer the player has not answered yet, oldest first. A set is
+    // added when the progress towards it is spent and removed once the offer is answered, so a game
+    // stopped in between offers it again instead of losing what the wins earned. Empty when none.
+    std::vector<std::string> PendingUnlockSkins() const;
+    // Adds a name once (a name already pending, an empty name or one holding a comma is not added
+    // again; the last two are logged). True when the name is pending afterwards.
+    bool AddPendingUnlockSkin(std::string_view skinName);
+    // Removes every entry of the name. True once saved (or when it was not pending).
+    bool RemovePendingUnlockSkin(std::string_view skinName);
 
 private:
     // The saved value, or 0 in place of a negative one (said once per run and key): a count the game

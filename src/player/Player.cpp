@@ -290,8 +290,8 @@ void Player::ImplementSet() {
     if (skins == nullptr) return;
     skins->ImplementSet();
     // A hat picked up on this level is worn until the level ends, a revive included.
-    if (GameRoot* root = Root(); root != nullptr && !root->PickedUpHat.empty())
-        skins->SetHat(root->PickedUpHat);
+    if (GameRoot* root = Root(); root != nullptr && root->PickedUpHat)
+        skins->SetHat(root->PickedUpHat->Name());
 }
 
 // ---- Steering ------------------------------------------------------------------------------------------

@@ -172,7 +172,23 @@ eng::Co ResultWindow::SkinProgress(int currentProgress, int targetProgress, Skin
     const float target = targetProgress > 0 ? static_cast<float>(targetProgress) : 1.0f;
     const float progress = std::clamp(static_cast<float>(currentProgress) / target, 0.0f, 1.0f);
     const float start = std::clamp(static_cast<float>(currentProgress - 1) / target, 0.0f, 1.0f);
-    if (progress >= 1.0f) SwitchGroup(nextButtonGroup.Get(), false);
+
+    // What the unlock window offers after the bar: sets of earlier wins left unanswered, then this one.
+    std::vector<SkinsData::SkinData> offers;
+    if (auto content = GetContent<ResultWindowContent>()) offers = content->PendingSkins;
+    if (progress >= 1.0f) offers.push_back(skin);
+    std::erase_if(offers, [](const SkinsData::SkinData& set) {
+        // An owned set (bought meanwhile, or the all-owned fallback) or no set at all: nothing to offer.
+        return set.Name().empty() || SkinOwnership::IsSkinPurchased(set.Name());
+    });
+    if (!offers.empty() && !skinUnlockWindow) {
+        // The offers stay saved and come again on a win screen that has the window.
+        eng::Debug::LogError("ResultWindow: no skin unlock window; " + std::to_string(offers.size()) +
+                             " set offer(s) wait for a later win");
+        offers.clear();
+    }
+    // The window hands over to the unlock window instead of continuing.
+    if (!offers.empty()) SwitchGroup(nextButtonGroup.Get(), false);
     DrawProgress(start);
 
     eng::TweenSystem* tweens = eng::TweenSystem::Current();
@@ -195,32 +211,36 @@ eng::Co ResultWindow::SkinProgress(int currentProgress, int targetProgress, Skin
     } else {
         DrawProgress(progress);
     }
-    if (progress < 1.0f) co_return;
+    if (offers.empty()) co_return;
 
     auto counting = [this] { return sequence.IsActive() && !sequence.IsComplete(); };
     co_await eng::Wait::While(counting);
     co_await eng::Wait::Milliseconds(200);
 
     Close();
-    auto keep = [skin] {
-        SkinOwnership::SetPurchasedSkins(skin, UnlockType::ingame);
-        PlayerData::Instance().SetCurrentSkin(skin.Name());
-    };
-    if (!skinUnlockWindow) {
-        // Seam: SkinUnlockWindow (the unlock window) is not in the scene yet. The progress towards the set
-        // has already been spent, so the set is kept rather than lost.
-        eng::Debug::Log("ResultWindow: no skin unlock window; the set " + skin.Name() + " is kept");
-        keep();
-    } else {
-        auto content = std::make_shared<SkinUnlockWindowContent>();
-        content->Skin = skin;
-        content->KeepCallback = keep;
-        skinUnlockWindow->Show(content);
-        eng::Ref<Popup> unlock = skinUnlockWindow;
-        auto open = [unlock] { return unlock && unlock->IsShown(); };
-        co_await eng::Wait::While(open);
+    for (const SkinsData::SkinData& set : offers) {
+        co_await OfferSet(set);
+        // The unlock window went with the scene before an answer: the offer stays saved.
+        if (!skinUnlockWindow) co_return;
     }
     OnClick();
+}
+
+eng::Co ResultWindow::OfferSet(SkinsData::SkinData skin) {
+    const std::string name = skin.Name();
+    auto content = std::make_shared<SkinUnlockWindowContent>();
+    content->Skin = skin;
+    content->KeepCallback = [skin, name] {
+        SkinOwnership::SetPurchasedSkins(skin, UnlockType::ingame);
+        PlayerData::Instance().RemovePendingUnlockSkin(name);
+    };
+    content->WearCallback = [name] { PlayerData::Instance().SetCurrentSkin(name); };
+    skinUnlockWindow->Show(content);
+    eng::Ref<Popup> unlock = skinUnlockWindow;
+    auto open = [unlock] { return unlock && unlock->IsShown(); };
+    co_await eng::Wait::While(open);
+    // Answered, kept or refused: the offer is over either way.
+    if (unlock) PlayerData::Instance().RemovePendingUnlockSkin(name);
 }
 
 void ResultWindow::ShowLose(std::function<void()> onClick, std::function<void()> onSkip) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/async/Co.h"
 #include "platform/tween/Tween.h"
@@ -27,6 +28,9 @@ public:
     SkinsData::SkinData UnlockSkin;      // the set being earned by play (win)
     int CurrentProgress = 0;             // won levels counted towards it, this win included
     int TargetProgress = 1;              // levels needed, above 0
+    // Sets earned at earlier wins whose offer the game stopped in the middle of (win): offered again
+    // after the bar, before the player goes on.
+    std::vector<SkinsData::SkinData> PendingSkins;
 };
 
 // The end-of-level window (see the top of this file).
@@ -72,6 +76,8 @@ protected:
 private:
     eng::Co Continue();
     eng::Co SkinProgress(int currentProgress, int targetProgress, SkinsData::SkinData skin);
+    // Offers one set in the unlock window and waits for its answer.
+    eng::Co OfferSet(SkinsData::SkinData skin);
     void DrawProgress(float p);
     void OnSequenceComplete(int score, int totalCoins);
     static void SwitchGroup(eng::CanvasGroup* group, bool isActive);

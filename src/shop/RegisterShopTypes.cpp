@@ -2,6 +2,8 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/UIActions.h"
+#include "shop/HatKeepWindow.h"
+#include "shop/SkinUnlockWindow.h"
 
 namespace brawl {
 
@@ -9,6 +11,15 @@ void RegisterShopTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::ComponentRegistry::Register<SkinUnlockWindow>("SkinUnlockWindow");
+    eng::ComponentRegistry::Register<HatKeepWindow>("HatKeepWindow");
+
+    eng::UIActions::Register<SkinUnlockWindow>("SkinUnlockWindow.OnKeepClick",
+                                               &SkinUnlockWindow::OnKeepClick);
+    eng::UIActions::Register<SkinUnlockWindow>("SkinUnlockWindow.OnSkipClick",
+                                               &SkinUnlockWindow::OnSkipClick);
+    eng::UIActions::Register<HatKeepWindow>("HatKeepWindow.OnKeepClick", &HatKeepWindow::OnKeepClick);
+    eng::UIActions::Register<HatKeepWindow>("HatKeepWindow.OnSkipClick", &HatKeepWindow::OnSkipClick);
 }
 
 }  // namespace brawl

@@ -130,7 +130,8 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
         {"map-without-its-window", "scenes/Menu.json", "\"menuWindow\": null",
          "\"menuWindow\": ", "menuWindow: expected a value (the field 'menuWindow' is required)"},
         {"fight-that-never-ends", "scenes/Main.json", R"("type": "Game")",
-         "\"type\": \"EndGame\",\n     \"resultWindow\": \"Popups/ResultWindow\"",
+         "\"type\": \"EndGame\",\n     \"resultWindow\": \"Popups/ResultWindow\",\n     "
+         "\"hatKeepWindow\": \"SkinWindows/HatKeepWindow\"",
          "scenes/Main.json: no EndGame component on any node; the scene needs one"},
         {"hero-key-before-the-start", "animations/hero/Attack.json", "\"time\": -3.5", "\"time\": 0.2",
          "at /tracks/0/keys/1/time: expected a time of 0 seconds or more, found -3.5"},

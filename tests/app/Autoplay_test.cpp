@@ -6,9 +6,13 @@
 #include <limits>
 
 #include "AppScenarioFixture.h"
+#include "gameplay/EndGame.h"
 #include "levelobjects/InteractableObject.h"
+#include "persistence/PlayerData.h"
 #include "platform/camera/Camera.h"
 #include "player/Player.h"
+#include "popups/AdsCalls.h"
+#include "popups/ResultWindow.h"
 #include "powermeter/PowerMeterController.h"
 
 namespace {
@@ -132,6 +136,38 @@ TEST_F(AutoplayTest, LeapsAwayFromABodyFlungAtTheHero) {
 namespace {
 
 using namespace brawl;
+
+TEST_F(AutoplayTest, KeepsAnEarnedSetWhenARewardedAdIsReadyAndGoesOnWithoutItOtherwise) {
+    for (const bool ready : {true, false}) {
+        SCOPED_TRACE(ready ? "an ad is ready" : "no ad");
+        std::string placement;
+        AdsCalls::RunHooks().isRewardReady = [ready] { return ready; };
+        AdsCalls::RunHooks().isNetworkReachable = [] { return true; };
+        AdsCalls::RunHooks().showRewardAd = [&](AdsCalls::Action success, AdsCalls::Action,
+                                                const std::string& p, AdsCalls::Action) {
+            if (!ready) return false;
+            placement = p;
+            success();  // watched to its end
+            return true;
+        };
+        PlayerData& save = PlayerData::Instance();
+        save.SetUnlockingSkin(ready ? 0 : 1);  // a set not owned yet
+        save.SetUnlockingSkinProgress(1000);   // fills on this win
+        PlayerData::LastSkinIncrLevel.Set(-1);
+        StartLevel(0);
+        ASSERT_TRUE(PlayUntilTheFight());
+        const std::string set = EndGame::GetUnlockingSkin().second.Name();
+        GameRoot::Instance().Fire(GameRoot::Triggers::BossDied);
+        Popup& unlock = *GameRoot::Instance().endGameState->resultWindow->skinUnlockWindow;
+        for (int i = 0; i < 400 && !unlock.IsShown(); ++i) BotFrame();
+        ASSERT_TRUE(unlock.IsShown());
+        for (int i = 0; i < 300 && unlock.IsShown(); ++i) BotFrame();
+        EXPECT_FALSE(unlock.IsShown()) << "the bot answered the offer";
+        const auto owned = save.GetPurchasedSkins();
+        EXPECT_EQ(std::find(owned.begin(), owned.end(), set) != owned.end(), ready) << set;
+        EXPECT_EQ(placement, ready ? "skin_ingame_unlock" : "");
+    }
+}
 
 class AutoplayPowerMeterTest : public brawl::testing::AppScenarioTest {
 protected:

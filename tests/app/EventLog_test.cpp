@@ -90,9 +90,14 @@ TEST_F(BotEventLogTest, EveryCosmeticGainedIsReportedOnceWithItsKindAndWay) {
         const std::string way = u["unlock_type"];
         // Sets are named Set..., hats Hat... in the catalogue.
         EXPECT_EQ(type, name.rfind("Set", 0) == 0 ? "fullbody" : "head");
-        EXPECT_TRUE(way == "ingame" || way == "powermeter") << "the only ways this run can gain one";
+        EXPECT_TRUE(way == "ingame" || way == "powermeter" || way == "hat_keep" || way == "random_coins" ||
+                    way == "random_ads")
+            << "a way of the catalogue";
         if (way == "ingame") {
             EXPECT_EQ(type, "fullbody") << "won levels earn sets";
+        }
+        if (way == "hat_keep") {
+            EXPECT_EQ(type, "head") << "hats lie on the levels";
         }
         fromThePowerMeter = fromThePowerMeter || way == "powermeter";
         reported.push_back(name);

@@ -1,11 +1,11 @@
 // Every window of the game in a real window at five screen shapes, from a tall 9:21 phone to a 16:9
 // landscape monitor: the consent card, the start window, the swipe tutorial, the revive offer, the
-// result window lost and won, both ad screens, the map's menu, the rating prompt and the power meter's
-// buttons. Each is brought up on the shipped scenes the way play brings it up, and its main button (or,
-// for a window without one, its text) must lie wholly inside the screen, by its rectangle and by the
-// pixels it draws; every button and text of the window must be inside the screen too, and every text at
-// a size a person can read. The consent card is answered and the start window tapped with a finger where
-// it shows, as a new player would. The pictures are kept in the test build folder
+// result window lost and won, both ad screens, the map's menu, the rating prompt, the power meter's
+// buttons, and the hat keep and set unlock windows. Each is brought up on the shipped scenes the way play
+// brings it up, and its main button (or, for a window without one, its text) must lie wholly inside the
+// screen, by its rectangle and by the pixels it draws; every button and text of the window must be inside the
+// screen too, and every text at a size a person can read. The consent card is answered and the start window
+// tapped with a finger where it shows, as a new player would. The pictures are kept in the test build folder
 // (layout/<shape>_<window>.png) for people to look at.
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "../support/TestWindow.h"
 #include "AppScenarioFixture.h"
+#include "gameplay/EndGame.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelStart.h"
 #include "map/MenuWindow.h"
@@ -39,6 +40,10 @@
 #include "popups/RevivePopup.h"
 #include "powermeter/PowerMeterController.h"
 #include "services/Ads.h"
+#include "shop/HatKeepWindow.h"
+#include "shop/SkinUnlockWindow.h"
+#include "skins/SkinOwnership.h"
+#include "skins/SkinsData.h"
 
 // A namespace of its own: the window tests build in unity batches, where other files' helpers are near.
 namespace window_layout {
@@ -399,7 +404,34 @@ TEST_P(WindowLayoutTest, EveryWindowKeepsItsButtonsAndTextsOnScreen) {
     CheckWindow("powermeter_push2", meterUi, &meter->HitButtons[1]->gameObject());
     CheckWindow("powermeter_continue", meterUi, &meter->ContinueButton->gameObject());
 
-    EXPECT_EQ(checked.size(), 22u) << "every window was reached";
+    // Back in a level: a hat picked up in it, then the set its win earns.
+    ASSERT_NE(PlayLevel(2), nullptr);
+    ASSERT_TRUE(Until(States::LevelStart));
+    GameRoot::Instance().levelStart->RunGame();
+    ASSERT_TRUE(Until(States::Game, 5));
+    const SkinsData& skins = SkinsData::Instance();
+    for (const SkinsData::SkinData& skin : skins.Skins) {
+        if (skin.Slot == SkinsData::SkinSlot::Head && !SkinOwnership::IsSkinPurchased(skin.Name())) {
+            GameRoot::Instance().PickedUpHat = skin;
+            break;
+        }
+    }
+    ASSERT_TRUE(GameRoot::Instance().PickedUpHat.has_value()) << "a hat the player does not own";
+    PlayerData::Instance().SetUnlockingSkin(EndGame::GetNextUnlockSkinId());
+    PlayerData::Instance().SetUnlockingSkinProgress(1000);  // full on this win
+    GameRoot::Instance().Fire(GameRoot::Triggers::BossDied);
+    HatKeepWindow* hat = GameRoot::Instance().endGameState->hatKeepWindow.Get();
+    ASSERT_NE(hat, nullptr);
+    CheckWindow("hat_keep", &hat->gameObject(), Child(&hat->gameObject(), "Actions/Keep"));
+    CheckWindow("hat_keep_skip", &hat->gameObject(), Child(&hat->gameObject(), "Later/Skip"));
+    hat->OnSkipClick();
+    auto* unlock = dynamic_cast<SkinUnlockWindow*>(
+        GameRoot::Instance().endGameState->resultWindow->skinUnlockWindow.Get());
+    ASSERT_NE(unlock, nullptr);
+    CheckWindow("skin_unlock", &unlock->gameObject(), unlock->buyButton.Get());
+    CheckWindow("skin_unlock_later", &unlock->gameObject(), unlock->noThanksButton.Get());
+
+    EXPECT_EQ(checked.size(), 26u) << "every window was reached";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UIRect.h"
 #include "popups/AdsCalls.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
@@ -89,6 +90,10 @@ protected:
         ASSERT_TRUE(Result().IsShown());
     }
     static bool SkipOffered() { return Result().skipButton && Result().skipButton->ActiveSelf(); }
+    static glm::vec2 Centre(const eng::GameObject& button) {
+        const glm::vec4 r = button.GetComponent<eng::UIRect>()->ScreenRect();
+        return {(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f};
+    }
 
     ScriptedAds ads;
 };
@@ -166,10 +171,27 @@ TEST_F(EndOfLevelTest, AWinPaysTheRewardAndFillsTheSetBeingEarned) {
     Frames(100);
     EXPECT_EQ(Result().skinProgressLabel->Text(), "100%");
     EXPECT_EQ(Result().scoreLabel->Text(), "+" + std::to_string(reward));
-    Frames(200);
-    EXPECT_EQ(save.CurrentSkin(), setName) << "the earned set is kept and worn";
+    // The earned set is kept for a rewarded ad in the unlock window, which takes over from the result.
+    Popup& unlock = *Result().skinUnlockWindow;
+    ASSERT_TRUE(FramesUntil([&] { return unlock.IsShown(); }, 200));
+    ads.ready = true;
+    ads.Install();
+    AdsCalls::RunHooks().isNetworkReachable = [] { return true; };
+    Frames(70);
+    EXPECT_FALSE(Result().IsShown());
+    eng::GameObject* keep = unlock.gameObject().transform().Find("Actions/Keep") != nullptr
+                                ? &unlock.gameObject().transform().Find("Actions/Keep")->gameObject()
+                                : nullptr;
+    ASSERT_NE(keep, nullptr);
+    Tap(Centre(*keep));
+    Frames(1);
+    EXPECT_EQ(ads.lastPlacement, "skin_ingame_unlock");
+    ads.Watch();
     const auto owned = save.GetPurchasedSkins();
-    EXPECT_NE(std::find(owned.begin(), owned.end(), setName), owned.end());
+    EXPECT_NE(std::find(owned.begin(), owned.end(), setName), owned.end()) << "owned at the reward";
+    Frames(80);
+    EXPECT_EQ(save.CurrentSkin(), setName) << "and worn once the window has celebrated it";
+    EXPECT_EQ(root.CurrentState(), States::RestartState) << "then the next level";
 }
 
 TEST_F(EndOfLevelTest, TheSameLevelWonTwiceCountsOnceTowardsTheSet) {
@@ -210,7 +232,8 @@ TEST_F(EndOfLevelTest, NextUnlockSkipsOwnedSetsAndWrapsAround) {
     save.SetUnlockingSkin(EndGame::kAllUnlocked);
     const auto [set, skin] = EndGame::GetUnlockingSkin();
     EXPECT_EQ(set.LevelsToUnlock, 300) << "the fallback set once all are owned";
-    EXPECT_EQ(skin.Name(), skins.Skins[0].Name());
+    EXPECT_EQ(skin.Slot, SkinsData::SkinSlot::Set) << "a full-body set, never the hat first in the catalogue";
+    EXPECT_EQ(skins.Skins[static_cast<std::size_t>(set.SkinId)].Name(), skin.Name());
     save.SetUnlockingSkin(77);  // a save from a longer catalogue
     EXPECT_EQ(EndGame::GetUnlockingSkin().first.LevelsToUnlock, 300) << "never read past the list";
 }

@@ -95,7 +95,8 @@ TEST_F(PickablesTest, TheHatPickUpOffersTheNextUnownedHatPutsItOnAndKeepsItThrou
     IntoReach(*hat, hero);
     Frames(5);
     EXPECT_EQ(hero.Skins()->WornHat(), second) << "put on at once";
-    EXPECT_EQ(GameRoot::Instance().PickedUpHat, second);
+    ASSERT_TRUE(GameRoot::Instance().PickedUpHat.has_value());
+    EXPECT_EQ(GameRoot::Instance().PickedUpHat->Name(), second);
     EXPECT_EQ(PlayerData::Instance().CurrentHat(), "") << "not owned, so not saved as worn";
 
     hero.KillMe({0.0f, 0.0f, 0.0f});

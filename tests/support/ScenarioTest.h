@@ -1,11 +1,13 @@
 #pragma once
 // The shipped game as the binary builds it (GameRun), headless: the game's types and hooks, the designer data
 // under assets/, an in-memory save and a 540 x 960 screen. Scenario tests derive from this and drive the
-// run with the same events a person makes. What the game logs is kept in `logged`.
+// run with the same events a person makes. What the game logs is kept in `logged`. A test that needs
+// designer data of its own passes the folder that holds it (a copy of the shipped data, changed).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ namespace test_support {
 
 class ScenarioTest : public ::testing::Test {
 protected:
-    explicit ScenarioTest(std::uint64_t seed = 1) : run(RunOptions(seed)) {
+    explicit ScenarioTest(std::uint64_t seed = 1, std::filesystem::path assets = BRAWL_SOURCE_ASSETS)
+        : run(RunOptions(seed, std::move(assets))) {
         eng::Debug::SetEchoToStderr(false);
         eng::Debug::SetSink([this](std::string_view line) { logged.emplace_back(line); });
     }
@@ -82,10 +85,10 @@ protected:
     eng::UIInput& ui = *runtime.uiInput();
 
 private:
-    static brawl::GameRun::Options RunOptions(std::uint64_t seed) {
+    static brawl::GameRun::Options RunOptions(std::uint64_t seed, std::filesystem::path assets) {
         brawl::GameRun::Options o;
         o.runtime = eng::Runtime::Options::Headless();
-        o.runtime.assets = BRAWL_SOURCE_ASSETS;
+        o.runtime.assets = std::move(assets);
         o.runtime.store = eng::SqliteKeyValueStore::OpenInMemory("scenario");
         o.runtime.screenSize = glm::vec2(540.0f, 960.0f);
         o.runtime.seed = seed;
