@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = options.seed ? *options.seed : eng::Random::ClockSeed();
     options.seed = seed;
 
+#if defined(__EMSCRIPTEN__)
+    // In a browser the frames run after main has returned (GameApp::RunWindowed), so the app outlives it.
+    static brawl::GameApp app(options, started);
+#else
     brawl::GameApp app(options, started);
+#endif
     return app.Run(argv[0]);
 }
