@@ -64,8 +64,13 @@ function(brawl_web_page target)
     "SHELL:--preload-file ${BRAWL_WEB_FONTCACHE}@/fontcache"
     "SHELL:--preload-file ${font}@${font}")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${BRAWL_SOURCE_DIR}/web/brawl-pre.js")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy "${BRAWL_SOURCE_DIR}/web/index.html" "$<TARGET_FILE_DIR:${target}>/index.html"
+  # brawl.data is packed by the link, which therefore follows every packed file too.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${BRAWL_SOURCE_DIR}/assets/*" "${BRAWL_WEB_FONTCACHE}/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${BRAWL_SOURCE_DIR}/web/brawl-pre.js" ${packed})
+  add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${BRAWL_SOURCE_DIR}/web/index.html" "${CMAKE_CURRENT_BINARY_DIR}/index.html"
+    DEPENDS "${BRAWL_SOURCE_DIR}/web/index.html"
     COMMENT "Copying the page beside brawl.js")
+  add_custom_target(${target}_page DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/index.html")
+  add_dependencies(${target} ${target}_page)
 endfunction()
