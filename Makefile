@@ -13,6 +13,11 @@ web:
 web-test: web
 	@scripts/web-test
 
+# The level's frame times in the browser against the desktop build's, in one run (not a test).
+.PHONY: web-frame-times
+web-frame-times: web build-game
+	@scripts/web-test --frame-times $(SIZE)
+
 # Serves build/web on 127.0.0.1 (HOST=0.0.0.0 for a phone on the same network) and prints the address.
 play-web: web
 	@scripts/play-web

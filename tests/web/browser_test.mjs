@@ -9,14 +9,11 @@
 // 3. the download's size, gzipped, stays within its budget.
 // Prints "N passed, N failed"; exits non-zero on any failure.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
 
-const require = createRequire(import.meta.url);
-const puppeteer = require('puppeteer-core');
+import { launchChromium, serve } from './page.mjs';
 
 const args = process.argv.slice(2);
 const webDir = path.resolve(args[0] ?? 'build/web');
@@ -43,22 +40,8 @@ function check(name, ok, detail = '') {
   }
 }
 
-// ---- a static server on the loopback, as any static host would serve the folder -------------------
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-  const file = path.join(webDir, name === '/' ? 'index.html' : path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serve(webDir);
+const base = server.base;
 
 // ---- PNG decoding and the 64x64 comparison (zlib only: no image package) --------------------------
 function decodePng(buffer) {
@@ -184,13 +167,7 @@ function distinctColours(image) {
 // ---- the browser -----------------------------------------------------------------------------------
 const profile = path.join(keepDir, 'profile');
 fs.mkdirSync(profile, { recursive: true });
-const browser = await puppeteer.launch({
-  executablePath: process.env.BRAWL_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-         '--no-first-run', '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
-});
+const browser = await launchChromium(profile);
 
 // A phone held upright: 360x640 CSS pixels at a pixel ratio of 2, touch.
 const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
