@@ -11,6 +11,7 @@
   var root = '/persistent';
   var syncing = false;
   var again = false;
+  var retried = false;
   var loaded = false; // until the saved copy is read back, copying out would overwrite it with nothing
 
   Module.preRun = Module.preRun || [];
@@ -36,7 +37,15 @@
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.error('brawl: the game could not be saved to browser storage: ' + err);
+      if (err && !again && !retried) {
+        // A file can go while it is copied (SQLite removes its -wal and -shm files as the save closes):
+        // one more pass copies what is there now.
+        retried = true;
+        again = true;
+      } else if (err && !again) {
+        console.error('brawl: the game could not be saved to browser storage: ' + err);
+      }
+      if (!err) retried = false;
       if (again) {
         again = false;
         Module.brawlPersist();

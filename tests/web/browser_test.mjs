@@ -180,7 +180,7 @@ async function play(query, label) {
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
     lines.push(m.text());
-    if (m.type() === 'error' && /abort|Aborted|RuntimeError/i.test(m.text())) errors.push(m.text());
+    if (m.type() === 'error' && /abort|Aborted|RuntimeError|browser storage/i.test(m.text())) errors.push(m.text());
   });
   const started = Date.now();
   await page.goto(base + 'index.html' + query, { waitUntil: 'load' });
