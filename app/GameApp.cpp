@@ -163,7 +163,11 @@ int GameApp::Run(const std::string& argv0) {
         code = RunWindowed(store);
     }
     // A browser's run goes on after this (see BrowserFrame), and closes its log when it ends.
-    if (!windowed_) eng::Debug::CloseLogFile();
+    if (windowed_) return code;
+    eng::Debug::CloseLogFile();
+#if defined(__EMSCRIPTEN__)
+    eng::DataFolder::Persist();
+#endif
     return code;
 }
 
@@ -369,7 +373,11 @@ void GameApp::BrowserFrame(void* self) {
     eng::Debug::Log("run ended with status " + std::to_string(code));
     eng::Debug::CloseLogFile();
     eng::DataFolder::Persist();
-    // The page learns the run is over (its test reads the screenshot and the report then).
+    NotifyPageOfEnd(code);
+}
+
+void GameApp::NotifyPageOfEnd(int code) {
+    // The page learns the run is over (its driver reads the screenshot and the report then).
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0...
     EM_ASM(

@@ -42,6 +42,11 @@ public:
     // Folders with the font atlas baked at build time: fontcache/ beside the executable, or installed
     // under ../share/brawl.
     static std::vector<std::filesystem::path> BakedFontFolders(const std::filesystem::path& exeDir);
+#if defined(__EMSCRIPTEN__)
+    // Tells the page the run is over with `code` (Module.brawlEnded): at the end of a browser's run, or
+    // when main returns with a failure before any frame.
+    static void NotifyPageOfEnd(int code);
+#endif
 
 private:
     int CheckAssets(const std::filesystem::path& assets);

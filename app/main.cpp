@@ -11,7 +11,23 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 
+namespace {
+int Main(int argc, char** argv);
+}  // namespace
+
 int main(int argc, char** argv) {
+    const int code = Main(argc, argv);
+#if defined(__EMSCRIPTEN__)
+    // A page whose game stopped before its first frame (a bad flag, no WebGL 2, a missing scene) says so;
+    // a run that reached its frames tells the page itself when it ends.
+    if (code != 0) brawl::GameApp::NotifyPageOfEnd(code);
+#endif
+    return code;
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     // Before anything allocates big or starts a thread: how the heap gives memory back (HeapPolicy.h).
     eng::heap_policy::Apply();
@@ -50,3 +66,5 @@ int main(int argc, char** argv) {
 #endif
     return app.Run(argv[0]);
 }
+
+}  // namespace
