@@ -3,6 +3,25 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 ARGS ?=
 
+.PHONY: web web-test play-web
+# The game for browsers in build/web/ (scripts/web-build; the README's "In a browser").
+web:
+	@JOBS=$(JOBS) scripts/web-build
+
+# The browser build played in headless Chromium: a bot level, a reload that finds the save, the page's
+# frame against its reference and the download's size (scripts/web-test).
+web-test: web
+	@scripts/web-test
+
+# The level's frame times in the browser against the desktop build's, in one run (not a test).
+.PHONY: web-frame-times
+web-frame-times: web build-game
+	@scripts/web-test --frame-times $(SIZE)
+
+# Serves build/web on 127.0.0.1 (HOST=0.0.0.0 for a phone on the same network) and prints the address.
+play-web: web
+	@scripts/play-web
+
 .PHONY: play test deps build build-game build-asan test-release test-asan bench build-bench debug format format-check layers-check clean fuzz install deb
 
 deps:

@@ -20,6 +20,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
+#include "platform/base/Worker.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
@@ -33,6 +34,10 @@
 #include "platform/ui/text/Font.h"
 #include "platform/window/ExternalLinks.h"
 #include "platform/window/Window.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace brawl {
 
@@ -159,7 +164,12 @@ int GameApp::Run(const std::string& argv0) {
     } else {
         code = RunWindowed(store);
     }
+    // A browser's run goes on after this (see BrowserFrame), and closes its log when it ends.
+    if (windowed_) return code;
     eng::Debug::CloseLogFile();
+#if defined(__EMSCRIPTEN__)
+    eng::DataFolder::Persist();
+#endif
     return code;
 }
 
@@ -239,7 +249,7 @@ std::unique_ptr<GameApp::Screen> GameApp::OpenScreen(const StoreOpener& openStor
     eng::Label::PreloadFont();
     // So does the save store open: a fresh one writes its schema and waits for the disk's flushes, a few
     // milliseconds on an idle disk and far more on a busy one. Nothing reads it before the run is built.
-    screen->store = std::async(std::launch::async, openStore);
+    screen->store = eng::RunOnWorker(openStore);
     screen->window = eng::Window::Create(windowOptions);
     if (!screen->window) {
         std::fprintf(stderr, "brawl: the window could not be opened: %s; --headless runs without a window\n",
@@ -251,12 +261,16 @@ std::unique_ptr<GameApp::Screen> GameApp::OpenScreen(const StoreOpener& openStor
     // The screenshot is read after the last frame was shown, when the window's back buffer is gone.
     renderOptions.keepFrame = !options_.screenshot.empty();
     // Compiled once on a player's first start, read back on every later one. Without a cache folder every
-    // start compiles them, which costs time, not the game.
+    // start compiles them, which costs time, not the game. WebGL has no program binaries at all.
+#if defined(__EMSCRIPTEN__)
+    eng::Debug::Log("no program cache: WebGL keeps no program binaries");
+#else
     if (const eng::DataFolder::Result cache = eng::DataFolder::ResolveCache(options_.cacheDir); cache.ok()) {
         renderOptions.programCache = std::filesystem::path(cache.path) / "programcache";
     } else {
         eng::Debug::Log("no program cache: " + cache.error);
     }
+#endif
     screen->renderer = eng::Renderer::Create(renderOptions);
     if (!screen->renderer) {
         std::fprintf(stderr, "brawl: the renderer could not start (see the log)\n");
@@ -276,16 +290,30 @@ std::unique_ptr<GameApp::Screen> GameApp::OpenScreen(const StoreOpener& openStor
     return screen;
 }
 
+// Declared in the order the desktop's locals were: the loop goes first, the window last.
+struct GameApp::WindowedRun {
+    explicit WindowedRun(std::chrono::steady_clock::time_point started) : timeline(started) {}
+    StartupTimeline timeline;
+    std::unique_ptr<Screen> screen;
+    std::unique_ptr<GameRun> run;
+    FrameStats stats;
+    std::unique_ptr<FramePresenter> presenter;
+    std::unique_ptr<GameLoop> loop;
+};
+
 int GameApp::RunWindowed(const StoreOpener& openStore) {
-    StartupTimeline timeline(started_);
+    auto windowed = std::make_unique<WindowedRun>(started_);
+    StartupTimeline& timeline = windowed->timeline;
     timeline.Mark("setup");
-    const std::unique_ptr<Screen> screen = OpenScreen(openStore, timeline);
-    if (!screen) return 1;
-    GameRun::Options runOptions = RunOptions(screen->store.get());
+    windowed->screen = OpenScreen(openStore, timeline);
+    if (!windowed->screen) return 1;
+    Screen& screen = *windowed->screen;
+    GameRun::Options runOptions = RunOptions(screen.store.get());
     runOptions.runtime.headless = false;
-    runOptions.runtime.renderer = screen->renderer.get();
-    runOptions.runtime.screenSize = glm::vec2(screen->window->Size());
-    GameRun run(std::move(runOptions));
+    runOptions.runtime.renderer = screen.renderer.get();
+    runOptions.runtime.screenSize = glm::vec2(screen.window->Size());
+    windowed->run = std::make_unique<GameRun>(std::move(runOptions));
+    GameRun& run = *windowed->run;
     // A person at the window may follow a store link; the bot never opens a browser.
     if (!options_.autoplay) eng::ExternalLinks::SetOpener(eng::ExternalLinks::SystemOpener());
     // A person at the window hears the game; headless runs never open the sound device.
@@ -303,19 +331,64 @@ int GameApp::RunWindowed(const StoreOpener& openStore) {
     if (const std::string problem = eng::KeyValueStore::Current().SaveProblem(); !problem.empty())
         eng::ErrorWindow::Show(engine, eng::ErrorWindow::Kind::Banner, problem, {});
 
-    FrameStats stats;
-    FramePresenter presenter(*screen->window, *screen->renderer, run.runtime().render(), stats, timeline);
-    GameLoop loop(options_, run.runtime(), {*screen->window, *screen->renderer, presenter});
-    while (loop.Step()) {
+    windowed->presenter = std::make_unique<FramePresenter>(*screen.window, *screen.renderer,
+                                                           run.runtime().render(), windowed->stats, timeline);
+    windowed->loop = std::make_unique<GameLoop>(
+        options_, run.runtime(), GameLoop::Screen{*screen.window, *screen.renderer, *windowed->presenter});
+#if defined(__EMSCRIPTEN__)
+    // The browser calls one frame per animation frame (its own pace: no frame cap of ours) and the
+    // page stays alive after main returns; BrowserFrame ends the run.
+    windowed_ = std::move(windowed);
+    emscripten_set_main_loop_arg(&GameApp::BrowserFrame, this, 0, false);
+    return 0;
+#else
+    while (windowed->loop->Step()) {
     }
-    presenter.Finish();
-    if (!stats.Empty()) eng::Debug::Log(stats.Summary());
+    return FinishWindowed(*windowed);
+#endif
+}
+
+GameApp::GameApp(Options options, std::chrono::steady_clock::time_point started)
+    : options_(std::move(options)), started_(started) {}
+GameApp::~GameApp() = default;
+
+int GameApp::FinishWindowed(WindowedRun& windowed) {
+    windowed.presenter->Finish();
+    if (!windowed.stats.Empty()) eng::Debug::Log(windowed.stats.Summary());
     if (!options_.screenshot.empty()) {
-        if (!screen->renderer->SaveScreenshotPng(options_.screenshot)) return 1;
+        if (!windowed.screen->renderer->SaveScreenshotPng(options_.screenshot)) return 1;
         eng::Debug::Log("screenshot written to " + options_.screenshot);
     }
-    if (!options_.report.empty() && !loop.Report().Write(options_.report, SimulationHash(engine))) return 1;
+    if (!options_.report.empty() &&
+        !windowed.loop->Report().Write(options_.report, SimulationHash(windowed.run->engine())))
+        return 1;
     return 0;
 }
+
+#if defined(__EMSCRIPTEN__)
+void GameApp::BrowserFrame(void* self) {
+    GameApp& app = *static_cast<GameApp*>(self);
+    if (app.windowed_->loop->Step()) return;
+    emscripten_cancel_main_loop();
+    const int code = app.FinishWindowed(*app.windowed_);
+    app.windowed_.reset();
+    eng::Debug::Log("run ended with status " + std::to_string(code));
+    eng::Debug::CloseLogFile();
+    eng::DataFolder::Persist();
+    NotifyPageOfEnd(code);
+}
+
+void GameApp::NotifyPageOfEnd(int code) {
+    // The page learns the run is over (its driver reads the screenshot and the report then).
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0...
+    EM_ASM(
+        {
+            if (Module.brawlEnded) Module.brawlEnded($0);
+        },
+        code);
+#pragma clang diagnostic pop
+}
+#endif
 
 }  // namespace brawl

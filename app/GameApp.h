@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ class StartupTimeline;
 class GameApp {
 public:
     explicit GameApp(Options options,
-                     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now())
-        : options_(std::move(options)), started_(started) {}
+                     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
     // Returns the process exit code.
     int Run(const std::string& argv0);
 
@@ -39,6 +42,11 @@ public:
     // Folders with the font atlas baked at build time: fontcache/ beside the executable, or installed
     // under ../share/brawl.
     static std::vector<std::filesystem::path> BakedFontFolders(const std::filesystem::path& exeDir);
+#if defined(__EMSCRIPTEN__)
+    // Tells the page the run is over with `code` (Module.brawlEnded): at the end of a browser's run, or
+    // when main returns with a failure before any frame.
+    static void NotifyPageOfEnd(int code);
+#endif
 
 private:
     int CheckAssets(const std::filesystem::path& assets);
@@ -51,8 +59,16 @@ private:
     using StoreOpener = std::function<std::unique_ptr<eng::KeyValueStore>()>;
     struct Screen;
     std::unique_ptr<Screen> OpenScreen(const StoreOpener& openStore, StartupTimeline& timeline) const;
-    // The store is opened on a worker while the window opens.
+    // The store is opened on a worker while the window opens. In a browser the page's animation frames
+    // drive the loop: this returns once the loop is handed over, and the run ends in FinishWindowed.
     int RunWindowed(const StoreOpener& openStore);
+    // A windowed run's screen, run and frame loop, kept together so that the browser can own the loop.
+    struct WindowedRun;
+    // The end of a windowed run: the frame statistics, the screenshot and the report; the exit code.
+    int FinishWindowed(WindowedRun& windowed);
+#if defined(__EMSCRIPTEN__)
+    static void BrowserFrame(void* windowed);
+#endif
 
     Options options_;
     std::string dataFolder_;  // "" when there is none (saves kept in memory)
@@ -60,6 +76,7 @@ private:
     eng::DataFolderLock folderLock_;
     std::filesystem::path assets_;
     std::chrono::steady_clock::time_point started_;
+    std::unique_ptr<WindowedRun> windowed_;  // the browser's run, between its hand-over and its end
 };
 
 }  // namespace brawl

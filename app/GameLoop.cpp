@@ -24,6 +24,13 @@ constexpr int kDefaultHeadlessFrames = 600;  // 12 s of game time when no --fram
 // A run that ends with its level (--autoplay headless, or --report) still stops after 10 minutes of game
 // time a level, as "unfinished", so a level that cannot end never holds a headless run for good.
 constexpr long long kLevelRunFrameCap = 30000;
+#if defined(__EMSCRIPTEN__)
+// A browser calls each frame at its display's refresh and stops calling while the page is hidden; a wait
+// of ours would only hold its page up (a sleep there spins).
+constexpr bool kPacedByHost = true;
+#else
+constexpr bool kPacedByHost = false;
+#endif
 
 }  // namespace
 
@@ -88,7 +95,7 @@ bool GameLoop::StepWindowed() {
     HandleDataErrors();
     music_.Follow(runtime_.engine());
     const int fps = eng::Time::TargetFrameRate();
-    const bool capped = fps > 0 && !options_.frames;
+    const bool capped = fps > 0 && !options_.frames && !kPacedByHost;
     presenter_->Present(runtime_.engine(), frames_, frames_ > 0 && (!capped || behind_));
     report_.Observe(++frames_);
     if (endsWithLevel_ && report_.LevelOver()) return false;

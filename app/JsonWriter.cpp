@@ -1,8 +1,9 @@
 #include "JsonWriter.h"
 
 #include <cassert>
-#include <charconv>
 #include <cmath>
+
+#include "platform/base/NumberText.h"
 
 namespace brawl {
 
@@ -114,9 +115,7 @@ JsonWriter& JsonWriter::Number(double value) {
         text_ += "null";
         return *this;
     }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    text_.append(buffer, result.ptr);
+    text_ += eng::FormatShortest(value);
     return *this;
 }
 

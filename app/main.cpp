@@ -11,7 +11,23 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 
+namespace {
+int Main(int argc, char** argv);
+}  // namespace
+
 int main(int argc, char** argv) {
+    const int code = Main(argc, argv);
+#if defined(__EMSCRIPTEN__)
+    // A page whose game stopped before its first frame (a bad flag, no WebGL 2, a missing scene) says so;
+    // a run that reached its frames tells the page itself when it ends.
+    if (code != 0) brawl::GameApp::NotifyPageOfEnd(code);
+#endif
+    return code;
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     // Before anything allocates big or starts a thread: how the heap gives memory back (HeapPolicy.h).
     eng::heap_policy::Apply();
@@ -42,6 +58,13 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = options.seed ? *options.seed : eng::Random::ClockSeed();
     options.seed = seed;
 
+#if defined(__EMSCRIPTEN__)
+    // In a browser the frames run after main has returned (GameApp::RunWindowed), so the app outlives it.
+    static brawl::GameApp app(options, started);
+#else
     brawl::GameApp app(options, started);
+#endif
     return app.Run(argv[0]);
 }
+
+}  // namespace

@@ -26,12 +26,12 @@
 //   routines as member or free functions and pass what they need as parameters (copied into the frame).
 // - After every co_await, re-resolve other objects through their Ref<T>: they may have died meanwhile.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
 #include <utility>
 
+#include "platform/async/Coroutine.h"
 #include "platform/async/RoutineHandle.h"
 
 namespace eng {
@@ -52,7 +52,7 @@ inline constexpr bool kNotAwaitableInRoutine = false;
 class [[nodiscard]] Co {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     // Awaits a child routine: the child runs at once, inside the awaiting routine, and the parent resumes
     // when it has finished. An exception escaping the child is rethrown here.
@@ -84,8 +84,8 @@ public:
 
     struct promise_type {
         Co get_return_object() noexcept { return Co(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
 

@@ -183,7 +183,8 @@ void RoutineScheduler::Run(std::uint32_t index) {
     bool parked = false;
     for (;;) {
         if (slots_[index].killRequested) break;
-        const Co::Handle leaf = slots_[index].leaf;
+        // Not const: older libraries resume only a non-const handle.
+        Co::Handle leaf = slots_[index].leaf;
         slots_[index].kind = WaitKind::None;
         leaf.resume();
         // The routine may have started others meanwhile: slots_ may have moved.

@@ -1,7 +1,9 @@
 #include "platform/base/Log.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <execinfo.h>
 #include <signal.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,6 +165,10 @@ void Debug::SetSink(Sink sink) {
     s.sink = std::move(sink);
 }
 
+#if defined(__EMSCRIPTEN__)
+// A browser has no signals: a trap ends the page's run, and the page reports it with its own stack.
+void Debug::InstallCrashHandler(std::string_view) {}
+#else
 namespace {
 
 // Everything the crash handler needs is made before any crash: it may not allocate, lock or format.
@@ -283,5 +289,7 @@ void Debug::InstallCrashHandler(std::string_view program) {
         sigaction(kCrashSignals[i], &action, &g_previous[i]);
     }
 }
+
+#endif
 
 }  // namespace eng

@@ -10,6 +10,14 @@
 #include "platform/base/Log.h"
 
 namespace eng::rendering {
+namespace {
+#if defined(__EMSCRIPTEN__)
+// Every glGetError makes a WebGL page wait for the GPU process; an error still shows within two seconds.
+constexpr int kFramesPerErrorCheck = 120;
+#else
+constexpr int kFramesPerErrorCheck = 1;
+#endif
+}  // namespace
 
 void FramePasses::FinishFrame() {
     assert(inFrame && "EndFrame without BeginFrame");
@@ -101,8 +109,11 @@ void FramePasses::FinishFrame() {
         PresentToWindow(*fb);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLenum err = glGetError();
-    if (err != GL_NO_ERROR) Report('e', err, "GL error " + std::to_string(err) + " during a frame");
+    if (++framesSinceErrorCheck >= kFramesPerErrorCheck) {
+        framesSinceErrorCheck = 0;
+        const GLenum err = glGetError();
+        if (err != GL_NO_ERROR) Report('e', err, "GL error " + std::to_string(err) + " during a frame");
+    }
     lastStats = stats;
     ClearFrameLists();
 }

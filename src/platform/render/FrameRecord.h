@@ -71,6 +71,7 @@ struct FrameRecord : RenderResources {
     std::vector<float> instanceData;
     FrameStats stats, lastStats;
     int warmUpPass = 0;  // the next WarmUpStep group
+    int framesSinceErrorCheck = 0;
 };
 
 }  // namespace eng::rendering

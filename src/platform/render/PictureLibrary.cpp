@@ -11,6 +11,7 @@
 #include <stb/stb_rect_pack.h>
 #include <glm/glm.hpp>
 
+#include "platform/base/Worker.h"
 #include "platform/ui/UITextureRegistry.h"
 #include "platform/ui/sprites/SpriteGenerator.h"
 
@@ -425,8 +426,8 @@ void PictureLibrary::StartUISprites(float density) {
     for (const Entry& e : entries) pending.names.push_back(e.name);
     pending.redraw = false;
     density = std::clamp(density, kMinDensity, 1.0f);
-    pending.sheet = std::async(
-        std::launch::async, [entries = std::move(entries), density] { return BuildSheet(entries, density); });
+    pending.sheet =
+        RunOnWorker([entries = std::move(entries), density] { return BuildSheet(entries, density); });
 }
 
 void PictureLibrary::InstallUISprites(UITextureRegistry& registry) {
@@ -462,8 +463,8 @@ void PictureLibrary::FollowScreen(glm::vec2 screen, UITextureRegistry& registry)
     if (installed.density <= 0.0f || installed.entries.empty() || wanted == installed.density) return;
     // One redraw at a time; should the size change again meanwhile, the next call starts another.
     pending.redraw = true;
-    pending.sheet = std::async(std::launch::async,
-                               [entries = installed.entries, wanted] { return BuildSheet(entries, wanted); });
+    pending.sheet =
+        RunOnWorker([entries = installed.entries, wanted] { return BuildSheet(entries, wanted); });
 }
 
 }  // namespace eng

@@ -133,7 +133,8 @@ RenderResources::~RenderResources() {
     glDeleteVertexArrays(4, vaos);
     glDeleteTextures(1, &whiteTexture);
     for (GLuint p : meshPrograms) glDeleteProgram(p);
-    for (GLuint p : {skyProgram, blobProgram, spriteProgram, uiProgram}) glDeleteProgram(p);
+    for (GLuint p : {skyProgram, blobProgram, spriteProgram, uiProgram, uiCoverageProgram})
+        glDeleteProgram(p);
 }
 
 void RenderResources::Report(char kind, std::uint32_t id, const std::string& what) {

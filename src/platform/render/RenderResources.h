@@ -3,8 +3,14 @@
 // shared vertex buffers, and the tables of meshes, textures, materials and framebuffers behind the public
 // handles.
 
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 is the GLES 3.0 API, the subset of core 3.3 the renderer keeps to.
+#include <GLES3/gl3.h>
+#define GL_BACK_LEFT 0x0402  // desktop GL's name of the window's back buffer, never used on an ES context
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -112,7 +118,8 @@ struct RenderResources {
     // The program of `kind`, built now if it was not yet; 0 when it cannot be built.
     GLuint MeshProgram(MeshKind kind);
 
-    GLuint skyProgram = 0, blobProgram = 0, spriteProgram = 0, uiProgram = 0;
+    // The UI program, and its variant for one-channel (coverage) atlases such as the font's.
+    GLuint skyProgram = 0, blobProgram = 0, spriteProgram = 0, uiProgram = 0, uiCoverageProgram = 0;
     struct {
         GLint inverseViewProjection, cameraPosition, top, horizon, bottom, sharpness;
     } su{};
@@ -122,9 +129,12 @@ struct RenderResources {
     struct {
         GLint viewProjection, texture, useTexture, additive, cameraPosition, fogColour, fogRange;
     } pu{};
-    struct {
+    struct UiUniforms {
         GLint screenSize, texture;
-    } uu{};
+    };
+    UiUniforms uu{}, uuCoverage{};
+    // The GL names of the one-channel textures, drawn in the UI with uiCoverageProgram.
+    std::unordered_set<GLuint> coverageTextures;
 
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;

@@ -1,10 +1,10 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
-#include <bit>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/base/BitCast.h"
 #include "platform/base/CheckedFile.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
@@ -23,7 +23,7 @@ namespace {
 
 // A float as its bits: a record with a NaN still finds the mesh or material made for it.
 std::uint32_t Bits(float v) {
-    return std::bit_cast<std::uint32_t>(v);
+    return BitCast<std::uint32_t>(v);
 }
 
 bool SameParams(const std::map<std::string, float>& a, const std::map<std::string, float>& b) {

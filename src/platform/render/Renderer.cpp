@@ -12,9 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-// The one place stb_image_write's implementation is compiled.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb/stb_image_write.h>  // its implementation is StbImageWrite.cpp
 
 #include "platform/base/Log.h"
 #include "platform/render/FramePasses.h"
@@ -77,7 +75,9 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
     if (impl->skyProgram) impl->blobProgram = programs.Build(ShaderLibrary::Get("blob"), target, error);
     if (impl->blobProgram) impl->spriteProgram = programs.Build(ShaderLibrary::Get("sprite"), target, error);
     if (impl->spriteProgram) impl->uiProgram = programs.Build(ShaderLibrary::Get("ui"), target, error);
-    if (!impl->uiProgram) {
+    if (impl->uiProgram)
+        impl->uiCoverageProgram = programs.Build(ShaderLibrary::Get("ui_coverage"), target, error);
+    if (!impl->uiCoverageProgram) {
         Debug::LogError(error);
         return nullptr;
     }
@@ -97,6 +97,8 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options) {
                 loc(pp, "uAdditive"),       loc(pp, "uCameraPosition"), loc(pp, "uFogColour"),
                 loc(pp, "uFogRange")};
     impl->uu = {loc(impl->uiProgram, "uScreenSize"), loc(impl->uiProgram, "uTexture")};
+    impl->uuCoverage = {loc(impl->uiCoverageProgram, "uScreenSize"),
+                        loc(impl->uiCoverageProgram, "uTexture")};
 
     glGenVertexArrays(1, &impl->emptyVao);
     glGenBuffers(1, &impl->instanceVbo);
@@ -279,11 +281,8 @@ TextureHandle Renderer::CreateTexture(int width, int height, const std::uint8_t*
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (format == TextureFormat::Alpha8) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-        // Read as white with the stored coverage as alpha, so text tints like any sprite.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        // Coverage in red, read as white with that alpha by the UI's coverage program.
+        impl_->coverageTextures.insert(t.id);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
@@ -331,6 +330,7 @@ void Renderer::UpdateTexture(TextureHandle texture, const std::uint8_t* pixels) 
 void Renderer::DestroyTexture(TextureHandle texture) {
     auto it = impl_->textures.find(texture.id);
     if (it == impl_->textures.end() || it->second.ownedByTarget) return;
+    impl_->coverageTextures.erase(it->second.id);
     glDeleteTextures(1, &it->second.id);
     impl_->textures.erase(it);
 }
@@ -433,6 +433,7 @@ void Renderer::DestroyRenderTarget(RenderTargetHandle target) {
     impl_->DeleteFramebuffers(it->second);
     auto tex = impl_->textures.find(it->second.texture.id);
     if (tex != impl_->textures.end()) {
+        impl_->coverageTextures.erase(tex->second.id);
         glDeleteTextures(1, &tex->second.id);
         impl_->textures.erase(tex);
     }

@@ -303,7 +303,13 @@ uniform sampler2D uTexture;
 out vec4 fragColour;
 
 void main() {
+#ifdef COVERAGE_ATLAS
+    // A one-channel atlas (the font's) holds coverage in red: white with that coverage, so text tints
+    // like any picture. Read here rather than by texture swizzle, which WebGL 2 does not have.
+    vec4 texel = vec4(1.0, 1.0, 1.0, texture(uTexture, vUv).r);
+#else
     vec4 texel = texture(uTexture, vUv);
+#endif
     // Derivatives are taken outside any branch: neighbouring pixels may belong to an image and a glyph.
     float w = max(fwidth(texel.a) * 0.75, 0.0001);
     vec4 c;
@@ -349,6 +355,7 @@ const std::vector<ShaderLibrary::Program>& ShaderLibrary::Programs() {
         {"blob", kBlobVertex, kBlobFragment},
         {"sprite", kSpriteVertex, kSpriteFragment},
         {"ui", kUiVertex, kUiFragment},
+        {"ui_coverage", kUiVertex, kUiFragment, "#define COVERAGE_ATLAS\n"},
     };
     return programs;
 }

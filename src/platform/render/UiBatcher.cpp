@@ -94,9 +94,14 @@ void UiBatcher::EnsureUiIndices(int quads) {
 void UiBatcher::DrawUi(glm::ivec2 pixels, glm::vec2 units) {
     if (uiBatches.empty()) return;
     EnsureUiIndices(static_cast<int>(uiVertices.size() / 4));
-    glUseProgram(uiProgram);
-    glUniform2f(uu.screenSize, units.x, units.y);
-    glUniform1i(uu.texture, 0);
+    // Two programs share the quads: pictures, and one-channel atlases read as coverage.
+    for (const auto& [program, uniforms] :
+         {std::pair{uiProgram, uu}, std::pair{uiCoverageProgram, uuCoverage}}) {
+        glUseProgram(program);
+        glUniform2f(uniforms.screenSize, units.x, units.y);
+        glUniform1i(uniforms.texture, 0);
+    }
+    GLuint current = uiCoverageProgram;
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), nullptr,
@@ -118,7 +123,13 @@ void UiBatcher::DrawUi(glm::ivec2 pixels, glm::vec2 units) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : whiteTexture);
+        const GLuint texture = b.texture ? b.texture : whiteTexture;
+        const GLuint program = coverageTextures.count(texture) != 0 ? uiCoverageProgram : uiProgram;
+        if (program != current) {
+            glUseProgram(program);
+            current = program;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
         glDrawElements(
             GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstQuad) * 6 * sizeof(std::uint32_t)));

@@ -7,6 +7,7 @@
 #include <future>
 
 #include "platform/base/Log.h"
+#include "platform/base/Worker.h"
 #include "platform/time/Time.h"
 
 namespace eng {
@@ -362,7 +363,7 @@ std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& na
     // run is the same run whatever the worker's speed.
     auto work = std::make_shared<SceneParseWork>();
     SceneParser parser = parser_;
-    work->future = std::async(std::launch::async, [parser, name] {
+    work->future = RunOnWorker([parser, name] {
         std::string error;
         std::function<void(Scene&)> build = parser(name, error);
         if (!build && error.empty()) error = "scene '" + name + "' could not be read";

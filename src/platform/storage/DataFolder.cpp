@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace eng {
 namespace fs = std::filesystem;
 
@@ -99,6 +103,15 @@ std::string DataFolder::LogPath(std::string_view folder) {
 
 std::string DataFolder::LockPath(std::string_view folder) {
     return (fs::path(folder) / "brawl.lock").string();
+}
+
+void DataFolder::Persist() {
+#if defined(__EMSCRIPTEN__)
+    // The page's script (web/brawl-pre.js) mounted the data folders on IndexedDB and owns the copying.
+    EM_ASM({
+        if (Module.brawlPersist) Module.brawlPersist();
+    });
+#endif
 }
 
 DataFolderLock DataFolderLock::Take(std::string_view folder) {

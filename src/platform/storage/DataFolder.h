@@ -35,6 +35,10 @@ public:
     static std::string LogPath(std::string_view folder);
     // The lock file inside `folder` (see DataFolderLock).
     static std::string LockPath(std::string_view folder);
+    // Makes what was just written to data folders last past the process where the files themselves do
+    // not: a browser keeps them in memory, and this copies them to the page's storage (IndexedDB) soon
+    // after, at most one copy at a time. Nothing to do where files are files.
+    static void Persist();
 };
 
 // One copy of the game per data folder. The copy that holds it keeps an OS lock (flock) on "brawl.lock"

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/base/Log.h"
+#include "platform/storage/DataFolder.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -561,6 +562,7 @@ bool SqliteKeyValueStore::WritePending() {
         Debug::Log("save store: " + std::to_string(pending.size()) + " waiting values written to " + path);
         pending.clear();
         busyLogged = false;
+        DataFolder::Persist();
         return true;
     }
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -616,6 +618,7 @@ bool SqliteKeyValueStore::Write(std::string_view key, const long long* integer, 
     }
     pending.erase(std::string(key));
     mismatchLogged.erase(std::string(key));
+    DataFolder::Persist();
     return true;
 }
 
@@ -667,6 +670,7 @@ bool SqliteKeyValueStore::SetInts(std::initializer_list<IntValue> values) {
             pending.erase(std::string(key));
             mismatchLogged.erase(std::string(key));
         }
+        DataFolder::Persist();
         return true;
     }
     if (!IsBusy(rc)) LogFailure("write", failed.empty() ? values.begin()->first : failed);
@@ -722,6 +726,7 @@ bool SqliteKeyValueStore::AppendString(std::string_view key, std::string_view su
                         ": it holds an integer; left as it is");
         return false;
     }
+    DataFolder::Persist();
     return true;
 }
 
@@ -764,6 +769,7 @@ bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
     }
     pending.erase(std::string(key));
     mismatchLogged.erase(std::string(key));
+    DataFolder::Persist();
     return true;
 }
 
@@ -772,6 +778,7 @@ bool SqliteKeyValueStore::DeleteAll() {
     if (!RunKeyStatement(deleteAllStatement, "(every key)", "delete")) return false;
     pending.clear();
     mismatchLogged.clear();
+    DataFolder::Persist();
     return true;
 }
 

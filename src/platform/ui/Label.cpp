@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/assets/FieldCodec.h"
+#include "platform/base/Worker.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UITextureRegistry.h"
@@ -68,7 +69,7 @@ std::shared_ptr<const Font> Label::LoadFont(const std::string& path) {
 void Label::PreloadFont(const std::string& path) {
     const std::string key = FontKey(path);
     if (LoadedFonts().count(key) != 0 || PendingFonts().count(key) != 0) return;
-    PendingFonts().emplace(key, std::async(std::launch::async, [key] { return Font::Load(key); }));
+    PendingFonts().emplace(key, RunOnWorker([key] { return Font::Load(key); }));
 }
 
 void Label::SetFormatted(std::string_view format, const std::vector<std::string>& args) {

@@ -31,7 +31,11 @@ public:
         bool hidden = false;      // for tests: never shown, still renders into its own framebuffers
         bool highDpi = true;      // drawable in device pixels where the platform has more than one per unit
         bool vsync = true;        // failure is harmless (Xvfb refuses it)
+#if defined(__EMSCRIPTEN__)
+        Api api = Api::GLES30;  // WebGL 2
+#else
         Api api = Api::DesktopGL33;
+#endif
     };
 
     // Opens the window and makes its context current; null (with the reason logged) on failure. A video

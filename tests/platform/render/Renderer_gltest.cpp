@@ -440,6 +440,10 @@ TEST_F(RendererTest, UiQuadsDrawOverTheSceneInSubmissionOrderAndClip) {
     q.colour = {1, 0.5f, 0, 1};
     q.grayscaleAmount = 1.0f;
     R().DrawUIQuad(q);
+    q = {};
+    q.rect = {0, 140, 20, 20};  // a picture after the mask: drawn as a picture again, not as coverage
+    q.texture = tex;
+    R().DrawUIQuad(q);
     PixelBuffer p = EndAndRead();
     R().DestroyTexture(tex);
     R().DestroyTexture(mask);
@@ -454,6 +458,8 @@ TEST_F(RendererTest, UiQuadsDrawOverTheSceneInSubmissionOrderAndClip) {
     float orangeGrey = 0.299f + 0.587f * 0.5f;
     EXPECT_TRUE(Near(p.At(5, 90), glm::vec3(orangeGrey), 3));  // alpha mask, greyed
     EXPECT_TRUE(Near(p.At(15, 90), {0, 0, 1}, 2));             // zero coverage
+    EXPECT_TRUE(Near(p.At(5, 145), {1, 0, 0}, 2));             // the picture's top-left
+    EXPECT_TRUE(Near(p.At(15, 155), {1, 1, 1}, 2));            // and its bottom-right
 }
 
 TEST_F(RendererTest, MipmappedTexturesAverageWhenDrawnSmallAndFollowUpdates) {

@@ -7,13 +7,8 @@
 #include <iterator>
 #include <mutex>
 
-// The one place stb's rasteriser and packer are compiled; kept file-local so they cannot clash with the
-// copies in Debian's libstb that the image writer comes from.
-#define STBRP_STATIC
-#define STB_RECT_PACK_IMPLEMENTATION
+// Their implementations are StbRectPack.cpp and StbTrueType.cpp.
 #include <stb/stb_rect_pack.h>
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include "platform/base/CheckedFile.h"

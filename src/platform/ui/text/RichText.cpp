@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/base/NumberText.h"
 #include "platform/ui/text/Utf8.h"
 
 namespace eng {
@@ -46,11 +47,7 @@ std::string_view Unquote(std::string_view v) {
 }
 
 std::optional<float> ParseNumber(std::string_view v) {
-    float out = 0.0f;
-    const char* end = v.data() + v.size();
-    const auto [ptr, ec] = std::from_chars(v.data(), end, out);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return out;
+    return ParseFloat(v);
 }
 
 enum class TagKind { Color, Size, Bold, Italic };
