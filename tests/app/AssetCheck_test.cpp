@@ -148,6 +148,11 @@ TEST_F(AssetCheckTest, DataTheGameCannotRunFailsTheCheckNamingTheFile) {
         {"hero-animator-backwards", "templates/characters/Hero.json",
          "\"controller\": \"animators/Hero\", \"speed\": -1", "\"controller\": \"animators/Hero\"",
          "templates/characters/Hero.json: at /components/0/speed: expected a number of at least 0, found -1"},
+        {"wall-deeper-than-the-world", "templates/gameplay/ArenaMeadow.json",
+         "\"size\": [\n        5.294331870159929,\n        3,\n        -1e30",
+         "\"size\": [\n        5.294331870159929,\n        3,\n        1",
+         "templates/gameplay/ArenaMeadow.json: at /children/7/children/0/components/0/size/2: expected a "
+         "number from 0 to 1000"},
         {"hero-running-backwards", "settings/GameSettings.json", "\"MoveSpeed\": -5",
          "\"MoveSpeed\": ", "at /PlayerSettings/MoveSpeed: expected a number of at least 0, found -5"},
     };

@@ -128,7 +128,9 @@ bool BoxCollider::BuildShape(ShapeDesc& out, const Transform& bodyNode) const {
 
 void BoxCollider::DeclareFields(Fields<BoxCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("center", &BoxCollider::center_).Add("size", &BoxCollider::size_);
+    // Held like a sphere's radius: a box below 0 or far beyond any arena has no sensible volume (an arena
+    // wall 1e30 deep slowed the physics fifteenfold and left a level that could not be finished).
+    f.Add("center", &BoxCollider::center_).Add("size", &BoxCollider::size_).Range(0, 1000);
 }
 
 // ---- Sphere -------------------------------------------------------------------------------------------
