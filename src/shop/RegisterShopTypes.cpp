@@ -2,6 +2,10 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/UIActions.h"
+#include "shop/SkinButton.h"
+#include "shop/SkinTab.h"
+#include "shop/SkinWindowButton.h"
+#include "shop/SkinsPopup.h"
 
 namespace brawl {
 
@@ -9,6 +13,17 @@ void RegisterShopTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::ComponentRegistry::Register<SkinsPopup>("SkinsPopup");
+    eng::ComponentRegistry::Register<SkinButton>("SkinButton");
+    eng::ComponentRegistry::Register<SkinTab>("SkinTab");
+    eng::ComponentRegistry::Register<SkinWindowButton>("SkinWindowButton");
+
+    eng::UIActions::Register<SkinsPopup>("SkinsPopup.SelectHatsTab", &SkinsPopup::SelectHatsTab);
+    eng::UIActions::Register<SkinsPopup>("SkinsPopup.SelectFullbodyTab", &SkinsPopup::SelectFullbodyTab);
+    eng::UIActions::Register<SkinsPopup>("SkinsPopup.UnlockRandomSkinByCoins",
+                                         &SkinsPopup::UnlockRandomSkinByCoins);
+    eng::UIActions::Register<SkinsPopup>("SkinsPopup.UnlockRandomSkin", &SkinsPopup::UnlockRandomSkin);
+    eng::UIActions::Register<SkinsPopup>("SkinsPopup.Close", &SkinsPopup::CloseShop);
 }
 
 }  // namespace brawl
