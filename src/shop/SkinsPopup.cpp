@@ -157,6 +157,8 @@ void SkinsPopup::ShowBefore() {
 void SkinsPopup::ShowAfter() {
     if (eng::GameObject* stage = PlayerSkinRendererGO.Get()) stage->SetActive(true);
     ScoreCounterCalls::SetScore(PlayerData::Instance().Coins());
+    // The shop shows the coins in its own header; the map's counter would show through beside it.
+    ScoreCounterCalls::SetVisible(false);
     UpdateCoinsCount();
     if (eng::SnapPager* pager = snap.Get()) {
         pager->onPageChanged.RemoveListener(pageListener_);
@@ -170,6 +172,8 @@ bool SkinsPopup::CloseBefore() {
     if (eng::SnapPager* pager = snap.Get()) pager->onPageChanged.RemoveListener(pageListener_);
     pageListener_ = 0;
     if (eng::GameObject* stage = PlayerSkinRendererGO.Get()) stage->SetActive(false);
+    ScoreCounterCalls::SetScore(PlayerData::Instance().Coins());
+    ScoreCounterCalls::SetVisible(true);
     ISkinsMap* m = Map();
     if (m != nullptr) m->ImplementHeroSet();
     if (m == nullptr || !m->WasRV) AdsCalls::ShowInterstitial("close_skins", {});
