@@ -82,6 +82,8 @@ TEST_F(BotEventLogTest, EveryCosmeticGainedIsReportedOnceWithItsKindAndWay) {
     ASSERT_FALSE(unlocks.empty());
     std::vector<std::string> reported;
     bool fromThePowerMeter = false;
+    int boughtForCoins = 0;
+    std::string bought;
     for (const Json& u : unlocks) {
         SCOPED_TRACE(u.dump());
         EXPECT_EQ(Keys(u), (std::vector<std::string>{"skin_type", "skin_name", "unlock_type"}));
@@ -90,14 +92,21 @@ TEST_F(BotEventLogTest, EveryCosmeticGainedIsReportedOnceWithItsKindAndWay) {
         const std::string way = u["unlock_type"];
         // Sets are named Set..., hats Hat... in the catalogue.
         EXPECT_EQ(type, name.rfind("Set", 0) == 0 ? "fullbody" : "head");
-        EXPECT_TRUE(way == "ingame" || way == "powermeter") << "the only ways this run can gain one";
+        EXPECT_TRUE(way == "ingame" || way == "powermeter" || way == "random_coins")
+            << "the only ways this run can gain one";
         if (way == "ingame") {
             EXPECT_EQ(type, "fullbody") << "won levels earn sets";
+        }
+        if (way == "random_coins") {
+            EXPECT_EQ(type, "head") << "the coin roulette sells hats";
+            ++boughtForCoins;
+            bought = name;
         }
         fromThePowerMeter = fromThePowerMeter || way == "powermeter";
         reported.push_back(name);
     }
     EXPECT_TRUE(fromThePowerMeter) << "the stop's hat or set rewards are reported";
+    EXPECT_EQ(boughtForCoins, 1) << "the bot buys one random hat in the shop once its coins cover it";
 
     // Exactly the owned names, each once: no grant unreported and none reported twice.
     auto store = eng::SqliteKeyValueStore::Open((dir_ / "data").string());
@@ -110,6 +119,7 @@ TEST_F(BotEventLogTest, EveryCosmeticGainedIsReportedOnceWithItsKindAndWay) {
     std::sort(owned.begin(), owned.end());
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(reported, owned);
+    EXPECT_EQ(store->GetString("CurrentHat"), bought) << "the hat the roulette won is worn";
 }
 
 TEST_F(BotEventLogTest, TheBonusStopsFinishCarriesItsOwnCountersNotTheFightsBefore) {
