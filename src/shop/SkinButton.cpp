@@ -75,7 +75,9 @@ void SkinButton::Set(const SkinsData::SkinData* skinData, std::function<void()> 
     if (eng::GameObject* marker = AdIcon.Get()) marker->SetActive(skinData->CanBuyForAds && !owned);
     if (eng::GameObject* badge = NewIndicator.Get()) badge->SetActive(IsNew(*skinData));
     if (eng::Label* price = PriceLabel.Get()) {
-        const bool shown = !owned && !skinData->CanBuyForAds && !skinData->OnlyPowerMeter;
+        // Sets are earned by play, never bought: only a locked coin hat shows what it is worth.
+        const bool shown = !owned && skinData->Slot == SkinsData::SkinSlot::Head && !skinData->CanBuyForAds &&
+                           !skinData->OnlyPowerMeter;
         price->gameObject().SetActive(shown);
         price->SetText(std::to_string(skinData->CoinsPrice));
     }
