@@ -92,7 +92,9 @@ void SkinsPopup::DeclareFields(eng::Fields<SkinsPopup>& f) {
         .Required()
         .Add("map", &SkinsPopup::map)
         .Add("PageSize", &SkinsPopup::PageSize)
+        .Range(1, 64)  // a page is built whole, placeholders too
         .Add("Columns", &SkinsPopup::Columns)
+        .Range(1, 16)
         .Add("CellGap", &SkinsPopup::CellGap);
 }
 

@@ -251,6 +251,12 @@ TEST_F(SkinsPopupTest, TheGridListsCoinItemsByPriceThenAdItemsThenPowerMeterItem
     EXPECT_TRUE(Cell("Hat19")->AdIcon->ActiveSelf());
     EXPECT_TRUE(Cell("Hat20")->PowerMeterIcon->ActiveSelf());
     EXPECT_FALSE(Cell("Hat1")->PowerMeterIcon->ActiveSelf());
+    EXPECT_TRUE(Cell("Hat1")->PriceLabel->gameObject().ActiveSelf());
+    EXPECT_EQ(Cell("Hat1")->PriceLabel->Text(), "10");
+    EXPECT_FALSE(Cell("Hat19")->PriceLabel->gameObject().ActiveSelf()) << "an ad hat has no price";
+    popup.SelectFullbodyTab();
+    ASSERT_FALSE(popup.Items().empty());
+    EXPECT_FALSE(popup.Items()[0]->PriceLabel->gameObject().ActiveSelf()) << "sets are earned, not bought";
 }
 
 // ---- the coin roulette ------------------------------------------------------------------------------
