@@ -23,6 +23,7 @@
 #include "platform/base/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/ui/Image.h"
 #include "popups/AdsCalls.h"
 #include "shop/SkinButton.h"
 #include "shop/SkinWindowButton.h"
@@ -333,6 +334,25 @@ TEST_F(SkinsPopupTest, TheRoulettePulsesNineTimesOverTwoLockedHatsAndWinsAtOnceW
         popup.Close();
         Frames(30);
     }
+}
+
+TEST_F(SkinsPopupTest, TheRouletteWinsAHatOfThePageShown) {
+    Own({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    save.SetCoins(1000);
+    SkinsPopup& popup = OpenShop();
+    EXPECT_FALSE(popup.buttonsContainer->ActiveSelf());
+    popup.snap->SetPage(1, false);
+    EXPECT_EQ(popup.GetCurrentPage(), 1);
+    EXPECT_TRUE(popup.buttonsContainer->ActiveSelf()) << "the second page has hats to win";
+    EXPECT_EQ(popup.Dots()[1]->GetComponent<eng::Image>()->Color(), popup.pageDotCurrentColor);
+    popup.UnlockRandomSkinByCoins();
+    ASSERT_TRUE(RollOver());
+    ASSERT_EQ(analytics->Named("skin_unlock").size(), 1u);
+    const std::string won = analytics->Named("skin_unlock")[0].params.at("skin_name");
+    const int number = std::stoi(won.substr(3));
+    EXPECT_GE(number, 10);
+    EXPECT_LE(number, 18) << won << " is on the second page";
+    EXPECT_EQ(popup.GetCurrentPage(), 1) << "the grid is rebuilt on the same page";
 }
 
 TEST_F(SkinsPopupTest, WithNothingLockedOnThePageNeitherRouletteChargesOrShowsAnAd) {
