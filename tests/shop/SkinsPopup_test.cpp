@@ -484,6 +484,40 @@ TEST_F(SkinsPopupTest, TappingAnOwnedHatWearsItAndTappingTheWornHatTakesItOff) {
     EXPECT_FALSE(Cell("Hat4")->IsSelected());
 }
 
+TEST_F(SkinsPopupTest, TheSetsTabMarksItsTabAndTriesASetOnThePreviewOnly) {
+    save.SetPurchasedSkins("Suit1");
+    save.SetCurrentSkin("Suit1");
+    SkinsPopup& popup = OpenShop();
+    EXPECT_TRUE(popup.tabs[0]->IsSelected());
+    EXPECT_EQ(popup.skinPlayerController->WornSkin(), "Suit1") << "the preview wears the saved set";
+    popup.SelectFullbodyTab();
+    EXPECT_TRUE(popup.tabs[1]->IsSelected());
+    EXPECT_FALSE(popup.tabs[0]->IsSelected());
+    EXPECT_TRUE(Cell("Suit1")->IsSelected());
+    EXPECT_EQ(popup.BoostGroup->Alpha(), 0.0f) << "a set without a boost shows none";
+    TapCell("Suit2");
+    EXPECT_EQ(popup.skinPlayerController->WornSkin(), "Suit2");
+    EXPECT_EQ(save.CurrentSkin(), "Suit1") << "a locked set is only tried on";
+    popup.Close();
+    Frames(30);
+    EXPECT_EQ(save.CurrentSkin(), "Suit1");
+}
+
+TEST_F(SkinsPopupTest, ClosingTheShopAsksForItsInterstitialUnlessARewardedAdWasJustWatched) {
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched);
+        interstitials.clear();
+        SkinsPopup& popup = OpenShop();
+        ZaborRoot::Instance().WasRV = watched;
+        popup.Close();
+        Frames(30);
+        EXPECT_EQ(interstitials.size(), watched ? 0u : 1u);
+        if (!watched) {
+            EXPECT_EQ(interstitials[0], "close_skins");
+        }
+    }
+}
+
 // ---- the map's shop badge ----------------------------------------------------------------------------
 
 TEST_F(SkinsPopupTest, TheShopBadgeNeedsTheCoinsALockedHatAndAnAffordableCoinItemNotOwnedExactly) {
