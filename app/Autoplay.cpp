@@ -22,6 +22,10 @@
 #include "popups/AdsCalls.h"
 #include "popups/RateUs.h"
 #include "shop/SkinUnlockWindow.h"
+#include "shop/SkinWindowButton.h"
+#include "shop/SkinsPopup.h"
+#include "skins/SkinOwnership.h"
+#include "skins/SkinsData.h"
 
 namespace brawl {
 namespace {
@@ -184,15 +188,25 @@ bool AWindowAboveTheScene() {
     return (ads != nullptr && ads->IsShowingAd()) || eng::ConsentDialog::IsShowing();
 }
 
+// Some hat of the catalogue is not owned yet.
+bool AHatIsLocked() {
+    for (const SkinsData::SkinData& skin : SkinsData::Instance().Skins)
+        if (skin.Slot == SkinsData::SkinSlot::Head && skin.Model &&
+            !SkinOwnership::IsSkinPurchased(skin.Name()))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void Autoplay::PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map) {
-    // The rating prompt, an ad or the consent card first, like any window; then only Play: the shop and
-    // the settings lead away from the next level.
+    // The rating prompt, an ad or the consent card first, like any window; then the shop when it has
+    // something to sell, then Play (the settings lead away from the next level).
     if (map.IsRateUsShown() || AWindowAboveTheScene()) {
         TapAWindow(out);
         return;
     }
+    if (ShopOnTheMap(out, map)) return;
     if (clock_ - lastTap_ < settings_.tapEvery) return;
     const MenuWindow* menu = map.menuWindow.Get();
     const eng::GameObject* play = menu != nullptr ? menu->PlayButton.Get() : nullptr;
@@ -201,6 +215,48 @@ void Autoplay::PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& 
     const eng::UIRect* rect = play->GetComponent<eng::UIRect>();
     if (button == nullptr || rect == nullptr || !button->IsInteractable()) return;
     Tap(out, Centre(*rect));
+}
+
+bool Autoplay::TapButton(std::vector<eng::InputEvent>& out, const eng::GameObject* node) {
+    if (node == nullptr || !node->ActiveInHierarchy()) return false;
+    const eng::Button* button = node->GetComponent<eng::Button>();
+    const eng::UIRect* rect = node->GetComponent<eng::UIRect>();
+    if (button == nullptr || rect == nullptr || !button->IsInteractable()) return false;
+    Tap(out, Centre(*rect));
+    return true;
+}
+
+bool Autoplay::ShopOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map) {
+    const SkinsPopup* shop = map.skinsPopup.Get();
+    if (shop == nullptr) return false;
+    if (shop->IsShown()) {
+        // The roulette plays with taps blocked; its win is worn when it ends.
+        if (shop->CurrentState() != SkinsPopup::States::Idle) return true;
+        if (clock_ - lastTap_ < settings_.tapEvery) return true;
+        const eng::Transform& root = shop->transform();
+        if (!shopRolled_ && shop->CurrentFilter() == SkinsData::SkinSlot::Head &&
+            SkinsPopup::HasEnoughCoins()) {
+            shopRolled_ = true;
+            if (const eng::Transform* coins = root.Find("Frame/Roulette/Coins");
+                coins != nullptr && TapButton(out, &coins->gameObject()))
+                return true;
+        }
+        // Bought, or nothing to buy after all: leave by the close button, whatever happened.
+        if (const eng::Transform* close = root.Find("Frame/Header/Close"))
+            TapButton(out, &close->gameObject());
+        return true;
+    }
+    // Once a visit, after the hero has arrived (the Play button is up), when a hat is for sale.
+    if (shopVisit_ == map.Id()) return false;
+    const MenuWindow* menu = map.menuWindow.Get();
+    const eng::GameObject* play = menu != nullptr ? menu->PlayButton.Get() : nullptr;
+    if (play == nullptr || !play->ActiveInHierarchy()) return false;
+    if (!SkinsPopup::HasEnoughCoins() || !AHatIsLocked()) return false;
+    if (clock_ - lastTap_ < settings_.tapEvery) return true;
+    const SkinWindowButton* button = shop->btn.Get();
+    shopVisit_ = map.Id();
+    shopRolled_ = false;
+    return button != nullptr && TapButton(out, &button->gameObject());
 }
 
 std::optional<Autoplay::Threat> Autoplay::IncomingThreat(const eng::Transform& hero, float dt) {

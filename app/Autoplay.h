@@ -4,7 +4,9 @@
 // Each frame it looks at the gameplay scene and decides:
 //   - a window is up (the start window, an end or revive window, anything that pauses the game): tap
 //     its biggest button, or the start window itself;
-//   - on the map: the rating prompt when it asks, then Play (never the shop or the settings);
+//   - on the map: the rating prompt when it asks; once the hero has arrived, when the coins buy a random
+//     hat and some hat is locked, the shop: one coin roulette (which wears what it wins), then close;
+//     then Play (never the settings);
 //   - the swipe tutorial waits: flick;
 //   - something fast is heading at the hero (a boss bullet, scenery flung at it): leap away, sideways
 //     to its path;
@@ -26,6 +28,7 @@
 namespace eng {
 class Camera;
 class Rigidbody;
+class GameObject;
 class Transform;
 }  // namespace eng
 
@@ -85,6 +88,10 @@ private:
     bool AnswerSkinUnlock(std::vector<eng::InputEvent>& out);
     // On the map: the rating prompt when it is open, else Play once it shows.
     void PlayOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map);
+    // The shop's part of a map visit; true while it takes the bot's taps (opening, buying, closing).
+    bool ShopOnTheMap(std::vector<eng::InputEvent>& out, const ZaborRoot& map);
+    // Taps the centre of a button's node; false when it cannot take a tap now.
+    bool TapButton(std::vector<eng::InputEvent>& out, const eng::GameObject* node);
     void Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt);
 
     Settings settings_;
@@ -112,6 +119,9 @@ private:
     // The fight's and the map's roots, looked up when the scenes change.
     SceneWatch<GameRoot> root_;
     SceneWatch<ZaborRoot> map_;
+    // The map visit the shop was last opened on (so once a visit), and whether its roulette was tapped.
+    eng::OwnerId shopVisit_ = 0;
+    bool shopRolled_ = false;
 };
 
 }  // namespace brawl

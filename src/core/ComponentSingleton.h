@@ -20,8 +20,10 @@ public:
     using std::logic_error::logic_error;
 };
 
-template <class T>
-class ComponentSingleton : public eng::Component {
+// `Base` is the component kind the singleton is (eng::Component, or an interface of a lower folder that
+// the singleton implements, such as the map controller the shop calls).
+template <class T, class Base = eng::Component>
+class ComponentSingleton : public Base {
 public:
     // Set in the scene: the registered instance's object survives scene changes. Default false.
     bool dontDestroyOnLoad = false;

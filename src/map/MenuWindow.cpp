@@ -6,6 +6,7 @@
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
 #include "popups/RateUs.h"
+#include "shop/SkinsPopup.h"
 
 namespace brawl {
 
@@ -61,7 +62,7 @@ void MenuWindow::ShowSetings() {
 void MenuWindow::SkinsClick() {
     // Without a shop the menu stays: closing it would leave the player without a Play button.
     if (!skinsPopup) {
-        eng::Debug::Log("MenuWindow: the shop is not available yet");
+        eng::Debug::Log("MenuWindow: this map has no shop");
         return;
     }
     Close();

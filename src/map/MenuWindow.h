@@ -2,7 +2,6 @@
 // The map's main window: the Play button (offered once the hero has arrived and the rating prompt is
 // closed, never for a power-meter stop, which starts by itself), the shop and the settings buttons.
 
-#include "map/SkinsPopupSeam.h"
 #include "platform/async/Co.h"
 #include "platform/async/RoutineHandle.h"
 #include "platform/scene/GameObject.h"
@@ -12,11 +11,12 @@
 namespace brawl {
 
 class RateUs;
+class SkinsPopup;
 
 // The map's menu window (see the top of this file).
 class MenuWindow : public Popup {
 public:
-    eng::Ref<SkinsPopupSeam> skinsPopup;    // the hat shop; none until it exists
+    eng::Ref<SkinsPopup> skinsPopup;        // the cosmetics shop
     eng::Ref<eng::GameObject> PlayButton;   // the Play button's object
     eng::Ref<SettingsPopup> settingsPopup;  // the settings window
     eng::Ref<::brawl::RateUs> rateUs;       // the rating prompt: Play waits while it is open

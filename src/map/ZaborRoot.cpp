@@ -21,6 +21,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "popups/RateUs.h"
 #include "services/Ads.h"
+#include "shop/SkinsPopup.h"
 
 namespace brawl {
 
@@ -219,6 +220,10 @@ bool ZaborRoot::RateUsGuard() const {
 
 MainSceneCharacter* ZaborRoot::Player() const {
     return character.Get();
+}
+
+void ZaborRoot::ImplementHeroSet() {
+    if (MainSceneCharacter* hero = character.Get()) hero->ImplementSet();
 }
 
 bool ZaborRoot::IsRateUsShown() const {
@@ -502,7 +507,7 @@ eng::Co ZaborRoot::IdleEntered(int level) {
     const LevelData* record = GetCurrentLevelData(level);
     if (record == nullptr || !record->IsPowerMeter) co_return;
     eng::Ref<ZaborRoot> self(this);
-    auto shopOpen = [self] { return self && IsShopOpen(self->skinsPopup.Get()); };
+    auto shopOpen = [self] { return self && SkinsPopup::IsShopOpen(self->skinsPopup.Get()); };
     co_await eng::Wait::While(shopOpen);
     auto data = std::make_shared<PowerMeterData>();
     data->LevelData =
@@ -517,7 +522,7 @@ eng::Co ZaborRoot::TryToShowAds() {
     co_await eng::Wait::Seconds(30.0f);
     while (true) {
         Ads* ads = Ads::Instance();
-        if (ads != nullptr && ads->CanShow() && !IsShopOpen(skinsPopup.Get()))
+        if (ads != nullptr && ads->CanShow() && !SkinsPopup::IsShopOpen(skinsPopup.Get()))
             ads->ShowInterstitial([] {}, "idle");
         co_await eng::Wait::NextFrame();
     }

@@ -16,7 +16,6 @@
 #include "core/ComponentSingleton.h"
 #include "core/StateMachine.h"
 #include "map/IslandLocation.h"
-#include "map/SkinsPopupSeam.h"
 #include "platform/assets/Template.h"
 #include "platform/async/Co.h"
 #include "platform/async/RoutineHandle.h"
@@ -24,6 +23,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Label.h"
+#include "shop/ISkinsMap.h"
 
 namespace brawl {
 
@@ -33,12 +33,13 @@ class MainSceneCameraController;
 class MainSceneCharacter;
 class MenuWindow;
 class RateUs;
+class SkinsPopup;
 
 BRAWL_ENUM(ZaborState, Default, Build, RateUs, Running, Idle);
 BRAWL_ENUM(ZaborTrigger, Launched, Built, Rated, RunFinished);
 
 // The map scene's root (see the top of this file).
-class ZaborRoot : public ComponentSingleton<ZaborRoot> {
+class ZaborRoot : public ComponentSingleton<ZaborRoot, ISkinsMap> {
 public:
     static constexpr int POINTS_PER_LOCATION = 5;
 
@@ -56,18 +57,18 @@ public:
     eng::MaterialRef completedMaterial;                // look of points and paths already passed
     float nextPathColorSwitchDelay = 0.6f;             // seconds before the path just walked turns done
     float BossRunSpeed = 6.0f;                         // scene units per second of a fleeing boss
-    eng::Ref<SkinsPopupSeam> skinsPopup;               // the hat shop; none until it exists
+    eng::Ref<SkinsPopup> skinsPopup;                   // the cosmetics shop
 
     // ---- operations ----
     void Fire(ZaborTrigger trigger);
     // The Play button: loads "Main" for the saved level, back to the map after a win. Once per visit.
     void StartGame();
     // Asked by the shop when it opens: the idle advertisement already skips while the shop is open.
-    void StopAdsDelay() {}
+    void StopAdsDelay() override {}
+    // The shop changed what is worn: the walking hero puts it on.
+    void ImplementHeroSet() override;
     MainSceneCharacter* Player() const;
     bool IsPlayerMoving() const { return isPlayerMoving_; }
-    // Read by the shop when it closes to skip its own interstitial; nothing on the map sets it.
-    bool WasRV = false;
     // The rating prompt is on screen.
     bool IsRateUsShown() const;
     ZaborState CurrentState() const;

@@ -8,6 +8,7 @@
 #include "map/MenuCharacterSettings.h"
 #include "popups/RateUsSettings.h"
 #include "powermeter/PowerMeterSettings.h"
+#include "shop/SkinsPopupSettings.h"
 
 namespace brawl {
 
@@ -19,13 +20,15 @@ public:
     ::brawl::BoatSettings BoatSettings;                       // the boat between two islands
     ::brawl::MenuCharacterSettings MenuCharacterSettings;     // the hero walking on the map
     ::brawl::RateUsSettings RateUsSettings;                   // the map's rating prompt
+    ::brawl::SkinsPopupSettings SkinsPopupSettings;           // the shop's roulette
 
     static void DeclareFields(eng::Fields<MenuSettings>& f) {
         f.Add("PowerMeterScoreCounterSettings", &MenuSettings::PowerMeterScoreCounterSettings)
             .Add("PowerMeterSettings", &MenuSettings::PowerMeterSettings)
             .Add("BoatSettings", &MenuSettings::BoatSettings)
             .Add("MenuCharacterSettings", &MenuSettings::MenuCharacterSettings)
-            .Add("RateUsSettings", &MenuSettings::RateUsSettings);
+            .Add("RateUsSettings", &MenuSettings::RateUsSettings)
+            .Add("SkinsPopupSettings", &MenuSettings::SkinsPopupSettings);
     }
 };
 

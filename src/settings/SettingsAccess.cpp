@@ -70,4 +70,8 @@ const RateUsSettings& RateUsSettings::Get() {
     return MenuSettings::Instance().RateUsSettings;
 }
 
+const SkinsPopupSettings& SkinsPopupSettings::Get() {
+    return MenuSettings::Instance().SkinsPopupSettings;
+}
+
 }  // namespace brawl

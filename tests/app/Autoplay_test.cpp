@@ -1,5 +1,6 @@
 // The bot on the shipped first level: it taps the start window, runs at the throwables, keeps moving,
-// and leaps out of the way of a body flung at the hero.
+// and leaps out of the way of a body flung at the hero; on the map it buys a random hat when it can and
+// goes on to the next level.
 
 #include "../../app/Autoplay.h"
 
@@ -8,12 +9,15 @@
 #include "AppScenarioFixture.h"
 #include "gameplay/EndGame.h"
 #include "levelobjects/InteractableObject.h"
+#include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
 #include "platform/camera/Camera.h"
+#include "platform/storage/KeyValueStore.h"
 #include "player/Player.h"
 #include "popups/AdsCalls.h"
 #include "popups/ResultWindow.h"
 #include "powermeter/PowerMeterController.h"
+#include "skins/SkinsData.h"
 
 namespace {
 
@@ -187,6 +191,64 @@ TEST_F(AutoplayPowerMeterTest, PlaysTheFreePushThenContinues) {
     EXPECT_EQ(meter->StageIndex, 2) << "the bot's quick tap pushed the free stage";
     for (int i = 0; i < 1500 && engine.ActiveScene()->Name() == "PowerMeter"; ++i) BotFrame();
     EXPECT_EQ(engine.ActiveScene()->Name(), "Menu") << "and went on to the map";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace brawl;
+
+class AutoplayMapTest : public brawl::testing::AppScenarioTest {
+protected:
+    void BotFrame() {
+        for (const eng::InputEvent& e : bot.Decide(screen, eng::Time::FixedDeltaTime)) Send(e);
+        Frames(1);
+    }
+    Autoplay bot;
+};
+
+TEST_F(AutoplayMapTest, BuysOneRandomHatWhenTheCoinsCoverItThenPlaysOn) {
+    std::string everyHat;
+    for (const SkinsData::SkinData& skin : SkinsData::Instance().Skins)
+        if (skin.Slot == SkinsData::SkinSlot::Head) everyHat += "," + skin.Name();
+    ASSERT_FALSE(everyHat.empty()) << "the shipped catalogue has hats";
+    struct Case {
+        const char* what;
+        int coins;
+        std::string owned;
+        int bought;
+    };
+    const Case cases[] = {
+        {"coins for a random hat", 5000, "", 1},
+        {"too few coins", 0, "", 0},
+        {"every hat owned already", 5000, everyHat, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerData& save = PlayerData::Instance();
+        PlayerData::RateUs.Set(5);
+        eng::KeyValueStore::Current().SetInt("accepted", 1);
+        eng::KeyValueStore::Current().SetString("PurchasedSkins", c.owned);
+        save.SetCurrentHat("");
+        save.SetUnlockedSkinsByCoins(0);
+        save.SetCoins(c.coins);
+        save.SetCurrentLevel(3);
+        CrossScene::Instance().CurrentData = nullptr;
+        ASSERT_NE(engine.LoadScene("Menu"), nullptr);
+        Frames(1);
+        for (int i = 0; i < 4000 && engine.ActiveScene()->Name() == "Menu"; ++i) BotFrame();
+        EXPECT_EQ(engine.ActiveScene()->Name(), "Main") << "the bot never stays in the shop";
+        EXPECT_EQ(save.UnlockedSkinsByCoins(), c.bought);
+        if (c.bought > 0) {
+            EXPECT_LT(save.Coins(), c.coins);
+            EXPECT_FALSE(save.CurrentHat().empty()) << "it wears the hat it won";
+            EXPECT_NE(eng::KeyValueStore::Current().GetString("PurchasedSkins").find("," + save.CurrentHat()),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(save.Coins(), c.coins);
+        }
+    }
 }
 
 }  // namespace

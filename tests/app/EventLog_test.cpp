@@ -82,6 +82,8 @@ TEST_F(BotEventLogTest, EveryCosmeticGainedIsReportedOnceWithItsKindAndWay) {
     ASSERT_FALSE(unlocks.empty());
     std::vector<std::string> reported;
     bool fromThePowerMeter = false;
+    int boughtForCoins = 0;
+    std::string bought;
     for (const Json& u : unlocks) {
         SCOPED_TRACE(u.dump());
         EXPECT_EQ(Keys(u), (std::vector<std::string>{"skin_type", "skin_name", "unlock_type"}));
@@ -99,10 +101,16 @@ TEST_F(BotEventLogTest, EveryCosmeticGainedIsReportedOnceWithItsKindAndWay) {
         if (way == "hat_keep") {
             EXPECT_EQ(type, "head") << "hats lie on the levels";
         }
+        if (way == "random_coins") {
+            EXPECT_EQ(type, "head") << "the coin roulette sells hats";
+            ++boughtForCoins;
+            bought = name;
+        }
         fromThePowerMeter = fromThePowerMeter || way == "powermeter";
         reported.push_back(name);
     }
     EXPECT_TRUE(fromThePowerMeter) << "the stop's hat or set rewards are reported";
+    EXPECT_GE(boughtForCoins, 1) << "the bot buys a random hat in the shop once its coins cover it";
 
     // Exactly the owned names, each once: no grant unreported and none reported twice.
     auto store = eng::SqliteKeyValueStore::Open((dir_ / "data").string());
@@ -115,6 +123,11 @@ TEST_F(BotEventLogTest, EveryCosmeticGainedIsReportedOnceWithItsKindAndWay) {
     std::sort(owned.begin(), owned.end());
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(reported, owned);
+    // The hat won last is worn, unless a later reward of the stop put on another hat it gained.
+    const std::string worn = store->GetString("CurrentHat");
+    EXPECT_TRUE(worn == bought || std::find(reported.begin(), reported.end(), worn) != reported.end())
+        << worn;
+    EXPECT_FALSE(worn.empty()) << "the bot wears what it bought";
 }
 
 TEST_F(BotEventLogTest, TheBonusStopsFinishCarriesItsOwnCountersNotTheFightsBefore) {

@@ -44,6 +44,7 @@
 #include "shop/SkinUnlockWindow.h"
 #include "skins/SkinOwnership.h"
 #include "skins/SkinsData.h"
+#include "shop/SkinsPopup.h"
 
 // A namespace of its own: the window tests build in unity batches, where other files' helpers are near.
 namespace window_layout {
@@ -376,6 +377,7 @@ TEST_P(WindowLayoutTest, EveryWindowKeepsItsButtonsAndTextsOnScreen) {
     // The map after a few levels, its menu and then its rating prompt.
     PlayerData::RateUs.Set(5);  // the prompt was answered long ago, so it does not open by itself
     PlayerData::Instance().SetCurrentLevel(3);
+    PlayerData::Instance().SetCoins(500);  // enough for a random hat: the shop offers its roulette
     CrossScene::Instance().CurrentData = nullptr;
     ASSERT_NE(engine.LoadScene("Menu"), nullptr);
     Frames(1);
@@ -384,6 +386,26 @@ TEST_P(WindowLayoutTest, EveryWindowKeepsItsButtonsAndTextsOnScreen) {
     CheckWindow("menu", &menu.gameObject(), menu.PlayButton.Get());
     CheckWindow("menu_shop", &menu.gameObject(), Child(&menu.gameObject(), "Shop"));
     CheckWindow("menu_settings", &menu.gameObject(), Child(&menu.gameObject(), "Settings"));
+
+    // The shop, opened with a finger on the menu's SHOP button: its hats, its close button, its sets.
+    SkinsPopup* shop = ZaborRoot::Instance().skinsPopup.Get();
+    ASSERT_NE(shop, nullptr);
+    TapAt(Child(&menu.gameObject(), "Shop")->GetComponent<eng::UIRect>()->ScreenRect());
+    Frames(2);
+    ASSERT_TRUE(shop->IsShown());
+    CheckWindow("shop", &shop->gameObject(), Child(&shop->gameObject(), "Frame/Roulette/Coins"));
+    CheckWindow("shop_close", &shop->gameObject(), Child(&shop->gameObject(), "Frame/Header/Close"));
+    shop->SelectFullbodyTab();
+    CheckWindow("shop_sets", &shop->gameObject(), Child(&shop->gameObject(), "Frame/Tabs/Sets"));
+    shop->Close();
+    ASSERT_TRUE(FramesUntil([&] { return menu.IsShown() && !shop->IsShown(); }, 100));
+    // Closing the shop may bring its interstitial: sat out and closed, as a player would.
+    Frames(10);
+    if (network->IsShowingAd()) {
+        ASSERT_TRUE(FramesUntil([&] { return network->CanCloseAd(); }, 400));
+        network->CloseAd();
+        Frames(2);
+    }
     RateUs* rateUs = menu.rateUs.Get();
     ASSERT_NE(rateUs, nullptr);
     rateUs->Show();
@@ -431,7 +453,7 @@ TEST_P(WindowLayoutTest, EveryWindowKeepsItsButtonsAndTextsOnScreen) {
     CheckWindow("skin_unlock", &unlock->gameObject(), unlock->buyButton.Get());
     CheckWindow("skin_unlock_later", &unlock->gameObject(), unlock->noThanksButton.Get());
 
-    EXPECT_EQ(checked.size(), 26u) << "every window was reached";
+    EXPECT_EQ(checked.size(), 29u) << "every window was reached";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,16 +26,11 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UIRect.h"
 #include "popups/RateUs.h"
+#include "shop/SkinsPopup.h"
 
 namespace {
 
 using namespace brawl;
-
-// A shop standing in for the one not built yet: open while its object is active.
-class FakeShop : public SkinsPopupSeam {
-public:
-    void Show() override { gameObject().SetActive(true); }
-};
 
 class MapTest : public test_support::ScenarioTest {
 protected:
@@ -238,18 +233,16 @@ TEST_F(MapTest, TappingPlayLoadsTheLevelToReturnToTheMapAndASecondTapLoadsNothin
 
 TEST_F(MapTest, TheIdleInterstitialIsAskedForAfterThirtySecondsAndOnlyWhileTheShopIsClosed) {
     ZaborRoot& root = Visit(3);
-    eng::GameObject* shopObject = engine.ActiveScene()->CreateObject("Shop");
-    FakeShop* shop = shopObject->AddComponent<FakeShop>();
-    shopObject->SetActive(false);
-    root.skinsPopup = shop;
+    SkinsPopup* shop = root.skinsPopup.Get();
+    ASSERT_NE(shop, nullptr) << "the map scene holds the shop";
     const std::string idle = "placementidle";  // the analytics line of the request
     Frames(29 * 50);
     EXPECT_EQ(LoggedTimes(idle), 0) << "not before 30 s";
     shop->Show();
     Frames(3 * 50);
     EXPECT_EQ(LoggedTimes(idle), 0) << "never while the shop is open";
-    shopObject->SetActive(false);
-    Frames(5);
+    shop->Close();
+    Frames(40);  // past its hide animation
     EXPECT_GE(LoggedTimes(idle), 1) << "as soon as the shop closes";
 }
 
