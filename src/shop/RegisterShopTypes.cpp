@@ -3,9 +3,9 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/UIActions.h"
 #include "shop/HatKeepWindow.h"
-#include "shop/SkinUnlockWindow.h"
 #include "shop/SkinButton.h"
 #include "shop/SkinTab.h"
+#include "shop/SkinUnlockWindow.h"
 #include "shop/SkinWindowButton.h"
 #include "shop/SkinsPopup.h"
 

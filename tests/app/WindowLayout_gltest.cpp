@@ -42,9 +42,9 @@
 #include "services/Ads.h"
 #include "shop/HatKeepWindow.h"
 #include "shop/SkinUnlockWindow.h"
+#include "shop/SkinsPopup.h"
 #include "skins/SkinOwnership.h"
 #include "skins/SkinsData.h"
-#include "shop/SkinsPopup.h"
 
 // A namespace of its own: the window tests build in unity batches, where other files' helpers are near.
 namespace window_layout {
