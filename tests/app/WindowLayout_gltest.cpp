@@ -34,6 +34,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PressNotifier.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/SnapPager.h"
 #include "platform/ui/UIRect.h"
 #include "popups/RateUs.h"
 #include "popups/ResultWindow.h"
@@ -159,6 +161,21 @@ protected:
         return r.x >= -kSlack && r.y >= -kSlack && r.z <= size.x + kSlack && r.w <= size.y + kSlack;
     }
 
+    // Wholly outside a clipping ancestor (a pager's other pages): not on screen, whatever its place.
+    static bool ClippedAway(const eng::GameObject& node, glm::vec4 r) {
+        for (const eng::Transform* t = node.transform().Parent(); t != nullptr; t = t->Parent()) {
+            const auto* pager = t->gameObject().GetComponent<eng::SnapPager>();
+            const bool clips = t->gameObject().GetComponent<eng::RectMask>() != nullptr ||
+                               (pager != nullptr && pager->clipContent);
+            if (!clips) continue;
+            const auto* maskRect = t->gameObject().GetComponent<eng::UIRect>();
+            if (maskRect == nullptr) continue;
+            const glm::vec4 m = maskRect->ScreenRect();
+            if (r.z <= m.x || r.x >= m.z || r.w <= m.y || r.y >= m.w) return true;
+        }
+        return false;
+    }
+
     // Checks one window as it is on screen now: its main element (a button, or the text of a window
     // without one) and every button and text under `root`.
     void CheckWindow(const std::string& name, eng::GameObject* root, eng::GameObject* main) {
@@ -186,6 +203,7 @@ protected:
             auto* rect = node->GetComponent<eng::UIRect>();
             if (rect == nullptr) continue;
             const glm::vec4 r = rect->ScreenRect();
+            if (ClippedAway(*node, r)) continue;
             const bool button = node->GetComponent<eng::Button>() != nullptr ||
                                 node->GetComponent<eng::PressNotifier>() != nullptr;
             auto* label = node->GetComponent<eng::Label>();
