@@ -135,6 +135,15 @@ const std::vector<std::string>& RunReport::States() const {
     return levels_.empty() ? none : levels_.front().states;
 }
 
+void RunReport::WriteBot(JsonWriter& json) const {
+    json.Key("bot");
+    if (bot_) {
+        json.String(*bot_);
+    } else {
+        json.Null();
+    }
+}
+
 void RunReport::WriteLevel(JsonWriter& json, const Level& level, bool single) const {
     json.BeginObject();
     json.Key("level");
@@ -146,6 +155,7 @@ void RunReport::WriteLevel(JsonWriter& json, const Level& level, bool single) co
     if (single) {
         // A string: a seed is 64 bits, more than a JSON number keeps exactly in most readers.
         json.Key("seed").String(std::to_string(seed_));
+        WriteBot(json);
     }
     if (level.bonus) json.Key("bonus").Bool(true);
     json.Key("outcome").String(level.OutcomeText());
@@ -193,6 +203,7 @@ std::string RunReport::ToJson(std::uint64_t hash) const {
     }
     json.BeginObject();
     json.Key("seed").String(std::to_string(seed_));
+    WriteBot(json);
     json.Key("levelsPlanned").Int(planned_);
     json.Key("levelsPlayed").Int(LevelsEnded());
     json.Key("wins").Int(wins);

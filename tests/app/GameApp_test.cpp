@@ -59,6 +59,30 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "hash"), "\"efbe012891b9bf47\"") << reports[0];
 }
 
+// A casual bot's run replays for its seed, and asking for the expert by name is the default bot, move
+// for move.
+TEST(GameAppTest, EachBotSkillReplaysForASeedAndTheExpertIsTheDefault) {
+    const test_support::AssetFolder dir;
+    int runs = 0;
+    const auto play = [&](const std::string& flags, int seed) {
+        const std::filesystem::path report = dir / ("r" + std::to_string(++runs) + ".json");
+        EXPECT_EQ(RunGame("--headless " + flags + " --level 1 --seed " + std::to_string(seed) +
+                          " --frames 400 --report " + report.string() + " --data-dir " +
+                          (dir / ("data" + std::to_string(runs))).string()),
+                  0);
+        return ReadFile(report);
+    };
+    const std::string casual[] = {play("--bot casual", 3), play("--bot casual", 3)};
+    EXPECT_EQ(Field(casual[0], "bot"), "\"casual\"") << casual[0];
+    EXPECT_EQ(Field(casual[0], "hash"), Field(casual[1], "hash")) << casual[0] << casual[1];
+    const std::string expert[] = {play("--autoplay", 3), play("--bot expert", 3)};
+    EXPECT_EQ(Field(expert[0], "bot"), "\"expert\"") << expert[0];
+    EXPECT_EQ(Field(expert[0], "hash"), Field(expert[1], "hash")) << expert[0] << expert[1];
+    EXPECT_NE(Field(expert[0], "hash"), Field(casual[0], "hash")) << "the casual bot plays otherwise";
+    const std::string person = play("", 3);
+    EXPECT_EQ(Field(person, "bot"), "null") << "nobody's bot played: " << person;
+}
+
 // A fresh save plays like a player's first minutes: level 0 from the boot, then the map before every
 // next level, Play pressed there by the bot.
 TEST(GameAppTest, ABotRunFromAFreshSaveGoesThroughTheMapBetweenLevels) {
