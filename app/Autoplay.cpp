@@ -307,7 +307,10 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     const eng::Transform& heroNode = hero->transform();
     const glm::vec3 heroAt = heroNode.Position();
     const eng::Camera* camera = camera_.Get();
-    const float yaw = camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
+    // A leap goes by the camera as it is; the stick by the yaw its hold began with.
+    const float cameraYaw = camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
+    const auto* player = dynamic_cast<const Player*>(hero);
+    const float yaw = player != nullptr ? player->SteeringYaw() : cameraYaw;
 
     const std::optional<Threat> threat = IncomingThreat(heroNode, dt);
     if (Hesitating()) {
@@ -321,12 +324,11 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
             glm::vec3 side(-v.z, 0.0f, v.x);
             const glm::vec3 fromPath = Flat(heroAt - threat->position);
             if (glm::dot(side, fromPath - v * glm::dot(fromPath, v)) < 0.0f) side = -side;
-            glm::vec2 d = ScreenDirectionFor(side, yaw);
+            const float slip =
+                skill_ == BotSkill::Casual ? Draw(-casual_.steeringNoise, casual_.steeringNoise) : 0.0f;
             // The second finger's flick is as far off as the thumb, and the thumb only swings round.
-            if (skill_ == BotSkill::Casual)
-                d = Rotated(d, Draw(-casual_.steeringNoise, casual_.steeringNoise));
-            SteerLike(out, screen, d, dt);
-            Flick(out, screen, d);
+            SteerLike(out, screen, Rotated(ScreenDirectionFor(side, yaw), slip), dt);
+            Flick(out, screen, Rotated(ScreenDirectionFor(side, cameraYaw), slip));
             return;
         }
     }

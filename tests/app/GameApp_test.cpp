@@ -40,7 +40,8 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
 
 // A bot-played run is the same run every time: two runs with one seed end in the same simulation
 // state, and that state is the one written down here. When the game's behaviour changes on purpose
-// the hash below changes with it; a change nobody meant shows up here first.
+// the hash below changes with it; a change nobody meant shows up here first. (Last changed when the
+// stick began keeping the camera yaw of its hold and the follow camera began turning gently.)
 TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     const test_support::AssetFolder dir;
     std::string reports[2];
@@ -56,7 +57,7 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "level"), "0");
     EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
     EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
-    EXPECT_EQ(Field(reports[0], "hash"), "\"efbe012891b9bf47\"") << reports[0];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"665e652416685829\"") << reports[0];
 }
 
 // A casual bot's run replays for its seed, and asking for the expert by name is the default bot, move
