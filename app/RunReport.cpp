@@ -102,6 +102,7 @@ void RunReport::ObserveFight(Level& level, double now) {
     level.seconds = now - level.startSeconds;
     level.coinsNow = PlayerData::Instance().Coins();
     level.throws = LevelStats::PlayerShootCount;
+    level.throwsLanded = LevelStats::PlayerHitCount;
     level.hitsTaken = LevelStats::HpLoseCount;
     level.bossHp = BossHitPointsLeft(root);
     level.states.clear();
@@ -162,6 +163,7 @@ void RunReport::WriteLevel(JsonWriter& json, const Level& level, bool single) co
     if (single) json.Key("frames").Int(frames_);
     json.Key("seconds").Number(single ? seconds_ : level.seconds);
     json.Key("throws").Int(level.throws);
+    json.Key("throwsLanded").Int(level.throwsLanded);
     json.Key("hitsTaken").Int(level.hitsTaken);
     json.Key("bossHp");
     if (level.bossHp) {

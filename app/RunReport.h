@@ -3,7 +3,7 @@
 // way, gathered after every frame from the scene and written as one JSON object:
 //
 //   {"level": 0, "seed": 7, "bot": "expert", "outcome": "win", "frames": 2140, "seconds": 42.8, "throws": 9,
-//    "hitsTaken": 2, "bossHp": 0, "coinsGained": 40,
+//    "throwsLanded": 6, "hitsTaken": 2, "bossHp": 0, "coinsGained": 40,
 //    "states": ["LevelBuilder", "WaitForGDPR", "LevelStart", "Game", "EndGame"],
 //    "hash": "9a3c51e07b2d44f1"}
 //
@@ -78,6 +78,7 @@ private:
         double startSeconds = 0.0;
         double seconds = 0.0;
         int throws = 0;
+        int throwsLanded = 0;  // of them, the ones that struck the boss
         int hitsTaken = 0;
         std::optional<int> bossHp;
         int coinsAtStart = 0;
