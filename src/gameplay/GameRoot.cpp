@@ -130,14 +130,17 @@ void GameRoot::Configure() {
 
     machine_->m.Configure(States::WaitForGDPR)
         .OnEnter(StateAction(this, &GameRoot::WaitForConsentEntered, "GameRoot::WaitForConsentEntered"))
-        .OnExit(StateAction("GameRoot::SteeringOn",
+        .OnExit(StateAction("GameRoot::HeroOn",
                             [this] {
-                                SetSteering(true);
+                                if (IPlayer* p = Player()) p->SetEnabled(true);
                                 LevelProbe::Current().playable = true;
                             }))
         .Permit(Triggers::GDRPApplied, States::LevelStart);
 
+    // The hero stands still under TAP TO START: the stick wakes with the tap, so he never walks into a
+    // crate before the fight has begun.
     machine_->m.Configure(States::LevelStart, controller(levelStart.Get(), "levelStart"))
+        .OnExit(StateAction("GameRoot::SteeringOn", [this] { SetSteering(true); }))
         .Permit(Triggers::LevelStarted, States::Game);
 
     // The tutorial flag is read from the save each time, so a completed tutorial never runs again.

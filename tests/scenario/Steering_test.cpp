@@ -86,3 +86,28 @@ TEST_F(SteeringTest, ANewHoldSteersByTheCameraAsItIsThen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under TAP TO START the hero stands, whatever the stick or the keys say; the tap starts the fight and
+// the stick with it.
+TEST_F(SteeringTest, TheHeroDoesNotWalkBeforeTheTapToStart) {
+    StartLevel(0);
+    ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::LevelStart);
+    auto* hero = dynamic_cast<Player*>(GameRoot::Instance().Player());
+    ASSERT_NE(hero, nullptr);
+    const glm::vec3 before = hero->transform().Position();
+    Key(eng::InputEvent::Type::KeyDown, eng::Key::W);
+    Frames(50);
+    EXPECT_LT(glm::distance(hero->transform().Position(), before), 0.05f) << "a held key moves nobody";
+    Key(eng::InputEvent::Type::KeyUp, eng::Key::W);
+    Tap(screen * 0.5f);
+    Frames(2);
+    ASSERT_EQ(GameRoot::Instance().CurrentState(), GameRoot::States::Game);
+    Key(eng::InputEvent::Type::KeyDown, eng::Key::W);
+    Frames(25);
+    Key(eng::InputEvent::Type::KeyUp, eng::Key::W);
+    EXPECT_GT(glm::distance(hero->transform().Position(), before), 1.0f) << "after the tap he runs";
+}
+
+}  // namespace
