@@ -11,6 +11,7 @@
 #include "map/ZaborRoot.h"
 #include "platform/ads/ConsentDialog.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "platform/base/Random.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
@@ -57,7 +58,77 @@ glm::vec3 Flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
 }
 
+glm::vec2 Rotated(glm::vec2 v, float degrees) {
+    const float c = std::cos(glm::radians(degrees));
+    const float s = std::sin(glm::radians(degrees));
+    return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+
+// The signed angle in degrees that turns `from` onto `to` the way Rotated turns.
+float AngleBetween(glm::vec2 from, glm::vec2 to) {
+    return glm::degrees(std::atan2(from.x * to.y - from.y * to.x, glm::dot(from, to))) * -1.0f;
+}
+
+// Kept apart from the run's own sequence, so the game's draws are the same whichever bot plays.
+constexpr std::uint64_t kBotStream = 0x9e3779b97f4a7c15ull;
+
 }  // namespace
+
+Autoplay::Autoplay(BotSkill skill, std::uint64_t seed) : skill_(skill), random_(seed ^ kBotStream) {}
+
+float Autoplay::Draw(float minInclusive, float maxInclusive) {
+    return eng::Distribution::UniformFloat(random_, minInclusive, maxInclusive);
+}
+
+void Autoplay::SteerLike(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp,
+                         float dt) {
+    if (skill_ == BotSkill::Expert || glm::length(directionYUp) < 1e-6f) {
+        Steer(out, screen, directionYUp);
+        return;
+    }
+    if (clock_ >= noiseUntil_) {
+        noiseDegrees_ = Draw(-casual_.steeringNoise, casual_.steeringNoise);
+        noiseUntil_ = clock_ + casual_.noiseHeld;
+    }
+    const glm::vec2 meant = Rotated(glm::normalize(directionYUp), noiseDegrees_);
+    if (!stickDown_) {
+        thumb_ = meant;  // a thumb put down anew starts the way it means to go
+    } else {
+        const float turn = AngleBetween(thumb_, meant);
+        const float most = casual_.turnRate * dt;
+        thumb_ = glm::normalize(Rotated(thumb_, std::clamp(turn, -most, most)));
+    }
+    Steer(out, screen, thumb_);
+}
+
+bool Autoplay::Hesitating() {
+    if (skill_ == BotSkill::Expert) return false;
+    const auto gap = [this] {
+        return static_cast<double>(Draw(casual_.hesitateEvery * 0.8f, casual_.hesitateEvery * 1.2f));
+    };
+    if (nextHesitation_ < 0.0) nextHesitation_ = clock_ + gap();
+    if (clock_ >= nextHesitation_) {
+        hesitatingUntil_ = clock_ + casual_.hesitation;
+        nextHesitation_ = hesitatingUntil_ + gap();
+    }
+    return clock_ < hesitatingUntil_;
+}
+
+bool Autoplay::ReactedTo(bool threatened) {
+    if (skill_ == BotSkill::Expert) return threatened;
+    if (!threatened) {
+        reactAt_.reset();
+        return false;
+    }
+    if (!reactAt_) {
+        double delay = casual_.reaction + Draw(-casual_.reactionSpread, casual_.reactionSpread);
+        if (eng::Distribution::Chance(random_, casual_.lateChance)) delay += casual_.lateBy;
+        reactAt_ = clock_ + delay;
+    }
+    if (clock_ < *reactAt_) return false;
+    reactAt_.reset();
+    return true;
+}
 
 glm::vec2 Autoplay::ScreenDirectionFor(glm::vec3 world, float cameraYaw) {
     // The hero turns a y-up screen direction (x, y) into the world heading atan2(x, y) + cameraYaw
@@ -311,18 +382,28 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     const eng::Transform& heroNode = hero->transform();
     const glm::vec3 heroAt = heroNode.Position();
     const eng::Camera* camera = camera_.Get();
-    const float yaw = camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
+    // A leap goes by the camera as it is; the stick by the yaw its hold began with.
+    const float cameraYaw = camera != nullptr ? camera->transform().EulerAngles().y : 0.0f;
+    const auto* player = dynamic_cast<const Player*>(hero);
+    const float yaw = player != nullptr ? player->SteeringYaw() : cameraYaw;
 
+    const std::optional<Threat> threat = IncomingThreat(heroNode, dt);
+    if (Hesitating()) {
+        ReleaseStick(out);
+        return;
+    }
     // Dodge first: a leap sideways off the incoming path, away from where it would pass.
-    if (const std::optional<Threat> threat = IncomingThreat(heroNode, dt)) {
+    if (ReactedTo(threat.has_value()) && threat) {
         if (clock_ - lastLeap_ >= settings_.leapCooldown) {
             const glm::vec3 v = glm::normalize(threat->velocity);
             glm::vec3 side(-v.z, 0.0f, v.x);
             const glm::vec3 fromPath = Flat(heroAt - threat->position);
             if (glm::dot(side, fromPath - v * glm::dot(fromPath, v)) < 0.0f) side = -side;
-            const glm::vec2 d = ScreenDirectionFor(side, yaw);
-            Steer(out, screen, d);
-            Flick(out, screen, d);
+            const float slip =
+                skill_ == BotSkill::Casual ? Draw(-casual_.steeringNoise, casual_.steeringNoise) : 0.0f;
+            // The second finger's flick is as far off as the thumb, and the thumb only swings round.
+            SteerLike(out, screen, Rotated(ScreenDirectionFor(side, yaw), slip), dt);
+            Flick(out, screen, Rotated(ScreenDirectionFor(side, cameraYaw), slip));
             return;
         }
     }
@@ -369,7 +450,7 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
         } else {
             onTargetSince_ = -1.0;
         }
-        Steer(out, screen, ScreenDirectionFor(best->BodyPosition() - heroAt, yaw));
+        SteerLike(out, screen, ScreenDirectionFor(best->BodyPosition() - heroAt, yaw), dt);
         return;
     }
 
@@ -384,7 +465,7 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     const glm::vec3 tangent = glm::vec3(-out3.z, 0.0f, out3.x) * orbitSense_;
     const glm::vec3 heading =
         tangent + out3 * std::clamp((settings_.orbitRadius - distance) * 0.5f, -1.0f, 1.0f);
-    Steer(out, screen, ScreenDirectionFor(heading, yaw));
+    SteerLike(out, screen, ScreenDirectionFor(heading, yaw), dt);
 }
 
 std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {

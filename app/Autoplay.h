@@ -12,15 +12,22 @@
 //     to its path;
 //   - otherwise run at the nearest active throwable (touching one grabs and throws it); with none in
 //     reach keep moving on a circle round the boss, never standing still.
-// It reads only the scene (no random draws), so with one seed a bot-played run is the same run.
+// The expert (the default) reads only the scene and draws nothing at random, so with one seed a
+// bot-played run is the same run. The casual bot plays the same way with a new player's hands: it leaps
+// only some 300 ms after a throw comes at the hero (one leap in five later still), its thumb is a few
+// degrees off and swings the stick at a bounded rate, and now and then it lifts the thumb for a moment.
+// Its draws come from a generator of its own seeded from the run's seed, so a seed replays a casual run
+// too and the game's own random sequence is the same under either skill.
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "Options.h"
 #include "SceneWatch.h"
 #include "platform/base/Object.h"
 #include "platform/input/InputEvent.h"
@@ -57,8 +64,25 @@ public:
         int lookEvery = 5;             // frames between looks for new bodies and throwables
     };
 
+    // A new player's limits, fixed before any level was tuned against them.
+    struct Casual {
+        float reaction = 0.3f;         // seconds from a throw heading at the hero to the leap
+        float reactionSpread = 0.05f;  // +- seconds about it
+        double lateChance = 0.2;       // one leap in five comes later still
+        float lateBy = 0.2f;           // seconds
+        float steeringNoise = 10.0f;   // +- degrees between the heading meant and the thumb's
+        float noiseHeld = 0.5f;        // seconds one error is held: a thumb drifts, it does not shake
+        float turnRate = 360.0f;       // degrees a second the thumb swings the stick round
+        float hesitation = 0.5f;       // seconds the thumb is lifted
+        float hesitateEvery = 10.0f;   // about this often (each gap drawn within 20% of it)
+    };
+
     Autoplay() = default;
     explicit Autoplay(Settings settings) : settings_(settings) {}
+    // `seed` seeds the casual bot's own draws (the expert makes none).
+    Autoplay(BotSkill skill, std::uint64_t seed);
+
+    BotSkill Skill() const { return skill_; }
 
     // The events for the coming frame on a screen of `screen` units, after looking at the scene as the
     // last frame left it. `dt` is the frame's length in seconds (event timestamps advance by it).
@@ -93,9 +117,26 @@ private:
     // Taps the centre of a button's node; false when it cannot take a tap now.
     bool TapButton(std::vector<eng::InputEvent>& out, const eng::GameObject* node);
     void Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float dt);
+    // Steering as the skill's thumb does it: the expert's exactly, the casual's off by its held error and
+    // swung round at its turn rate.
+    void SteerLike(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec2 directionYUp, float dt);
+    // The casual bot's thumb is lifted for a moment now (false for the expert).
+    bool Hesitating();
+    // The casual bot's leap at a threat waits for its reaction; true once it may leap.
+    bool ReactedTo(bool threatened);
+    float Draw(float minInclusive, float maxInclusive);
 
     Settings settings_;
-    double clock_ = 0.0;  // seconds of bot time, for event timestamps and its own timers
+    BotSkill skill_ = BotSkill::Expert;
+    Casual casual_;
+    std::mt19937_64 random_;
+    glm::vec2 thumb_{0.0f, 1.0f};   // the stick's direction as the casual thumb holds it
+    float noiseDegrees_ = 0.0f;     // its present error
+    double noiseUntil_ = -1.0;      // bot time the error is drawn again
+    double nextHesitation_ = -1.0;  // bot time of the next lifted thumb (negative: not drawn yet)
+    double hesitatingUntil_ = -1.0;
+    std::optional<double> reactAt_;  // bot time the leap at the present threat may come
+    double clock_ = 0.0;             // seconds of bot time, for event timestamps and its own timers
     double lastTap_ = -1e9;
     double lastLeap_ = -1e9;
     bool stickDown_ = false;

@@ -42,7 +42,9 @@ GameLoop::GameLoop(const Options& options, eng::Runtime& runtime, Screen screen)
 GameLoop::GameLoop(const Options& options, eng::Runtime& runtime, const Screen* screen)
     : options_(options),
       runtime_(runtime),
+      bot_(options.bot, eng::Random::CurrentSeed()),
       report_(options.level, eng::Random::CurrentSeed(), options.levels) {
+    if (options.autoplay) report_.SetBot(BotSkillName(options.bot));
     if (screen != nullptr) {
         window_ = &screen->window;
         renderer_ = &screen->renderer;

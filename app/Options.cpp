@@ -121,6 +121,19 @@ const std::vector<FlagSpec>& Flags() {
              o.autoplay = true;
              return std::string();
          }},
+        {"--bot", "SKILL",
+         "how the bot plays: expert (the default) or casual, like a new player; the bot plays",
+         [](Options& o, const std::string& v) {
+             if (v == "expert") {
+                 o.bot = BotSkill::Expert;
+             } else if (v == "casual") {
+                 o.bot = BotSkill::Casual;
+             } else {
+                 return "--bot expects expert or casual, got '" + v + "'";
+             }
+             o.autoplay = true;
+             return std::string();
+         }},
         {"--screenshot", "FILE", "write a PNG of the last frame to FILE",
          [](Options& o, const std::string& v) {
              return ParseName("--screenshot", "a file name", v, o.screenshot);
@@ -169,6 +182,10 @@ const std::vector<FlagSpec>& Flags() {
 }
 
 }  // namespace
+
+const char* BotSkillName(BotSkill skill) {
+    return skill == BotSkill::Casual ? "casual" : "expert";
+}
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;

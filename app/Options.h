@@ -8,6 +8,11 @@
 
 namespace brawl {
 
+// How well the bot plays: "expert" dodges and steers at once and exactly (the default, and what every
+// check that uses the bot relies on); "casual" plays like a new player (see Autoplay.h).
+enum class BotSkill { Expert, Casual };
+const char* BotSkillName(BotSkill skill);
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -19,6 +24,7 @@ struct Options {
     std::optional<int> level;           // level number to start (developer and test runs)
     int levels = 1;                     // a bot or reported run ends after this many levels
     bool autoplay = false;              // the bot plays
+    BotSkill bot = BotSkill::Expert;    // and how well
     std::string screenshot;             // write a PNG of the last frame here
     std::string report;                 // write a run report here
     bool checkAssets = false;           // load and validate every asset, then exit

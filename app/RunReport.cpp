@@ -102,6 +102,7 @@ void RunReport::ObserveFight(Level& level, double now) {
     level.seconds = now - level.startSeconds;
     level.coinsNow = PlayerData::Instance().Coins();
     level.throws = LevelStats::PlayerShootCount;
+    level.throwsLanded = LevelStats::PlayerHitCount;
     level.hitsTaken = LevelStats::HpLoseCount;
     level.bossHp = BossHitPointsLeft(root);
     level.states.clear();
@@ -139,6 +140,15 @@ int RunReport::CoinsGained() const {
     return levels_.empty() ? 0 : levels_.front().coinsNow - levels_.front().coinsAtStart;
 }
 
+void RunReport::WriteBot(JsonWriter& json) const {
+    json.Key("bot");
+    if (bot_) {
+        json.String(*bot_);
+    } else {
+        json.Null();
+    }
+}
+
 void RunReport::WriteLevel(JsonWriter& json, const Level& level, bool single) const {
     json.BeginObject();
     json.Key("level");
@@ -150,12 +160,14 @@ void RunReport::WriteLevel(JsonWriter& json, const Level& level, bool single) co
     if (single) {
         // A string: a seed is 64 bits, more than a JSON number keeps exactly in most readers.
         json.Key("seed").String(std::to_string(seed_));
+        WriteBot(json);
     }
     if (level.bonus) json.Key("bonus").Bool(true);
     json.Key("outcome").String(level.OutcomeText());
     if (single) json.Key("frames").Int(frames_);
     json.Key("seconds").Number(single ? seconds_ : level.seconds);
     json.Key("throws").Int(level.throws);
+    json.Key("throwsLanded").Int(level.throwsLanded);
     json.Key("hitsTaken").Int(level.hitsTaken);
     json.Key("bossHp");
     if (level.bossHp) {
@@ -197,6 +209,7 @@ std::string RunReport::ToJson(std::uint64_t hash) const {
     }
     json.BeginObject();
     json.Key("seed").String(std::to_string(seed_));
+    WriteBot(json);
     json.Key("levelsPlanned").Int(planned_);
     json.Key("levelsPlayed").Int(LevelsEnded());
     json.Key("wins").Int(wins);

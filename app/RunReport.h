@@ -2,11 +2,12 @@
 // The report of one run (--report FILE): what the level was, how it ended and what happened on the
 // way, gathered after every frame from the scene and written as one JSON object:
 //
-//   {"level": 0, "seed": 7, "outcome": "win", "frames": 2140, "seconds": 42.8, "throws": 9,
-//    "hitsTaken": 2, "bossHp": 0, "coinsGained": 40,
+//   {"level": 0, "seed": 7, "bot": "expert", "outcome": "win", "frames": 2140, "seconds": 42.8, "throws": 9,
+//    "throwsLanded": 6, "hitsTaken": 2, "bossHp": 0, "coinsGained": 40,
 //    "states": ["LevelBuilder", "WaitForGDPR", "LevelStart", "Game", "EndGame"],
 //    "hash": "9a3c51e07b2d44f1"}
 //
+// bot is the bot's skill (--bot), null when a person played.
 // outcome is "win" or "loss" once the level's flow has entered EndGame (the result is settled there), and
 // "unfinished" when the run stopped before that (its frame budget ran out, the window was closed).
 // seconds is game time (scaled: a paused tutorial does not count). bossHp is null when the level has no
@@ -15,7 +16,8 @@
 // A run of several levels (--levels K: the game goes on from level to level through the map, as a
 // player's does) writes the run's totals and one entry per level played, in order:
 //
-//   {"seed": "7", "levelsPlanned": 10, "levelsPlayed": 10, "wins": 8, "losses": 1, "bonusStops": 1,
+//   {"seed": "7", "bot": "casual", "levelsPlanned": 10, "levelsPlayed": 10, "wins": 8, "losses": 1,
+//   "bonusStops": 1,
 //    "mapVisits": 9, "mapSeconds": 38.5, "outcome": "done", "frames": 61200, "seconds": 1224.0, "levels":
 //    [{"level": 0, "outcome": "win", "seconds": 41.2, "throws": 9, ...}, {"level": 4, "bonus": true,
 //    "outcome": "done", ...}, ...], "hash": "..."}
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SceneWatch.h"
@@ -45,6 +48,9 @@ class RunReport {
 public:
     RunReport(std::optional<int> level, std::uint64_t seed, int levels = 1)
         : firstLevel_(level), seed_(seed), planned_(levels < 1 ? 1 : levels) {}
+
+    // Who played: the bot's skill ("expert", "casual"); unset, the report's "bot" is null (a person).
+    void SetBot(std::string skill) { bot_ = std::move(skill); }
 
     // After each frame: reads the gameplay or bonus scene, if one is up. Once the planned levels are
     // over nothing changes any more.
@@ -74,6 +80,7 @@ private:
         double startSeconds = 0.0;
         double seconds = 0.0;
         int throws = 0;
+        int throwsLanded = 0;  // of them, the ones that struck the boss
         int hitsTaken = 0;
         std::optional<int> bossHp;
         int coinsAtStart = 0;
@@ -83,10 +90,12 @@ private:
     };
     Level* Current();
     void ObserveFight(Level& level, double now);
+    void WriteBot(class JsonWriter& json) const;
     void WriteLevel(class JsonWriter& json, const Level& level, bool withSeed) const;
 
     std::optional<int> firstLevel_;
     std::uint64_t seed_ = 0;
+    std::optional<std::string> bot_;
     int planned_ = 1;
     int frames_ = 0;
     double seconds_ = 0.0;

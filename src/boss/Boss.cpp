@@ -1,5 +1,7 @@
 #include "boss/Boss.h"
 
+#include "platform/time/Time.h"
+
 #include <exception>
 
 #include "boss/BossStates.h"
@@ -50,6 +52,31 @@ Boss::BossState Boss::CurrentState() const {
 void Boss::TrackMoveTween(eng::Tween tween) {
     std::erase_if(moveTweens_, [](const eng::Tween& t) { return !t.IsActive(); });
     moveTweens_.push_back(tween);
+}
+
+void Boss::SetWalk(std::vector<Leg> legs, eng::Tween walk) {
+    walk_ = std::move(legs);
+    walkStart_ = eng::Time::TimeSinceStart();
+    walkTween_ = walk;
+}
+
+glm::vec3 Boss::WalkPosition(float at) const {
+    const float t = at - walkStart_;
+    glm::vec3 where = walk_.front().from;
+    for (const Leg& leg : walk_) {
+        if (t < leg.start) break;
+        where = t >= leg.end || leg.end <= leg.start
+                    ? leg.to
+                    : glm::mix(leg.from, leg.to, (t - leg.start) / (leg.end - leg.start));
+    }
+    return where;
+}
+
+glm::vec3 Boss::MoveAhead(float seconds) const {
+    // A walk stopped early (a hit, the death) or paused says nothing of where the boss goes next.
+    if (walk_.empty() || !walkTween_.IsPlaying() || !(seconds > 0.0f)) return glm::vec3(0.0f);
+    const float now = eng::Time::TimeSinceStart();
+    return WalkPosition(now + seconds) - WalkPosition(now);
 }
 
 void Boss::Start() {
@@ -209,6 +236,7 @@ void Boss::EnterDeath() {
     // A walk still under way would carry the dead boss along its ring: stop it where it is.
     for (const eng::Tween& tween : moveTweens_) tween.Kill();
     moveTweens_.clear();
+    walk_.clear();
 }
 
 }  // namespace brawl

@@ -73,6 +73,14 @@ public:
     // The move controllers register the path tween they start, so the death can stop it: a dead boss
     // must not keep sliding along its ring.
     void TrackMoveTween(eng::Tween tween);
+    // The walk a move controller has just started, leg by leg in game seconds from now (pauses between
+    // legs are gaps); cleared with the walk's tween. MoveAhead reads it.
+    struct Leg {
+        float start = 0.0f, end = 0.0f;  // seconds after the walk began
+        glm::vec3 from{0.0f}, to{0.0f};
+    };
+    void SetWalk(std::vector<Leg> legs, eng::Tween walk);
+    glm::vec3 MoveAhead(float seconds) const override;
 
     static void DeclareFields(eng::Fields<Boss>& f);
 
@@ -96,6 +104,10 @@ private:
     eng::Ref<Bullet> bullet_;
     bool isWaitForDie_ = false;
     std::vector<eng::Tween> moveTweens_;
+    std::vector<Leg> walk_;
+    float walkStart_ = 0.0f;  // game time the walk began
+    eng::Tween walkTween_;
+    glm::vec3 WalkPosition(float at) const;  // where the walk puts the boss at game time `at`
 };
 
 }  // namespace brawl

@@ -43,10 +43,14 @@ void GorillaMove::OnEntered(EnterDataBase* data) {
     sequence.AppendInterval(StartPause);
     int index = (from + 1) % ringSize;
     glm::vec3 previous = boss.transform().Position();
+    std::vector<Boss::Leg> walk;
+    float clock = StartPause;
     for (;;) {
         const bool last = index == to;
         const glm::vec3 end = ring[static_cast<std::size_t>(index)];
         const float legTime = glm::distance(previous, end) / base->Settings.MoveSpeed;
+        walk.push_back({clock, clock + legTime, previous, end});
+        clock += 2.0f * legTime;  // the leap, then a pause as long
         eng::Tween leg = tweens->Sequence(boss.gameObject().Id());
         leg.Append(eng::Tweens::Move(boss.transform(), end, legTime).SetEase(eng::Tween::Ease::Linear));
         // A leap shorter than its cue gets the cue at its start.
@@ -83,6 +87,7 @@ void GorillaMove::OnEntered(EnterDataBase* data) {
         });
     moveSequence = sequence;
     boss.TrackMoveTween(sequence);
+    boss.SetWalk(std::move(walk), sequence);
 }
 
 std::shared_ptr<ExitDataBase> GorillaMove::OnExited() {

@@ -131,14 +131,17 @@ void GameRoot::Configure() {
 
     machine_->m.Configure(States::WaitForGDPR)
         .OnEnter(StateAction(this, &GameRoot::WaitForConsentEntered, "GameRoot::WaitForConsentEntered"))
-        .OnExit(StateAction("GameRoot::SteeringOn",
+        .OnExit(StateAction("GameRoot::HeroOn",
                             [this] {
-                                SetSteering(true);
+                                if (IPlayer* p = Player()) p->SetEnabled(true);
                                 LevelProbe::Current().playable = true;
                             }))
         .Permit(Triggers::GDRPApplied, States::LevelStart);
 
+    // The hero stands still under TAP TO START: the stick wakes with the tap, so he never walks into a
+    // crate before the fight has begun.
     machine_->m.Configure(States::LevelStart, controller(levelStart.Get(), "levelStart"))
+        .OnExit(StateAction("GameRoot::SteeringOn", [this] { SetSteering(true); }))
         .Permit(Triggers::LevelStarted, States::Game);
 
     // The tutorial flag is read from the save each time, so a completed tutorial never runs again.
@@ -217,19 +220,45 @@ std::shared_ptr<EnterDataBase> GameRoot::LevelBuilderData() {
     return enter;
 }
 
+IInteractable* GameRoot::NearestActivePickup(const IPlayer* hero) const {
+    if (hero == nullptr) return nullptr;
+    const glm::vec3 from = hero->transform().Position();
+    IInteractable* nearest = nullptr;
+    float best = 0.0f;
+    for (const eng::Ref<IInteractable>& ref : InteractableObjects) {
+        IInteractable* object = ref.Get();
+        if (object == nullptr || !object->IsActive()) continue;
+        const glm::vec3 d = object->transform().Position() - from;
+        const float distance = d.x * d.x + d.z * d.z;
+        if (nearest == nullptr || distance < best) {
+            nearest = object;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 void GameRoot::LevelBuilderExit(ExitDataBase* exitData) {
     if (auto* exit = dynamic_cast<LevelBuilder::ExitData*>(exitData)) {
         player_ = exit->Player;
         boss_ = exit->Boss;
         winReward_ = exit->WinReward;
         InteractableObjects = exit->Interactables;
-        if (CurrentLevel() == 0 && PickupTutorialTemplate) {
-            for (const eng::Ref<IInteractable>& object : InteractableObjects) {
-                if (!object || !object->IsTutorialPickup) continue;
+        if (PickupTutorialTemplate) {
+            const auto point = [this](IInteractable& object) {
                 eng::GameObject* pointer =
                     eng::Instantiate(PickupTutorialTemplate, PickupTutorial ? PickupTutorial.Get() : nullptr);
                 if (pointer != nullptr)
-                    FlowHooks::AttachMarker(*pointer, object->transform(), kPickupPointerOffset);
+                    FlowHooks::AttachMarker(*pointer, object.transform(), kPickupPointerOffset);
+            };
+            if (CurrentLevel() == 0) {
+                for (const eng::Ref<IInteractable>& object : InteractableObjects) {
+                    if (object && object->IsTutorialPickup) point(*object);
+                }
+            } else if (IInteractable* nearest = NearestActivePickup(exit->Player.Get())) {
+                // Every later level shows where to go too, at the bright prop nearest the hero, until the
+                // first grab (a new arena, a new layout: the first level's lesson is not enough).
+                point(*nearest);
             }
         }
     }

@@ -106,6 +106,8 @@ public:
 private:
     void Configure();
     std::shared_ptr<EnterDataBase> LevelBuilderData();
+    // The active throwable nearest the hero (on the ground), or null.
+    IInteractable* NearestActivePickup(const IPlayer* hero) const;
     void LevelBuilderExit(ExitDataBase* exit);
     void WaitForConsentEntered();
     eng::Co WaitForConsent();

@@ -3,7 +3,9 @@
 // knows the boss only through this view, so the boss can reach the flow (GameRoot, the arena, the level
 // statistics) without the two folders including each other.
 
+#include <glm/glm.hpp>
 #include "gameplay/FlowEvent.h"
+
 #include "platform/assets/FieldCodec.h"
 #include "platform/base/EnumNames.h"
 #include "platform/base/Object.h"
@@ -30,6 +32,12 @@ public:
     virtual void Fire(BossTrigger trigger) = 0;
     // What throws aim at (the boss's HitPoint); null when the boss has none.
     virtual eng::Transform* AimPoint() const { return nullptr; }
+    // How far the boss will have gone `seconds` from now on the walk it is taking (zero standing still):
+    // a throw aims where the boss will be when it arrives.
+    virtual glm::vec3 MoveAhead(float seconds) const {
+        (void)seconds;
+        return glm::vec3(0.0f);
+    }
     // The fight values of the level, given once at spawn.
     virtual void SetBossSettings(const BossSettings& settings) = 0;
 

@@ -9,11 +9,14 @@ namespace brawl {
 class LevelStats {
 public:
     static inline eng::PerRun<int, struct PlayerShootCountTag> PlayerShootCount;  // attacks of the hero
+    // Throws of the hero that struck the boss.
+    static inline eng::PerRun<int, struct PlayerHitCountTag> PlayerHitCount;
     static inline eng::PerRun<int, struct HpLoseCountTag> HpLoseCount;  // times the hero lost hit points
     static inline eng::PerRun<int, struct BossShootCountTag> BossShootCount;  // attacks of the boss
 
     static void Reset() {
         PlayerShootCount = 0;
+        PlayerHitCount = 0;
         HpLoseCount = 0;
         BossShootCount = 0;
     }

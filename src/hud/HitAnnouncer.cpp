@@ -21,7 +21,8 @@ void HitAnnouncer::DeclareFields(eng::Fields<HitAnnouncer>& f) {
         .Add("transformUI", &HitAnnouncer::transformUI)
         .Add("group", &HitAnnouncer::group)
         .Add("textTarget", &HitAnnouncer::textTarget)
-        .Add("texts", &HitAnnouncer::texts);
+        .Add("texts", &HitAnnouncer::texts)
+        .Add("missTexts", &HitAnnouncer::missTexts);
 }
 
 const HitAnnouncerSettings& HitAnnouncer::settings() {
@@ -50,6 +51,15 @@ std::string HitAnnouncer::GetRandomText() {
 }
 
 void HitAnnouncer::ShowHit(glm::vec3 position) {
+    Show(position, true);
+}
+
+void HitAnnouncer::ShowMiss(glm::vec3 position) {
+    if (missTexts.empty()) return;
+    Show(position, false);
+}
+
+void HitAnnouncer::Show(glm::vec3 position, bool hit) {
     showHideTween.Kill();
     if (eng::CanvasGroup* g = group.Get()) g->SetAlpha(1.0f);
     const HitAnnouncerSettings& s = settings();
@@ -62,8 +72,12 @@ void HitAnnouncer::ShowHit(glm::vec3 position) {
         anchor->Offset = kAboveHit;
         anchor->ForceUpdate();
     }
-    if (eng::Image* image = imageTarget.Get()) image->SetSprite(GetRandomAnnouncer());
-    if (eng::Label* word = textTarget.Get()) word->SetText(GetRandomText());
+    if (eng::Image* image = imageTarget.Get()) {
+        image->SetEnabled(hit);
+        if (hit) image->SetSprite(GetRandomAnnouncer());
+    }
+    if (eng::Label* word = textTarget.Get())
+        word->SetText(hit ? GetRandomText() : missTexts_.Next(missTexts));
     tokenSource = eng::CancellationSource();
     StartRoutine(ShowRoutine(tokenSource.Token()));
 }

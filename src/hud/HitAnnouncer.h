@@ -33,9 +33,14 @@ public:
     // drawn from its own shuffled pass. Both optional; default none.
     eng::Ref<eng::Label> textTarget;
     std::vector<std::string> texts;
+    // A throw that missed the boss shows one of these words over where it passed, without the picture
+    // (the star means a hit); default none, and then a miss shows nothing here.
+    std::vector<std::string> missTexts;
 
     // One announcement over a world point.
     void ShowHit(glm::vec3 position);
+    // A miss's word over a world point.
+    void ShowMiss(glm::vec3 position);
     // The next picture of the current shuffled pass ("" without pictures).
     std::string GetRandomAnnouncer();
     // The next word of its own shuffled pass ("" without words).
@@ -45,6 +50,7 @@ public:
     static void DeclareFields(eng::Fields<HitAnnouncer>& f);
 
 private:
+    void Show(glm::vec3 position, bool hit);
     eng::Co ShowRoutine(eng::CancellationToken token);
 
     // Every entry once per pass, and a new pass never opens with the entry that closed the last.
@@ -55,6 +61,7 @@ private:
     };
     Pass announcers;
     Pass texts_;
+    Pass missTexts_;
     eng::Tween showHideTween;
     eng::CancellationSource tokenSource;
 };

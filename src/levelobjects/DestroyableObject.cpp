@@ -1,4 +1,5 @@
 #include "levelobjects/DestroyableObject.h"
+#include "levelobjects/LoosePieces.h"
 
 #include <exception>
 #include <string>
@@ -58,6 +59,7 @@ void DestroyableObject::DestroyJoints() {
     for (const eng::Ref<InteractableObject>& part : interactableObjects) {
         if (InteractableObject* p = part.Get()) p->transform().SetParent(nullptr, true);
     }
+    LoosePieces::Add(interactableObjects);
     eng::Destroy(this);
     // The wait belongs to the root object, not to this component (destroyed above): only the root's end
     // cancels it.

@@ -3,6 +3,8 @@
 
 #include "levelobjects/MaterialSet.h"
 #include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/TransformTweens.h"
 
 namespace brawl {
 
@@ -48,6 +50,21 @@ void InteractableObject::Throw() {
 
 void InteractableObject::Drop() {
     if (animator) animator->SetBool("Throwing", false);
+}
+
+void InteractableObject::FadeAway(float seconds) {
+    if (fading_) return;
+    fading_ = true;
+    if (eng::Rigidbody* body = rigidbody.Get()) body->SetIsKinematic(true);
+    eng::GameObject* self = &gameObject();
+    if (!(seconds > 0.0f)) {
+        eng::Destroy(self);
+        return;
+    }
+    eng::Ref<eng::GameObject> ref(self);
+    eng::Tweens::Scale(transform(), 0.0f, seconds).SetEase(eng::Tween::Ease::InBack).OnComplete([ref] {
+        if (eng::GameObject* object = ref.Get()) eng::Destroy(object);
+    });
 }
 
 glm::vec3 InteractableObject::BodyPosition() const {

@@ -39,7 +39,8 @@ public:
     eng::Ref<eng::Rigidbody> rigidbody;
 
     // Writing shows the new state's materials on `target` (or `target2`), then stores it.
-    bool IsActive() const override { return _isActive; }
+    // A piece fading away is no longer there to grab.
+    bool IsActive() const override { return _isActive && !fading_; }
     void SetIsActive(bool active) override;
 
     // Makes an inactive object active with the activation effect; an active one is left alone.
@@ -47,6 +48,9 @@ public:
     // The hero throws / lets go of the object: the animation's "Throwing" flag follows.
     void Throw();
     void Drop();
+    // Leaves the arena: the body stops where it lies and shrinks away over `seconds`, then is removed.
+    void FadeAway(float seconds);
+    bool IsFading() const { return fading_; }
 
     bool HasBody() const override { return static_cast<bool>(rigidbody); }
     glm::vec3 BodyPosition() const override;
@@ -58,6 +62,7 @@ public:
 
 private:
     bool _isActive = false;
+    bool fading_ = false;
 };
 
 }  // namespace brawl

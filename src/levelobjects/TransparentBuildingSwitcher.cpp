@@ -14,12 +14,15 @@ void TransparentBuildingSwitcher::Update() {
         const glm::vec3 from = transform().Position();
         const glm::vec3 toPlayer = player->transform().Position() - from;
         const float distance = glm::length(toPlayer);
-        if (distance > 0.0f) hits = eng::Physics::RaycastAll(from, toPlayer / distance, distance * RayReach);
+        if (distance > 0.0f)
+            hits = eng::Physics::RaycastAll(from, toPlayer / distance, distance * RayReach,
+                                            eng::Physics::AllLayers, true);
     }
     for (const eng::Ref<TransparentBuilding>& building : switchedBuildings) {
         if (building) building->Switch(false);
     }
     switchedBuildings.clear();
+    // Scenery is found by its own colliders, solid or trigger (a tree is walked through, not around).
     for (const eng::Physics::RaycastHit& hit : hits) {
         eng::GameObject* object = hit.gameObject();
         TransparentBuilding* building =

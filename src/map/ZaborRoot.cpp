@@ -18,7 +18,10 @@
 #include "platform/async/Wait.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
+#include "platform/input/InputSystem.h"
+#include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/Button.h"
 #include "popups/RateUs.h"
 #include "services/Ads.h"
 #include "shop/SkinsPopup.h"
@@ -518,12 +521,49 @@ eng::Co ZaborRoot::IdleEntered(int level) {
     CrossScene::Instance().LoadScene("PowerMeter", data, true);
 }
 
+bool ZaborRoot::PlayWaitsForThePlayer() const {
+    if (IsRateUsShown() || SkinsPopup::IsShopOpen(skinsPopup.Get())) return false;
+    const MenuWindow* menu = menuWindow.Get();
+    const eng::GameObject* play = menu != nullptr ? menu->PlayButton.Get() : nullptr;
+    if (play == nullptr || !play->ActiveInHierarchy()) return false;
+    const eng::Button* button = play->GetComponent<eng::Button>();
+    return button == nullptr || button->IsInteractable();
+}
+
+namespace {
+
+// A finger or the mouse on the screen, or a key pressed, this frame.
+bool PlayerTouchedThisFrame() {
+    const eng::InputSystem* input = eng::InputSystem::Current();
+    if (input == nullptr) return false;
+    if (input->State().AnyKeyDown() || input->State().PointerCount() > 0) return true;
+    for (const eng::InputEvent& e : input->FrameEvents()) {
+        if (e.type == eng::InputEvent::Type::PointerDown || e.type == eng::InputEvent::Type::PointerUp ||
+            e.type == eng::InputEvent::Type::KeyDown)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 eng::Co ZaborRoot::TryToShowAds() {
-    co_await eng::Wait::Seconds(30.0f);
+    // Idle is only time with PLAY in front of the player and nothing touched: the walk, the rating
+    // prompt, the shop and every touch start it again. So the advertisement never comes while the
+    // player is busy, and never just as PLAY (or anything else over it) appears under a thumb that is
+    // already on its way to it.
+    float idle = 0.0f;
     while (true) {
+        if (!PlayWaitsForThePlayer() || PlayerTouchedThisFrame()) {
+            idle = 0.0f;
+        } else {
+            idle += eng::Time::DeltaTime();
+        }
         Ads* ads = Ads::Instance();
-        if (ads != nullptr && ads->CanShow() && !SkinsPopup::IsShopOpen(skinsPopup.Get()))
+        if (idle >= kIdleAdSeconds && ads != nullptr && ads->CanShow()) {
             ads->ShowInterstitial([] {}, "idle");
+            idle = 0.0f;
+        }
         co_await eng::Wait::NextFrame();
     }
 }

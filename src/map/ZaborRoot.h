@@ -124,6 +124,10 @@ private:
     eng::Co RunningEntered(int level);
     eng::Co IdleEntered(int level);
     eng::Co TryToShowAds();
+    // PLAY is on screen and nothing stands over it (the rating prompt, the shop).
+    bool PlayWaitsForThePlayer() const;
+    // Seconds of that, untouched, before the idle interstitial is asked for.
+    static constexpr float kIdleAdSeconds = 30.0f;
 
     std::vector<eng::Ref<IslandLocation>> currentLocations;
     eng::RoutineHandle tryToShowAdsRoutine;

@@ -29,7 +29,9 @@ namespace {
 constexpr float kSlideTime = 1.0f;            // seconds a knock-down slides
 constexpr float kSlideSpeedFactor = 2.0f;     // slide speed in run speeds
 constexpr int kWeaponDrawMilliseconds = 700;  // the hero faces the boss this long before firing
-constexpr float kBossAimTurn = 45.0f;         // degrees about the arena's centre, see LookAtBossRoutine
+// A stick turned further than this within one frame (about 45 degrees) starts a new hold.
+constexpr float kNewHoldCosine = 0.7071f;
+constexpr float kBossAimTurn = 45.0f;  // degrees about the arena's centre, see LookAtBossRoutine
 // Frame times are floats that do not add up exactly (50 x 0.02 can fall short of 1): a duration counts
 // as reached within this many seconds, so a one-second leap takes 50 frames and not 51.
 constexpr float kTimeTolerance = 1e-5f;
@@ -309,12 +311,22 @@ void Player::MoveWithJoystick() {
     bool moved = false;
     const States state = CurrentState();
     eng::OnScreenJoystick* stick = joystickScript();
+    const glm::vec2 amount = stick != nullptr && stick->IsInUse() ? stick->Direction() : glm::vec2(0.0f);
+    // A hold begins when the stick is taken up or turned sharply at once (another key, a thumb moved
+    // across): only then is the camera's yaw taken, so the hero keeps its way over the ground while the
+    // camera swings round behind a direction held.
+    if (amount == glm::vec2(0.0f)) {
+        heldYaw_.reset();
+    } else if (!heldYaw_ ||
+               glm::dot(glm::normalize(amount), glm::normalize(heldDirection_)) < kNewHoldCosine) {
+        heldYaw_ = CameraYaw();
+    }
+    if (amount != glm::vec2(0.0f)) heldDirection_ = amount;
     if ((state == States::Run || state == States::Attack) && stick != nullptr && stick->IsInUse()) {
-        const glm::vec2 amount = stick->Direction();
         const glm::vec3 direction(amount.x, 0.0f, amount.y);
         // A finger resting on the stick's centre: nothing moves and the run animation is left alone.
         if (direction == glm::vec3(0.0f)) return;
-        Rotate(direction);
+        Rotate(direction, SteeringYaw());
         // The stick gives the direction only; the hero always runs at full speed.
         if (eng::CharacterController* cc = characterController.Get()) {
             cc->SimpleMove(transform().Forward() * GetMoveSpeed());
@@ -324,9 +336,9 @@ void Player::MoveWithJoystick() {
     if (eng::Animator* animator = AnimationController.Get()) animator->SetBool("Run", moved);
 }
 
-void Player::Rotate(glm::vec3 lookAtDirection) {
+void Player::Rotate(glm::vec3 lookAtDirection, float yaw) {
     if (glm::length(lookAtDirection) < 1e-6f) return;
-    transform().SetRotation(eng::Math::LookRotation(lookAtDirection) * Yaw(CameraYaw()));
+    transform().SetRotation(eng::Math::LookRotation(lookAtDirection) * Yaw(yaw));
 }
 
 // ---- Swipes --------------------------------------------------------------------------------------------

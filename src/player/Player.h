@@ -7,6 +7,7 @@
 // camera. Routines of the states advance once per frame and end with the hero.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,10 @@ public:
 
     // The yaw of the camera that draws (where the camera rig puts it), degrees; 0 without a camera.
     static float CameraYaw();
+    // The yaw the stick steers by, degrees: the camera's as it was when the present hold of the stick
+    // began, so a direction held keeps sending the hero the same way over the ground while the camera
+    // swings round; the camera's own yaw while nothing is held.
+    float SteeringYaw() const { return heldYaw_.value_or(CameraYaw()); }
 
 private:
     friend struct PlayerTestAccess;  // tests set hit points and a run of throws up directly
@@ -200,7 +205,7 @@ private:
 
     void Configure();
     void SwipeGestureCallback(const eng::SwipeRecognizer::Swipe& swipe);
-    void Rotate(glm::vec3 lookAtDirection);
+    void Rotate(glm::vec3 lookAtDirection, float yaw);
     void MoveWithJoystick();
     void SetAnimTrigger(const std::string& name);
 
@@ -243,6 +248,9 @@ private:
     eng::Ref<GameRoot> root_;
     eng::Ref<eng::OnScreenJoystick> joystick_;
     eng::Ref<PlayerHpBar> hpBar_;
+    // The present hold of the stick: the camera yaw taken when it began and the direction held last frame.
+    std::optional<float> heldYaw_;
+    glm::vec2 heldDirection_{0.0f};
     float immuneUntil_ = 0.0f;    // game seconds at which the longest running shield period ends
     bool deathToReport_ = false;  // a lethal hit waits for the hero to lie dead before telling the flow
 };

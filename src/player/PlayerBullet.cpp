@@ -1,5 +1,8 @@
 #include "player/PlayerBullet.h"
+
+#include <algorithm>
 #include "gameplay/LevelSettings.h"
+#include "gameplay/LevelStats.h"
 #include "player/PlayerBulletSettings.h"
 
 #include "camera/CameraController.h"
@@ -22,6 +25,8 @@ namespace brawl {
 namespace {
 
 constexpr glm::quat kThrowUnrotated{1.0f, 0.0f, 0.0f, 0.0f};
+// Units a throw may fly on beyond its closest pass at the boss before it counts as gone by.
+constexpr float kPassedBy = 1.5f;
 // Without a marked hit point the throw aims this high above the boss's feet (units).
 constexpr float kBossChestHeight = 2.0f;
 
@@ -95,7 +100,6 @@ bool PlayerBullet::FindTarget(IBoss* boss, glm::vec3& target) {
 
 void PlayerBullet::IgnoreFlightObstacles(bool ignore) {
     eng::CharacterController* hero = thrower_.Get();
-    eng::Collider* arena = arenaCollider_.Get();
     std::vector<eng::Collider*> heroColliders;
     if (hero != nullptr) {
         for (eng::Collider* c : hero->gameObject().GetComponentsInChildren<eng::Collider>(true)) {
@@ -104,7 +108,9 @@ void PlayerBullet::IgnoreFlightObstacles(bool ignore) {
     }
     for (eng::Collider* own : OwnColliders()) {
         if (hero != nullptr) eng::Physics::IgnoreCollision(*own, *hero, ignore);
-        if (arena != nullptr) eng::Physics::IgnoreCollision(*own, *arena, ignore);
+        for (const eng::Ref<eng::Collider>& ref : arenaColliders_) {
+            if (eng::Collider* arena = ref.Get()) eng::Physics::IgnoreCollision(*own, *arena, ignore);
+        }
         // The hero's own solid parts are ignored in flight by the controller; they only come back here.
         if (!ignore) {
             for (eng::Collider* c : heroColliders) eng::Physics::IgnoreCollision(*own, *c, false);
@@ -121,13 +127,39 @@ void PlayerBullet::Shoot(IBoss* boss, Arena* arena) {
     transform().SetParent(nullptr, true);
     glm::vec3 target{0.0f};
     const bool hasTarget = FindTarget(boss, target);
-    if (arena != nullptr) arenaCollider_ = arena->gameObject().GetComponentInChildren<eng::Collider>(true);
+    // Every solid part of the arena, its floor and each of its walls: a throw from the edge crosses them.
+    arenaColliders_.clear();
+    if (arena != nullptr) {
+        for (eng::Collider* c : arena->gameObject().GetComponentsInChildren<eng::Collider>(true)) {
+            if (!c->IsTrigger()) arenaColliders_.emplace_back(c);
+        }
+    }
     body->SetMass(1.0f);
     body->SetIsKinematic(false);
     IgnoreFlightObstacles(true);
+    // Scenery the boss once hurled at the hero was made to pass through the boss for that flight; thrown
+    // back, it must be able to strike him.
+    if (boss != nullptr) {
+        const std::vector<eng::Collider*> own = OwnColliders();
+        for (eng::Collider* c : boss->gameObject().GetComponentsInChildren<eng::Collider>(true)) {
+            if (c->IsTrigger()) continue;
+            for (eng::Collider* mine : own) eng::Physics::IgnoreCollision(*mine, *c, false);
+        }
+    }
     body->SetUseGravity(false);
     body->SetVelocity(glm::vec3(0.0f));
     body->SetAngularVelocity(glm::vec3(0.0f));
+    // At where the boss will be when the throw gets there: a walking boss is met, not trailed. The
+    // flight is straight at a fixed speed, so a few rounds of "time to get there, place by then" settle.
+    const float speed = settings().Force;
+    if (hasTarget && speed > 0.0f) {
+        const glm::vec3 now = target;
+        for (int round = 0; round < 3; ++round)
+            target = now + boss->MoveAhead(glm::distance(target, body->Position()) / speed);
+    }
+    inFlight_ = hasTarget;
+    flightTarget_ = target;
+    closest_ = glm::distance(target, body->Position());
     glm::vec3 direction = hasTarget ? target - body->Position() : transform().Forward();
     if (glm::length(direction) < 1e-5f) direction = transform().Forward();
     body->AddForce(glm::normalize(direction) * settings().Force, eng::Rigidbody::ForceMode::VelocityChange);
@@ -137,12 +169,38 @@ void PlayerBullet::DropAll() {
     for (InteractableObject* o : gameObject().GetComponentsInChildren<InteractableObject>(true)) o->Drop();
 }
 
+void PlayerBullet::Update() {
+    // A throw that has passed the boss by without striking it is a miss: it shows, and the object drops
+    // back among the scenery instead of flying on out of the arena.
+    if (!inFlight_ || isUsed) return;
+    const eng::Rigidbody* body = rigid.Get();
+    if (body == nullptr) return;
+    const float distance = glm::distance(body->Position(), flightTarget_);
+    closest_ = std::min(closest_, distance);
+    if (distance > closest_ + kPassedBy) Missed(body->Position());
+}
+
+void PlayerBullet::Missed(glm::vec3 at) {
+    inFlight_ = false;
+    if (eng::Rigidbody* body = rigid.Get()) body->SetUseGravity(true);
+    IgnoreFlightObstacles(false);
+    Spawn(LevelSettings::Get().MissVfx, at);
+    if (HitAnnouncer* announcer = HitAnnouncer::TryInstance()) announcer->ShowMiss(at);
+}
+
 void PlayerBullet::HandleCollision(const eng::Collision& collision) {
     if (collision.gameObject == nullptr) return;
+    // The hero the throw leaves is no obstacle: a touch still buffered from the carry is not a strike.
+    if (inFlight_) {
+        const eng::CharacterController* hero = thrower_.Get();
+        if (hero != nullptr && collision.gameObject->transform().IsChildOf(hero->transform())) return;
+    }
     eng::Rigidbody* body = rigid.Get();
     IBoss* boss = collision.gameObject->GetComponentInParent<IBoss>(true);
     if (boss != nullptr && !isUsed) {
         isUsed = true;
+        inFlight_ = false;
+        ++LevelStats::PlayerHitCount;
         boss->Fire(IBoss::BossTrigger::Hit);
         if (HitAnnouncer* announcer = HitAnnouncer::TryInstance()) announcer->ShowHit(transform().Position());
         const glm::vec3 at =
@@ -158,6 +216,14 @@ void PlayerBullet::HandleCollision(const eng::Collision& collision) {
         // out of the world.
         IgnoreFlightObstacles(false);
         return;
+    }
+    // Struck something short of the boss: that throw is lost.
+    if (inFlight_ && !isUsed) {
+        const glm::vec3 at =
+            collision.contacts.empty() ? transform().Position() : collision.contacts.front().point;
+        inFlight_ = false;
+        Spawn(LevelSettings::Get().MissVfx, at);
+        if (HitAnnouncer* announcer = HitAnnouncer::TryInstance()) announcer->ShowMiss(at);
     }
     if (body != nullptr) body->SetUseGravity(true);
     if (collision.gameObject->Layer() != eng::Layers::NameToLayer("Ground")) {

@@ -2,7 +2,8 @@
 // A thrown object on its way to the boss. Added to the object at the moment of the throw: it flies in a
 // straight line, without gravity, through the hero and the arena's floor, until it strikes something.
 // The boss takes one hit per throw however often the object bounces off it; anything else it strikes
-// wakes up (an inactive object becomes active) and the object falls like any other.
+// wakes up (an inactive object becomes active) and the object falls like any other. A throw that strikes
+// something short of the boss, or passes it by, is a miss: a puff and a word show where.
 
 #include <vector>
 
@@ -36,7 +37,8 @@ public:
 
     // Who threw it: the flight ignores this controller until the object strikes something. Set before Shoot.
     void SetThrower(eng::CharacterController* controller) { thrower_ = controller; }
-    // Launches the object at the boss's hit point (straight ahead with no boss); the flight ignores the
+    // Launches the object at the boss's hit point as it will be when the object arrives, by the walk the
+    // boss is on (straight ahead with no boss); the flight ignores the
     // arena's walls until it strikes something. The thrower's gameplay root hands both over.
     void Shoot(IBoss* boss, Arena* arena);
     // Where a throw at `boss` aims: its hit point; false with no boss.
@@ -44,6 +46,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
     // Objects without notifiers report their body's collisions here.
     void OnCollisionEnter(const eng::Collision& collision) override;
 
@@ -62,7 +65,12 @@ private:
     };
     std::vector<Subscription> subscriptions_;
     eng::Ref<eng::CharacterController> thrower_;
-    eng::Ref<eng::Collider> arenaCollider_;
+    std::vector<eng::Ref<eng::Collider>> arenaColliders_;
+    // On the way to the boss: where it was sent, and the nearest it has come to that point.
+    bool inFlight_ = false;
+    glm::vec3 flightTarget_{0.0f};
+    float closest_ = 0.0f;
+    void Missed(glm::vec3 at);
 };
 
 }  // namespace brawl

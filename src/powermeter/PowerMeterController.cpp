@@ -85,6 +85,8 @@ void PowerMeterController::Start() {
     SetRewardData();
 
     PlayerData& save = PlayerData::Instance();
+    // The counter shows the coins the player has; the prizes fly in on top of them.
+    ScoreCounterCalls::SetScore(save.Coins());
     const int saved = save.CurrentLevel();
     // A direct start names the record it opened; the saved progress still moves on by one stop.
     openedLevel_ = chosenLevel.value_or(saved);

@@ -4,7 +4,9 @@
 
 #include "../../app/Autoplay.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "AppScenarioFixture.h"
 #include "gameplay/EndGame.h"
@@ -133,6 +135,105 @@ TEST_F(AutoplayTest, LeapsAwayFromABodyFlungAtTheHero) {
     }
     EXPECT_TRUE(leapt) << "the bot flicked a leap when the body came at the hero";
     EXPECT_GT(closest, 2.0f) << "and the leap took the hero off its path";
+}
+
+namespace {
+constexpr std::int32_t kStickFinger = 1;  // the bot's steering finger
+constexpr std::int32_t kFlickFinger = 2;
+
+bool SameEvents(const std::vector<eng::InputEvent>& a, const std::vector<eng::InputEvent>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].type != b[i].type || a[i].pointerId != b[i].pointerId || a[i].x != b[i].x ||
+            a[i].y != b[i].y || a[i].timestamp != b[i].timestamp)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+// Three casual bots watch one fight that the first plays: the one with its seed decides the same
+// inputs every frame, the one with another seed does not, and the thumb never swings the stick faster
+// than its turn rate.
+TEST_F(AutoplayTest, TheCasualBotIsTheSameForASeedAndTurnsTheStickAtItsRate) {
+    Autoplay casual(BotSkill::Casual, 5), twin(BotSkill::Casual, 5), other(BotSkill::Casual, 6);
+    StartLevel(0);
+    bool twinsAgree = true, othersDiffer = false;
+    float steepest = 0.0f;
+    glm::vec2 lastStick(0.0f);
+    bool stickHeld = false;
+    for (int i = 0; i < 600; ++i) {
+        const std::vector<eng::InputEvent> events = casual.Decide(screen, eng::Time::FixedDeltaTime);
+        twinsAgree = twinsAgree && SameEvents(events, twin.Decide(screen, eng::Time::FixedDeltaTime));
+        othersDiffer = othersDiffer || !SameEvents(events, other.Decide(screen, eng::Time::FixedDeltaTime));
+        for (const eng::InputEvent& e : events) {
+            if (e.pointerId != kStickFinger) continue;
+            if (e.type != eng::InputEvent::Type::PointerMove) {
+                stickHeld = false;
+                continue;
+            }
+            const glm::vec2 at(e.x, e.y);
+            if (stickHeld) {
+                const glm::vec2 base(screen.x * 0.5f, screen.y * 0.8f);
+                const glm::vec2 a = glm::normalize(lastStick - base), b = glm::normalize(at - base);
+                steepest =
+                    std::max(steepest, glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))));
+            }
+            lastStick = at;
+            stickHeld = true;
+        }
+        for (const eng::InputEvent& e : events) Send(e);
+        Frames(1);
+    }
+    EXPECT_TRUE(twinsAgree) << "one seed, one bot";
+    EXPECT_TRUE(othersDiffer) << "another seed slips otherwise";
+    EXPECT_GT(steepest, 1.0f) << "the stick did turn";
+    EXPECT_LE(steepest, 360.0f * eng::Time::FixedDeltaTime + 0.05f) << "a thumb swings round at 360 deg/s";
+}
+
+// A body flung at the hero: the expert leaps at once, the casual bot a human reaction later (300 +- 50 ms,
+// or 200 ms later still).
+TEST_F(AutoplayTest, TheCasualBotLeapsAReactionLaterThanTheExpert) {
+    struct Case {
+        BotSkill skill;
+        std::uint64_t seed;
+        float earliest, latest;  // seconds from the fling to the flick
+    };
+    const Case cases[] = {{BotSkill::Expert, 1, 0.0f, 0.1f},
+                          {BotSkill::Casual, 1, 0.26f, 0.6f},
+                          {BotSkill::Casual, 2, 0.26f, 0.6f},
+                          {BotSkill::Casual, 3, 0.26f, 0.6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BotSkillName(c.skill) + std::string(" seed ") + std::to_string(c.seed));
+        bot = Autoplay(c.skill, c.seed);
+        StartLevel(0);
+        ASSERT_TRUE(PlayUntilTheFight());
+        Player* hero = Hero();
+        ASSERT_NE(hero, nullptr);
+        for (int i = 0; i < 150 && hero->CurrentState() != Player::States::Run; ++i) BotFrame();
+        ASSERT_EQ(hero->CurrentState(), Player::States::Run);
+        InteractableObject* rock = nullptr;
+        for (InteractableObject* o : eng::FindObjectsOfType<InteractableObject>()) {
+            if (o->rigidbody) rock = o;
+        }
+        ASSERT_NE(rock, nullptr);
+        rock->SetIsActive(false);
+        rock->rigidbody->SetUseGravity(false);
+        rock->rigidbody->SetPosition(hero->transform().Position() + glm::vec3(9.0f, 0.8f, 0.0f));
+        rock->rigidbody->SetVelocity({-15.0f, 0.0f, 0.0f});
+        std::optional<float> flickedAfter;
+        for (int i = 1; i <= 40 && !flickedAfter; ++i) {
+            for (const eng::InputEvent& e : bot.Decide(screen, eng::Time::FixedDeltaTime)) {
+                if (e.pointerId == kFlickFinger && e.type == eng::InputEvent::Type::PointerDown)
+                    flickedAfter = i * eng::Time::FixedDeltaTime;
+                Send(e);
+            }
+            Frames(1);
+        }
+        ASSERT_TRUE(flickedAfter.has_value()) << "it leapt at all";
+        EXPECT_GE(*flickedAfter, c.earliest);
+        EXPECT_LE(*flickedAfter, c.latest);
+    }
 }
 
 }  // namespace

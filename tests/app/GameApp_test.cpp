@@ -40,7 +40,8 @@ TEST(GameAppTest, HeadlessBootRunAndAssetsCheck) {
 
 // A bot-played run is the same run every time: two runs with one seed end in the same simulation
 // state, and that state is the one written down here. When the game's behaviour changes on purpose
-// the hash below changes with it; a change nobody meant shows up here first.
+// the hash below changes with it; a change nobody meant shows up here first. (Last changed when the
+// stick began keeping the camera yaw of its hold and the follow camera began turning gently.)
 TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     const test_support::AssetFolder dir;
     std::string reports[2];
@@ -56,7 +57,31 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "level"), "0");
     EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
     EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
-    EXPECT_EQ(Field(reports[0], "hash"), "\"dbd29abce72adff0\"") << reports[0];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"88a700e3bd8a8672\"") << reports[0];
+}
+
+// A casual bot's run replays for its seed, and asking for the expert by name is the default bot, move
+// for move.
+TEST(GameAppTest, EachBotSkillReplaysForASeedAndTheExpertIsTheDefault) {
+    const test_support::AssetFolder dir;
+    int runs = 0;
+    const auto play = [&](const std::string& flags, int seed) {
+        const std::filesystem::path report = dir / ("r" + std::to_string(++runs) + ".json");
+        EXPECT_EQ(RunGame("--headless " + flags + " --level 1 --seed " + std::to_string(seed) +
+                          " --frames 400 --report " + report.string() + " --data-dir " +
+                          (dir / ("data" + std::to_string(runs))).string()),
+                  0);
+        return ReadFile(report);
+    };
+    const std::string casual[] = {play("--bot casual", 3), play("--bot casual", 3)};
+    EXPECT_EQ(Field(casual[0], "bot"), "\"casual\"") << casual[0];
+    EXPECT_EQ(Field(casual[0], "hash"), Field(casual[1], "hash")) << casual[0] << casual[1];
+    const std::string expert[] = {play("--autoplay", 3), play("--bot expert", 3)};
+    EXPECT_EQ(Field(expert[0], "bot"), "\"expert\"") << expert[0];
+    EXPECT_EQ(Field(expert[0], "hash"), Field(expert[1], "hash")) << expert[0] << expert[1];
+    EXPECT_NE(Field(expert[0], "hash"), Field(casual[0], "hash")) << "the casual bot plays otherwise";
+    const std::string person = play("", 3);
+    EXPECT_EQ(Field(person, "bot"), "null") << "nobody's bot played: " << person;
 }
 
 // A fresh save plays like a player's first minutes: level 0 from the boot, then the map before every

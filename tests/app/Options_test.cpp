@@ -41,6 +41,28 @@ TEST(Options, ParsesEveryReservedFlag) {
     EXPECT_FALSE(ParseOptions({}).options.msaa.has_value()) << "left to the renderer unless asked for";
 }
 
+TEST(Options, BotSkillIsExpertUnlessCasualIsAskedFor) {
+    const auto plain = ParseOptions({"--autoplay"});
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    EXPECT_EQ(plain.options.bot, BotSkill::Expert) << "the bot every other check relies on stays the default";
+    struct Case {
+        std::vector<std::string> args;
+        BotSkill skill;
+    };
+    const Case cases[] = {{{"--bot", "casual"}, BotSkill::Casual},
+                          {{"--bot=expert"}, BotSkill::Expert},
+                          {{"--autoplay", "--bot", "casual"}, BotSkill::Casual}};
+    for (const Case& c : cases) {
+        const auto r = ParseOptions(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.bot, c.skill) << c.args.back();
+        EXPECT_TRUE(r.options.autoplay) << "asking for a skill asks for the bot";
+    }
+    EXPECT_EQ(ParseOptions({"--bot", "pro"}).error, "--bot expects expert or casual, got 'pro'");
+    EXPECT_STREQ(BotSkillName(BotSkill::Casual), "casual");
+    EXPECT_STREQ(BotSkillName(BotSkill::Expert), "expert");
+}
+
 TEST(Options, WindowSizeTakesWidthByHeight) {
     for (const char* text : {"1280x720", "--window=1280X720"}) {
         const auto r =
@@ -182,7 +204,7 @@ TEST(Options, BinaryExitCodes) {
     pclose(p);
     for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--cache-dir", "--level",
                              "--autoplay", "--screenshot", "--report", "--check-assets", "--assets", "--dev",
-                             "--msaa", "--window WxH", "--fullscreen"}) {
+                             "--msaa", "--window WxH", "--fullscreen", "--bot SKILL"}) {
         EXPECT_NE(out.find(flag), std::string::npos) << flag;
     }
 }

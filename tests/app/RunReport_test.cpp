@@ -46,7 +46,7 @@ TEST_F(RunReportTest, ARunStoppedMidFightIsUnfinishedWithItsCounters) {
     const std::string json = report.ToJson(0x00ff00ff00ff00ffull);
     for (const char* field :
          {R"("level":0)", R"("seed":"7")", R"("outcome":"unfinished")", R"("frames":11)", R"("throws":3)",
-          R"("hitsTaken":1)", R"("bossHp":4)", R"("coinsGained":0)",
+          R"("throwsLanded":0)", R"("hitsTaken":1)", R"("bossHp":4)", R"("coinsGained":0)",
           R"("states":["LevelBuilder","WaitForGDPR","LevelStart","Game"])", R"("hash":"00ff00ff00ff00ff")"}) {
         EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
     }

@@ -41,20 +41,20 @@ Saved ReadSave(const fs::path& folder) {
     return {store->GetInt("Coins", 0), store->GetInt("CurrentLevel", 0), store->GetInt("WonLevel", -1)};
 }
 
-// Level 0 pays 50 coins and level 1 60 (their designer rewards); the coins lying on level 0 are worth
-// less than 10 and are saved as they are taken, before the win pays.
+// Level 0 pays 50 coins and level 1 60 (their designer rewards); the coins picked up on the way are worth
+// far less than a second payment would be, and are saved as they are taken, before the win pays.
 constexpr int kLevel0Reward = 50;
-constexpr int kLevel0Pickups = 10;
+constexpr int kLevel0Pickups = 25;
 
 TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOnceAndMovesOn) {
     // The first run is cut at a frame in the stretch from the end of level 0 (its win screen counting
     // up, the interstitial after it, the map, Play) into level 1; a second run starts from that save.
     int cutsInsideTheWindow = 0;  // the win paid, the level not yet counted as passed
-    // With this seed the bot wins level 0 at about frame 300 and starts level 1 after frame 450: every
+    // With this seed the bot wins level 0 at about frame 390 and starts level 1 after frame 450: every
     // few frames through the win screen, then wider steps on into level 1.
     std::vector<int> cuts;
-    for (int cut = 280; cut <= 380; cut += 6) cuts.push_back(cut);
-    for (int cut = 400; cut <= 700; cut += 60) cuts.push_back(cut);
+    for (int cut = 370; cut <= 460; cut += 6) cuts.push_back(cut);
+    for (int cut = 480; cut <= 780; cut += 60) cuts.push_back(cut);
     for (const int cut : cuts) {
         SCOPED_TRACE("first run cut after " + std::to_string(cut) + " frames");
         const test_support::AssetFolder folder;

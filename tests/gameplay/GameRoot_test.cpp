@@ -186,7 +186,7 @@ TEST_F(GameRootTest, PushReachIsInclusiveAndBodilessObjectsStay) {
     EXPECT_TRUE(bodiless->pushes.empty());
 }
 
-TEST_F(GameRootTest, ConsentWaitHoldsTheStartAndTheSteering) {
+TEST_F(GameRootTest, ConsentWaitHoldsTheStartAndTheStartWindowHoldsTheSteering) {
     bool accepted = false;
     FlowHooks::isConsentDecided = [&] { return accepted; };
     GameRoot& root = StartMain(Data(1, false));
@@ -198,8 +198,11 @@ TEST_F(GameRootTest, ConsentWaitHoldsTheStartAndTheSteering) {
     accepted = true;
     Frames(1);
     EXPECT_EQ(root.CurrentState(), States::LevelStart);
-    EXPECT_TRUE(joystick->Enabled());
-    EXPECT_TRUE(Hero().Enabled());
+    EXPECT_TRUE(Hero().Enabled()) << "the hero is up under the start window";
+    EXPECT_FALSE(joystick->Enabled()) << "but does not walk before the tap";
+    root.Fire(Triggers::LevelStarted);
+    Frames(1);
+    EXPECT_TRUE(joystick->Enabled()) << "the tap hands him the stick";
 }
 
 TEST_F(GameRootTest, UnacceptedTriggersAreDroppedAndTheEndDances) {

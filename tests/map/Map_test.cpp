@@ -231,28 +231,45 @@ TEST_F(MapTest, TappingPlayLoadsTheLevelToReturnToTheMapAndASecondTapLoadsNothin
     EXPECT_EQ(engine.ActiveScene()->Name(), "Main");
 }
 
-TEST_F(MapTest, TheIdleInterstitialIsAskedForAfterThirtySecondsAndOnlyWhileTheShopIsClosed) {
+// The idle timer counts only time with PLAY on screen and nothing touched: not the walk, not the rating
+// prompt, not the shop, and every touch starts it again.
+TEST_F(MapTest, TheIdleInterstitialComesAfterThirtyUntouchedSecondsWithPlayOnScreen) {
     ZaborRoot& root = Visit(3);
     SkinsPopup* shop = root.skinsPopup.Get();
     ASSERT_NE(shop, nullptr) << "the map scene holds the shop";
     const std::string idle = "placementidle";  // the analytics line of the request
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            ++frames;
+            return PlayButton(root) != nullptr && PlayButton(root)->ActiveInHierarchy();
+        },
+        3000))
+        << "PLAY comes up once the hero has arrived";
+    ASSERT_GT(frames, 50) << "the walk takes a while, and it does not count";
     Frames(29 * 50);
-    EXPECT_EQ(LoggedTimes(idle), 0) << "not before 30 s";
+    EXPECT_EQ(LoggedTimes(idle), 0) << "not before 30 s of PLAY";
     shop->Show();
     Frames(3 * 50);
     EXPECT_EQ(LoggedTimes(idle), 0) << "never while the shop is open";
     shop->Close();
-    Frames(40);  // past its hide animation
-    EXPECT_GE(LoggedTimes(idle), 1) << "as soon as the shop closes";
+    Frames(29 * 50);
+    EXPECT_EQ(LoggedTimes(idle), 0) << "the shop closing shows PLAY anew: another 30 s";
+    // A touch somewhere off PLAY (the map itself) starts the count again.
+    Tap({60.0f, 500.0f});
+    Frames(29 * 50);
+    EXPECT_EQ(LoggedTimes(idle), 0) << "a touch restarts it";
+    Frames(2 * 50);
+    EXPECT_GE(LoggedTimes(idle), 1) << "30 untouched seconds of PLAY";
 }
 
-TEST_F(MapTest, TheIdleInterstitialComesOnTheFirstFrameAfterThirtySeconds) {
-    Visit(3);
-    const std::string idle = "placementidle";  // the analytics line of the request
-    Frames(30 * 50 - 5);
-    EXPECT_EQ(LoggedTimes(idle), 0);
-    Frames(10);
-    EXPECT_GE(LoggedTimes(idle), 1);
+// The rating prompt is no idle time either: the count starts only once it is answered and PLAY shows.
+TEST_F(MapTest, TheRatingPromptIsNoIdleTime) {
+    ZaborRoot& root = Visit(3, false);
+    const std::string idle = "placementidle";
+    ASSERT_TRUE(FramesUntil([&] { return root.IsRateUsShown(); }, 3000)) << "the prompt comes up";
+    Frames(40 * 50);
+    EXPECT_EQ(LoggedTimes(idle), 0) << "40 s looking at the prompt are not idle";
 }
 
 // ---- the rating prompt --------------------------------------------------------------------------

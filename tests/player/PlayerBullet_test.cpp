@@ -12,6 +12,7 @@
 #include "levelobjects/ColliderNotifier.h"
 #include "levelobjects/InteractableObject.h"
 #include "levelobjects/RegisterLevelObjectTypes.h"
+#include "platform/physics/Physics.h"
 #include "player/PlayerBullet.h"
 #include "support/PlayerTestAccess.h"
 
@@ -33,6 +34,15 @@ public:
     }
     void Fire(BossTrigger trigger) override { fired.push_back(trigger); }
     void SetBossSettings(const brawl::BossSettings&) override {}
+    // A boss walking in a straight line, units a second; says where it walks unless told to keep it.
+    glm::vec3 walk{0.0f};
+    bool tellsItsWalk = true;
+    void Update() override {
+        transform().SetPosition(transform().Position() + walk * eng::Time::DeltaTime());
+    }
+    glm::vec3 MoveAhead(float seconds) const override {
+        return tellsItsWalk ? walk * seconds : glm::vec3(0.0f);
+    }
 };
 
 constexpr const char* kFightSettings =
@@ -41,7 +51,8 @@ constexpr const char* kFightSettings =
     "Favor": {"AttacksToActivate": 5, "Duration": 3, "MoveSpeedMultiplier": 0.5, "AttackSpeedMultiplier": 1,
               "ActivateRadius": 3}},
   "PlayerBulletSettings": {"Force": 20, "Trail": "templates/effects/Trail"},
-  "LevelSettings": {"HitVfx": "templates/effects/HitSparks", "ShieldVfx": "templates/effects/ShieldBubble"}})";
+  "LevelSettings": {"HitVfx": "templates/effects/HitSparks", "ShieldVfx": "templates/effects/ShieldBubble",
+                    "MissVfx": "templates/effects/DustPuff"}})";
 
 class PlayerBulletTest : public PlayerTest {
 protected:
@@ -120,6 +131,60 @@ TEST_F(PlayerBulletTest, ATouchGrabsAtOnceAndTheReleaseThrowsAtTheBossWhichCount
     EXPECT_EQ(boss->Hits(), 1);
     EXPECT_TRUE(bullet->isUsed);
     EXPECT_EQ(hero.InHand(), nullptr) << "the hand is free once the throw animation is over";
+}
+
+// The throw flies at where the boss will be when it gets there, at any walking pace, and a piece the boss
+// once hurled (which passed through him on that flight) strikes him when the hero throws it back.
+TEST_F(PlayerBulletTest, AThrowMeetsAWalkingBossWhereItWillBe) {
+    struct Case {
+        float speed;        // units a second, across the line of the throw
+        bool hurledByBoss;  // the piece was set to pass through the boss before
+    };
+    const Case cases[] = {{0.0f, false}, {3.0f, false}, {6.0f, false},
+                          {9.0f, false}, {0.0f, true},  {6.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + (c.hurledByBoss ? " hurled by the boss" : ""));
+        Player& hero = SpawnHero();
+        boss->fired.clear();
+        boss->transform().SetPosition({-4.0f, 0.0f, 12.0f});
+        boss->walk = {c.speed, 0.0f, 0.0f};
+        InteractableObject& crate = Crate({0.0f, 0.0f, 1.2f});
+        if (c.hurledByBoss) {
+            for (eng::Collider* mine : crate.gameObject().GetComponentsInChildren<eng::Collider>(true))
+                for (eng::Collider* his : boss->gameObject().GetComponentsInChildren<eng::Collider>(true))
+                    eng::Physics::IgnoreCollision(*mine, *his, true);
+        }
+        EXPECT_GT(RunUntil([&] { return boss->Hits() > 0; }, 150), 0) << "the throw lands";
+        boss->walk = glm::vec3(0.0f);
+        eng::Destroy(&crate.gameObject());
+        eng::Destroy(&hero.gameObject());
+        Frames(2);
+    }
+}
+
+// A throw at a boss that walks on where it was not expected passes him by: a puff shows where, the word
+// of a miss over it, and the piece drops back among the scenery instead of flying on out of the arena.
+TEST_F(PlayerBulletTest, AThrowThatPassesTheBossByShowsAMissAndDrops) {
+    SpawnHero();
+    boss->transform().SetPosition({-4.0f, 0.0f, 12.0f});
+    boss->walk = {9.0f, 0.0f, 0.0f};
+    boss->tellsItsWalk = false;
+    InteractableObject& crate = Crate({0.0f, 0.0f, 1.2f});
+    eng::Ref<InteractableObject> ref(&crate);
+    const auto puffs = [&] {
+        int n = 0;
+        for (eng::GameObject* o : scene->GetRootGameObjects())
+            n += o->Name().find("DustPuff") != std::string::npos;
+        return n;
+    };
+    const int puffsBefore = puffs();
+    ASSERT_GT(RunUntil([&] { return crate.GetComponent<PlayerBullet>() != nullptr; }, 60), 0) << "thrown";
+    ASSERT_GT(RunUntil([&] { return crate.rigidbody->UseGravity(); }, 100), 0) << "it drops once past";
+    EXPECT_EQ(boss->Hits(), 0);
+    EXPECT_GT(puffs(), puffsBefore) << "a puff where it went by";
+    EXPECT_LT(glm::distance(crate.rigidbody->Position(), glm::vec3(0.0f, 0.0f, 12.0f)), 6.0f)
+        << "it went by near the boss, not off out of the arena";
+    EXPECT_EQ(brawl::LevelStats::PlayerHitCount, 0);
 }
 
 TEST_F(PlayerBulletTest, ASecondContactWithTheBossIsNoSecondHit) {

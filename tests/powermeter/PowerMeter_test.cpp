@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hud/ScoreCounter.h"
+
 #include <functional>
 #include <vector>
 
@@ -120,6 +122,17 @@ TEST_F(PowerMeterTest, OpeningCountsTheLevelOnceAndTheFreePushGrantsStageOne) {
     EXPECT_TRUE(meter.ContinueButton->Interactable());
     EXPECT_GT(meter.ContinueButton->Alpha(), 0.9f) << "and Continue has faded in";
     EXPECT_TRUE(placements.empty()) << "the first push needs no ad";
+}
+
+// The scene's coin counter opens on the saved total, not on 0.
+TEST_F(PowerMeterTest, TheCoinCounterStartsAtTheSavedCoins) {
+    PlayerData::Instance().SetCoins(275);
+    Open();
+    ScoreCounter* counter = ScoreCounter::TryInstance();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->Score, 275);
+    ASSERT_NE(counter->scoreLabel.Get(), nullptr);
+    EXPECT_EQ(counter->scoreLabel->Text(), "275");
 }
 
 TEST_F(PowerMeterTest, PaidPushesNeedAWatchedAdAndAnAdClosedEarlyLeavesWithoutTheReward) {

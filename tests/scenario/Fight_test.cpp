@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/ScenarioTest.h"
+#include "boss/HpBar.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelStats.h"
 #include "hud/HitAnnouncer.h"
@@ -149,6 +150,35 @@ TEST_F(FightTest, TheHudStaysOnScreenAndApartFromTallPortraitToWideLandscape) {
                                    boxes[a].w <= boxes[b].y || boxes[b].w <= boxes[a].y;
                 EXPECT_TRUE(apart) << parts[a] << " and " << parts[b] << " overlap at " << shape.what;
             }
+        }
+    }
+    eng::Canvas::SetScreenSize(screen);
+}
+
+// The boss bar shares the top of the screen with the level and coin plates: with the twelve segments of
+// the tenth level it lies between them at every shape from a tall phone to a wide window.
+TEST_F(FightTest, TheBossBarOfTwelveSegmentsNeverCoversTheLevelOrTheCoins) {
+    auto data = std::make_shared<brawl::MainSceneData>();
+    data->CurrentLevel = 9;
+    data->ExitToMenuOnTheEnd = false;
+    brawl::CrossScene::Instance().CurrentData = data;
+    ASSERT_NE(engine.LoadScene("Main"), nullptr);
+    Frames(5);
+    ASSERT_EQ(HpBar::Instance().MaxHealth, 12) << "the tenth level's boss";
+    const glm::vec2 shapes[] = {{1080, 2520}, {1080, 2400}, {1080, 1920}, {1440, 1920}, {1920, 1080}};
+    const char* plates[] = {"UI/LevelLabel", "Popups/Score"};
+    for (const glm::vec2 shape : shapes) {
+        SCOPED_TRACE(std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y)));
+        eng::Canvas::SetScreenSize(shape);
+        Frames(1);
+        const glm::vec4 bar =
+            engine.ActiveScene()->Find("UI/BossHpBar")->GetComponent<eng::UIRect>()->CanvasRect();
+        for (const char* plate : plates) {
+            const glm::vec4 box =
+                engine.ActiveScene()->Find(plate)->GetComponent<eng::UIRect>()->CanvasRect();
+            const bool apart = bar.z <= box.x || box.z <= bar.x || bar.w <= box.y || box.w <= bar.y;
+            EXPECT_TRUE(apart) << "the bar (" << bar.x << ".." << bar.z << ") covers " << plate << " ("
+                               << box.x << ".." << box.z << ")";
         }
     }
     eng::Canvas::SetScreenSize(screen);

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIRect.h"
+#include "platform/window/ExternalLinks.h"
 
 namespace eng {
 namespace {
@@ -25,6 +26,13 @@ struct DialogState {
 DialogState& State() {
     static DialogState state;
     return state;
+}
+
+// A link shown in blue is a link: a click opens it in the system's browser (through the run's opener,
+// which refuses anything but a web address).
+void OpensOnClick(GameObject& node, const std::string& url) {
+    Button* button = node.AddComponent<Button>();
+    button->onClick.AddListener([url] { ExternalLinks::Open(url); });
 }
 
 }  // namespace
@@ -95,12 +103,15 @@ void ConsentDialog::Show(const Links& links, std::function<void()> onAccepted,
     const glm::vec4 link{0.1f, 0.35f, 0.85f, 1.0f};
     AddLabel(*Node(*card, "TermsCaption", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -600.0f}, {-120.0f, 50.0f}),
              "Terms of service", 36.0f, ink);
-    AddLabel(*Node(*card, "Terms", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -650.0f}, {-120.0f, 50.0f}),
-             links.termsOfService, 32.0f, link);
+    GameObject* terms = Node(*card, "Terms", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -650.0f}, {-120.0f, 50.0f});
+    AddLabel(*terms, links.termsOfService, 32.0f, link);
+    OpensOnClick(*terms, links.termsOfService);
     AddLabel(*Node(*card, "PrivacyCaption", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -730.0f}, {-120.0f, 50.0f}),
              "Privacy policy", 36.0f, ink);
-    AddLabel(*Node(*card, "Privacy", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -780.0f}, {-120.0f, 50.0f}),
-             links.privacyPolicy, 32.0f, link);
+    GameObject* privacy =
+        Node(*card, "Privacy", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -780.0f}, {-120.0f, 50.0f});
+    AddLabel(*privacy, links.privacyPolicy, 32.0f, link);
+    OpensOnClick(*privacy, links.privacyPolicy);
     // Two answers side by side, the same size: neither is the one the card pushes.
     const glm::vec2 acceptAt = canDecline ? glm::vec2(200.0f, 150.0f) : glm::vec2(0.0f, 150.0f);
     const glm::vec2 buttonSize = canDecline ? glm::vec2(360.0f, 150.0f) : glm::vec2(560.0f, 150.0f);

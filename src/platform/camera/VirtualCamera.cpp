@@ -1,5 +1,6 @@
 #include "platform/camera/VirtualCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -133,6 +134,20 @@ glm::vec3 VirtualCamera::DesiredPosition(const Aim& aim, float aspect, float nea
     return aim.point - direction * std::max(near, fit);
 }
 
+glm::quat VirtualCamera::GentleTurn(const glm::quat& wanted, float dt) const {
+    const glm::vec3 was = state_.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 to = wanted * glm::vec3(0.0f, 0.0f, 1.0f);
+    const float across = std::sqrt(to.x * to.x + to.z * to.z);
+    if (across < 1e-4f || was.x * was.x + was.z * was.z < 1e-8f) return wanted;  // straight up or down
+    const float wasYaw = glm::degrees(std::atan2(was.x, was.z));
+    const float gap = std::remainder(glm::degrees(std::atan2(to.x, to.z)) - wasYaw, 360.0f);
+    float turn = 0.0f;
+    if (std::abs(gap) > aimDeadZone) turn = gap - std::copysign(aimDeadZone, gap);
+    if (maxTurnSpeed > 0.0f) turn = std::clamp(turn, -maxTurnSpeed * dt, maxTurnSpeed * dt);
+    const float yaw = glm::radians(wasYaw + turn);
+    return CameraMath::LookRotation({std::sin(yaw) * across, to.y, std::cos(yaw) * across});
+}
+
 void VirtualCamera::Evaluate(float dt, float aspect, float nearClip) {
     const std::uint64_t frame = Time::FrameCount();
     if (evaluated_ && lastFrame_ == frame) return;  // two brains, one camera: once per frame
@@ -158,6 +173,10 @@ void VirtualCamera::Evaluate(float dt, float aspect, float nearClip) {
     next.rotation = continuous && aim.valid
                         ? glm::normalize(glm::slerp(aimRotation, state_.rotation, Remaining(dt, aimDamping)))
                         : aimRotation;
+    // The heading swings gently when asked: the view keeps still while its target wanders a little and
+    // never turns faster than a player can follow.
+    if (continuous && aim.valid && (aimDeadZone > 0.0f || maxTurnSpeed > 0.0f))
+        next.rotation = GentleTurn(next.rotation, dt);
 
     state_ = next;
     lastFrame_ = frame;

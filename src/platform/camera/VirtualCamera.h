@@ -41,8 +41,13 @@ public:
     // exponentially, the same at any frame rate); 0 keeps it exactly on the point; default 0.5.
     float positionDamping = 0.5f;
     Ref<Transform> lookAt;  // node to aim at (a TargetGroup's node: its centre); empty: own node's rotation
-    glm::vec3 lookAtOffset{0.0f};     // world units added to the look-at point, default 0
-    float aimDamping = 0.0f;          // seconds to close 99% of a sudden turn; 0 aims exactly, default 0
+    glm::vec3 lookAtOffset{0.0f};  // world units added to the look-at point, default 0
+    float aimDamping = 0.0f;       // seconds to close 99% of a sudden turn; 0 aims exactly, default 0
+    // Degrees the aim point may wander off the view's heading (about the vertical axis) before the camera
+    // turns after it; 0 turns at once, default 0.
+    float aimDeadZone = 0.0f;
+    // Degrees a second the view's heading turns at most; 0 bounds nothing, default 0.
+    float maxTurnSpeed = 0.0f;
     float fieldOfView = 60.0f;        // degrees, vertical, default 60
     Framing framing = Framing::None;  // default None
     // Fraction of each half-screen kept clear around the group, 0..0.9, default 0.1.
@@ -78,6 +83,8 @@ public:
             .Add("lookAt", &VirtualCamera::lookAt)
             .Add("lookAtOffset", &VirtualCamera::lookAtOffset)
             .Add("aimDamping", &VirtualCamera::aimDamping)
+            .Add("aimDeadZone", &VirtualCamera::aimDeadZone)
+            .Add("maxTurnSpeed", &VirtualCamera::maxTurnSpeed)
             .Add("fieldOfView", &VirtualCamera::fieldOfView)
             .Add("framing", &VirtualCamera::framing)
             .Add("framingMargin", &VirtualCamera::framingMargin)
@@ -93,6 +100,8 @@ private:
     // Desired position for the current targets, framing included.
     glm::vec3 DesiredPosition(const Aim& aim, float aspect, float nearClip) const;
     const TargetGroup* FramedGroup() const;
+    // `wanted` with its heading moved from the last pose's by the dead zone and the turn speed only.
+    glm::quat GentleTurn(const glm::quat& wanted, float dt) const;
 
     Pose state_;
     std::uint64_t activation_ = 0;  // grows with every activation of any camera: ties go to the latest

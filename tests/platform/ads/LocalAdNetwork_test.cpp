@@ -18,8 +18,10 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
+#include "platform/window/ExternalLinks.h"
 #include "support/AssetFolder.h"
 #include "support/TestEvents.h"
 
@@ -252,6 +254,33 @@ TEST(ConsentDialogTest, ShowsTheAddressesAndCallsItsHandlerOnceOnAccept) {
     ConsentDialog::Accept();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(ConsentDialog::IsShowing());
+    engine.Frame(0.02f);
+    for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
+}
+
+// Both addresses on the card open when clicked, through the run's opener.
+TEST(ConsentDialogTest, EachLinkOpensItsAddressWhenClicked) {
+    Runtime runtime;
+    Engine& engine = runtime.engine();
+    engine.SetHeadless(true);
+    engine.CreateScene("Game");
+    std::vector<std::string> opened;
+    ExternalLinks::SetOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ConsentDialog::Show({"https://t.example/terms", "https://t.example/privacy"}, [] {});
+    for (const char* name : {"Terms", "Privacy"}) {
+        GameObject* node = engine.PersistentScene().Find(std::string("ConsentDialog/Card/") + name);
+        ASSERT_NE(node, nullptr) << name;
+        Button* button = node->GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << name << " is a link";
+        button->Click();
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://t.example/terms", "https://t.example/privacy"}));
+    EXPECT_TRUE(ConsentDialog::IsShowing()) << "following a link answers nothing";
+    ConsentDialog::Accept();
+    ExternalLinks::SetOpener(nullptr);
     engine.Frame(0.02f);
     for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(*s);
 }

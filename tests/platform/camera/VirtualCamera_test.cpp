@@ -110,6 +110,46 @@ TEST_F(VirtualCameraTest, AimDampingTurnsTowardsANewTargetAtTheStatedRate) {
     EXPECT_NEAR(AngleBetween(View().rotation, wanted), 0.9f, 0.02f) << "1% of 90 degrees left after 0.5 s";
 }
 
+// A target stepping round the camera: the heading holds inside the dead zone, follows beyond it only by
+// what exceeds it, and never turns faster than the turn speed; the pitch still aims at the target.
+TEST_F(VirtualCameraTest, TheHeadingHoldsInsideTheDeadZoneAndTurnsAtMostAtTheTurnSpeed) {
+    struct Case {
+        float deadZone, turnSpeed;  // degrees, degrees a second
+        float targetYaw;            // degrees the target steps round the camera at once
+        float headingAfterOne;      // degrees of heading one frame (0.02 s) later
+        float headingAfterMany;     // and after a second
+    };
+    const Case cases[] = {
+        {10.0f, 0.0f, 8.0f, 0.0f, 0.0f},     // inside the dead zone: the view keeps still
+        {10.0f, 0.0f, 30.0f, 20.0f, 20.0f},  // beyond it: only the excess is turned
+        {0.0f, 50.0f, 30.0f, 1.0f, 30.0f},   // bounded: 50 deg/s, 1 degree a frame, then there
+        {5.0f, 100.0f, -60.0f, -2.0f, -55.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.deadZone) + " " + std::to_string(c.turnSpeed) + " " +
+                     std::to_string(c.targetYaw));
+        eng::Transform& target = Node("target", {0, 0, 10});
+        VirtualCamera& v = Vcam("gentle", 10);
+        v.lookAt = &target;
+        v.aimDeadZone = c.deadZone;
+        v.maxTurnSpeed = c.turnSpeed;
+        Frames(2);
+        const float yaw = glm::radians(c.targetYaw);
+        target.SetPosition({std::sin(yaw) * 10.0f, 3.0f, std::cos(yaw) * 10.0f});
+        const auto heading = [&] {
+            const glm::vec3 f = View().Forward();
+            return glm::degrees(std::atan2(f.x, f.z));
+        };
+        Frames(1);
+        EXPECT_NEAR(heading(), c.headingAfterOne, 0.01f);
+        Frames(50);
+        EXPECT_NEAR(heading(), c.headingAfterMany, 0.01f);
+        const glm::vec3 f = View().Forward();
+        EXPECT_NEAR(f.y, std::sin(std::atan2(3.0f, 10.0f)), 1e-3f) << "the pitch aims at the target";
+        v.gameObject().SetActive(false);
+    }
+}
+
 TEST_F(VirtualCameraTest, WithoutTargetsTheCameraStandsWhereItsNodeIs) {
     VirtualCamera& v = Vcam("static", 10, {3, 4, 5}, {10, 20, 0});
     v.fieldOfView = 45.0f;
