@@ -39,6 +39,7 @@
 #include "shop/RegisterShopTypes.h"
 #include "skins/RegisterSkinTypes.h"
 #include "skins/SkinsData.h"
+#include "weapons/RegisterWeaponTypes.h"
 
 namespace brawl {
 namespace {
@@ -79,6 +80,7 @@ void RegisterGameTypes() {
     RegisterCameraTypes();
     RegisterDebugTypes();
     RegisterPersistenceTypes();
+    RegisterWeaponTypes();
 
     // levels/Levels.json is the list; every other file there is one level record.
     eng::AssetDatabase::RegisterFolderCheck("levels", [](eng::AssetDatabase& db, const std::string& path) {

@@ -30,6 +30,9 @@ public:
     virtual void Fire(BossTrigger trigger) = 0;
     // What throws aim at (the boss's HitPoint); null when the boss has none.
     virtual eng::Transform* AimPoint() const { return nullptr; }
+    // Whether its hits still count towards its end: false once it is dead or dying (a heavy weapon is
+    // not raised against it then).
+    virtual bool CanBeStruck() const { return true; }
     // The fight values of the level, given once at spawn.
     virtual void SetBossSettings(const BossSettings& settings) = 0;
 
