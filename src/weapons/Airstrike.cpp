@@ -93,7 +93,10 @@ eng::Co Airstrike::CameraRoutine(eng::Ref<Airstrike>, eng::Ref<eng::VirtualCamer
                                  eng::Ref<eng::Transform> jet, float delay, float time) {
     co_await eng::Wait::Seconds(delay);
     if (eng::VirtualCamera* cam = view.Get()) {
+        // A chase view: it rides behind the jet at its offset and keeps the jet in sight.
+        cam->follow = jet.Get();
         cam->lookAt = jet.Get();
+        cam->Snap();
         cam->gameObject().SetActive(true);
     }
     co_await eng::Wait::Seconds(time);

@@ -266,19 +266,26 @@ TEST_F(HeavyWeaponsTest, TheMinigunTakesAHitPointEveryHitDelayAndStopsItsImpacts
     ASSERT_EQ(gun->HitDelay, 0.2f);
     const int health = TheBoss().Health();
     ASSERT_GE(health, 5);
-    hero.ActivateRwKiller(Type::MiniGun);
-    const std::vector<float> hits = HitsUntilDeath(600);
-    ASSERT_EQ(static_cast<int>(hits.size()), health);
-    EXPECT_NEAR(hits.back() - hits.front(), (health - 1) * 0.2f, health * 0.021f);
-    ASSERT_TRUE(FramesUntil([&] { return hero.CurrentState() == Player::States::Run; }, 50));
-    EXPECT_FALSE(gun->gameObject().ActiveInHierarchy());
-    Frames(20);  // the last impacts burn out
     const auto impacts = [] {
         int n = 0;
         for (eng::ParticleSystem* p : eng::FindObjectsOfType<eng::ParticleSystem>())
             n += p->gameObject().Name() == "BulletImpact" ? 1 : 0;
         return n;
     };
+    hero.ActivateRwKiller(Type::MiniGun);
+    std::vector<float> hits;
+    int seen = 0;
+    for (int i = 0, last = health; i < 600 && !TheBoss().IsDead(); ++i) {
+        Frames(1);
+        for (int h = TheBoss().Health(); last > h; --last) hits.push_back(eng::Time::TimeSinceStart());
+        seen = std::max(seen, impacts());
+    }
+    EXPECT_GT(seen, 0) << "impacts flicker over the boss while it fires";
+    ASSERT_EQ(static_cast<int>(hits.size()), health);
+    EXPECT_NEAR(hits.back() - hits.front(), (health - 1) * 0.2f, health * 0.021f);
+    ASSERT_TRUE(FramesUntil([&] { return hero.CurrentState() == Player::States::Run; }, 50));
+    EXPECT_FALSE(gun->gameObject().ActiveInHierarchy());
+    Frames(20);  // the last impacts burn out
     EXPECT_EQ(impacts(), 0);
     Frames(25);
     EXPECT_EQ(impacts(), 0) << "a lowered minigun spawns no impacts";
