@@ -10,6 +10,7 @@
 
 #include "../support/ScenarioTest.h"
 #include "boss/Boss.h"
+#include "boss/HpBar.h"
 #include "gameplay/GameRoot.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/scene/GameObject.h"
@@ -289,6 +290,23 @@ TEST_F(HeavyWeaponsTest, TheMinigunTakesAHitPointEveryHitDelayAndStopsItsImpacts
     EXPECT_EQ(impacts(), 0);
     Frames(25);
     EXPECT_EQ(impacts(), 0) << "a lowered minigun spawns no impacts";
+}
+
+TEST_F(HeavyWeaponsTest, AMinigunWhoseHitsStopCountingIsLoweredAllTheSame) {
+    Player& hero = FightOn(kMinigunLevel);
+    const int health = TheBoss().Health();
+    hero.ActivateRwKiller(Type::MiniGun);
+    HpBar& bar = HpBar::Instance();
+    // Every shot lands and the bar is put back: the boss never runs out of hit points.
+    const bool lowered = FramesUntil(
+        [&] {
+            bar.CurrentHealth = health;
+            return hero.CurrentState() == Player::States::Run;
+        },
+        50 * 6);
+    EXPECT_TRUE(lowered) << "bounded by the hit points, the hit delay and a margin";
+    EXPECT_FALSE(TheBoss().IsDead());
+    EXPECT_TRUE(Logged("the weapon is lowered"));
 }
 
 TEST_F(HeavyWeaponsTest, TheJetsComeInSixtyAndSeventyFiveUnitsOutAndTheirRocketsStrike) {
