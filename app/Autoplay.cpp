@@ -22,11 +22,14 @@
 #include "player/Player.h"
 #include "popups/AdsCalls.h"
 #include "popups/RateUs.h"
+#include "popups/RocketScreenAnimation.h"
 #include "shop/SkinUnlockWindow.h"
 #include "shop/SkinWindowButton.h"
 #include "shop/SkinsPopup.h"
 #include "skins/SkinOwnership.h"
 #include "skins/SkinsData.h"
+#include "weapons/RWKillerPickUp.h"
+#include "weapons/RocketPopup.h"
 
 namespace brawl {
 namespace {
@@ -420,6 +423,8 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
         lastMoved_ = clock_;
     }
 
+    if (SeekWeapon(out, screen, *root, heroAt, yaw)) return;
+
     std::erase_if(givenUp_, [this](const auto& entry) { return entry.second <= clock_; });
     // The nearest active throwable that has not been given up on.
     InteractableObject* best = nullptr;
@@ -468,6 +473,59 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     SteerLike(out, screen, ScreenDirectionFor(heading, yaw), dt);
 }
 
+bool Autoplay::SeekWeapon(std::vector<eng::InputEvent>& out, glm::vec2 screen, const GameRoot& root,
+                          glm::vec3 heroAt, float yaw) {
+    if (--framesToWeaponLook_ <= 0) {
+        framesToWeaponLook_ = settings_.lookEvery;
+        weaponPickups_.clear();
+        for (RWKillerPickUp* pickup : eng::FindObjectsOfType<RWKillerPickUp>())
+            weaponPickups_.emplace_back(pickup);
+    }
+    // A player goes for a weapon only when the ad that pays for it can be watched.
+    if (weaponPickups_.empty() || root.RocketScreen == nullptr || !AdsCalls::IsRewardReady()) return false;
+    RWKillerPickUp* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const eng::Ref<RWKillerPickUp>& ref : weaponPickups_) {
+        RWKillerPickUp* pickup = ref.Get();
+        if (pickup == nullptr || pickup->IsUsed() || pickup->IsCycling()) continue;
+        if (givenUp_.contains(pickup->Id())) continue;
+        const float distance = glm::length(Flat(pickup->transform().Position() - heroAt));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = pickup;
+        }
+    }
+    if (best == nullptr) return false;
+    if (target_.Get() != best) {
+        target_ = best;
+        onTargetSince_ = -1.0;
+    }
+    Steer(out, screen, ScreenDirectionFor(best->transform().Position() - heroAt, yaw));
+    return true;
+}
+
+bool Autoplay::AnswerWeaponOffer(std::vector<eng::InputEvent>& out, const GameRoot& root) {
+    const eng::GameObject* screenNode = root.RocketScreen.Get();
+    const RocketPopup* offer = screenNode != nullptr ? screenNode->GetComponent<RocketPopup>() : nullptr;
+    // Up, or still fading out: a finger put down now would land on its buttons instead of steering.
+    if (offer == nullptr || !screenNode->ActiveInHierarchy()) return false;
+    ReleaseStick(out);
+    if (!offer->IsShown() || clock_ - lastTap_ < settings_.tapEvery) return true;
+    const auto* ads = dynamic_cast<const eng::LocalAdNetwork*>(eng::AdNetwork::Current());
+    if (ads != nullptr && ads->IsShowingAd()) {
+        TapAWindow(out);  // the ad: sat out until its reward is in, then closed
+        return true;
+    }
+    // "Take" when an ad can pay for the weapon, else the refusal; each once it shows.
+    const auto* entrance = dynamic_cast<const RocketScreenAnimation*>(offer->_animation.Get());
+    const eng::GameObject* take = entrance != nullptr ? entrance->button.Get() : nullptr;
+    const eng::GameObject* answer = AdsCalls::IsRewardReady() ? take : offer->noThanks.Get();
+    if (answer != nullptr && answer->ActiveInHierarchy()) {
+        if (const auto* rect = answer->GetComponent<eng::UIRect>()) Tap(out, Centre(*rect));
+    }
+    return true;
+}
+
 std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
     std::vector<eng::InputEvent> out;
     clock_ += dt;
@@ -490,6 +548,7 @@ std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
         return out;
     }
     if (state == GameRoot::States::Game && !paused) {
+        if (AnswerWeaponOffer(out, *root)) return out;
         Fight(out, screen, dt);
         return out;
     }
@@ -498,6 +557,7 @@ std::vector<eng::InputEvent> Autoplay::Decide(glm::vec2 screen, float dt) {
     ReleaseStick(out);
     lastPositions_.clear();
     framesToRefresh_ = 0;  // the fight may come back with other bodies
+    if (AnswerWeaponOffer(out, *root)) return out;
     if (!AWindowAboveTheScene() && AnswerSkinUnlock(out)) return out;
     TapAWindow(out);
     return out;

@@ -45,6 +45,7 @@ class GameRoot;
 class ZaborRoot;
 
 class InteractableObject;
+class RWKillerPickUp;
 
 class Autoplay {
 public:
@@ -125,6 +126,11 @@ private:
     // The casual bot's leap at a threat waits for its reaction; true once it may leap.
     bool ReactedTo(bool threatened);
     float Draw(float minInclusive, float maxInclusive);
+    // The heavy weapons: with a rewarded ad ready, run at a weapon pick-up (true while steering to one),
+    // and answer the weapon offer: "Take" when an ad is ready, else "No thanks" once it shows.
+    bool SeekWeapon(std::vector<eng::InputEvent>& out, glm::vec2 screen, const GameRoot& root,
+                    glm::vec3 heroAt, float yaw);
+    bool AnswerWeaponOffer(std::vector<eng::InputEvent>& out, const GameRoot& root);
 
     Settings settings_;
     BotSkill skill_ = BotSkill::Expert;
@@ -156,7 +162,9 @@ private:
     int framesToRefresh_ = 0;
     std::vector<eng::Ref<eng::Rigidbody>> bodies_;
     std::vector<eng::Ref<InteractableObject>> throwables_;
-    eng::Ref<eng::Camera> camera_;  // the view the hero steers by
+    eng::Ref<eng::Camera> camera_;                         // the view the hero steers by
+    std::vector<eng::Ref<RWKillerPickUp>> weaponPickups_;  // looked up on the same pace as the bodies
+    int framesToWeaponLook_ = 0;
     // The fight's and the map's roots, looked up when the scenes change.
     SceneWatch<GameRoot> root_;
     SceneWatch<ZaborRoot> map_;

@@ -41,6 +41,7 @@
 #include "skins/RegisterSkinTypes.h"
 #include "skins/SkinsData.h"
 #include "skins/SkinsDataCheck.h"
+#include "weapons/RegisterWeaponTypes.h"
 
 namespace brawl {
 namespace {
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
     RegisterCameraTypes();
     RegisterDebugTypes();
     RegisterPersistenceTypes();
+    RegisterWeaponTypes();
 
     // levels/Levels.json is the list; every other file there is one level record.
     eng::AssetDatabase::RegisterFolderCheck("levels", [](eng::AssetDatabase& db, const std::string& path) {

@@ -69,6 +69,9 @@ public:
 
     // Read by its bullets: once the boss is dead they do no harm.
     bool IsDead() const { return CurrentState() == BossState::Death; }
+    bool CanBeStruck() const override { return !IsDead() && Health() > 0; }
+    // A heavy weapon is finishing it off (TimeToDie, and the hits on the way): it fights no more.
+    bool IsFinishing() const { return isWaitForDie_; }
 
     // The move controllers register the path tween they start, so the death can stop it: a dead boss
     // must not keep sliding along its ring.

@@ -129,8 +129,9 @@ void Bullet::OnCollision(const eng::Collision& collision) {
     if (other.CompareTag(PlayerTag) && !playerHit_) {
         playerHit_ = true;
         const Boss* owner = Owner.Get();
-        // A dead boss's bullet is only scenery: the fight is already won.
-        if (owner == nullptr || !owner->IsDead()) {
+        // The bullet of a dead boss, or of one a heavy weapon is finishing off, is only scenery: the
+        // fight is won, and a bullet already in the air must not take the hero down in its last second.
+        if (owner == nullptr || !(owner->IsDead() || owner->IsFinishing())) {
             if (Player* hero = other.GetComponentInParent<Player>()) {
                 hero->ResetCombo();
                 if (!hero->IsImmune()) {

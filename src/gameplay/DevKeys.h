@@ -13,8 +13,10 @@ struct DevKeys {
     static constexpr eng::Key HatKeepWindow = eng::Key::H;  // shows the hat keep window
     static constexpr eng::Key Airstrike = eng::Key::J;      // hands the hero the airstrike
     static constexpr eng::Key GravityPush = eng::Key::G;    // sv_gravity pushes its body forward
+    static constexpr eng::Key TestLauncher = eng::Key::K;   // TEMP_GUN launches its bullet
 
-    static constexpr std::array<eng::Key, 4> All{WinLevel, HatKeepWindow, Airstrike, GravityPush};
+    static constexpr std::array<eng::Key, 5> All{WinLevel, HatKeepWindow, Airstrike, GravityPush,
+                                                 TestLauncher};
 };
 
 }  // namespace brawl

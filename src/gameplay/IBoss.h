@@ -38,6 +38,9 @@ public:
         (void)seconds;
         return glm::vec3(0.0f);
     }
+    // Whether its hits still count towards its end: false once it is dead or dying (a heavy weapon is
+    // not raised against it then).
+    virtual bool CanBeStruck() const { return true; }
     // The fight values of the level, given once at spawn.
     virtual void SetBossSettings(const BossSettings& settings) = 0;
 

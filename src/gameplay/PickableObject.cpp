@@ -14,7 +14,7 @@ constexpr float kGrowSeconds = 0.35f;
 }  // namespace
 
 void PickableObject::PickUp() {
-    if (isUsed || cycling_) return;
+    if (isUsed || cycling_ || !CanPickUp()) return;
     PickUpAction();
     if (isUsed) return;  // the action ended the item itself
     if (!defaultScale) defaultScale = transform().LocalScale();

@@ -43,6 +43,9 @@ public:
 protected:
     // What taking the item does to the game.
     virtual void PickUpAction() = 0;
+    // Whether a contact now takes the item at all; a kind that cannot act now says no, and the item
+    // stays as it is (default: always).
+    virtual bool CanPickUp() const { return true; }
 
 private:
     eng::Co GrowBack(float reappearAt);

@@ -2,7 +2,7 @@
 
 #include "gameplay/GameRoot.h"
 #include "persistence/PlayerData.h"
-#include "platform/time/Time.h"
+#include "platform/time/TimeScaleHold.h"
 
 namespace brawl {
 
@@ -16,7 +16,7 @@ void Tutorial::SetTutorialCompleted(bool completed) {
 }
 
 void Tutorial::OnEntered(EnterDataBase*) {
-    eng::Time::SetTimeScale(0.0f);
+    freeze_ = eng::TimeScaleHold("swipe tutorial");
     GameRoot* root = GameRoot::TryInstance();
     if (IPlayer* player = root != nullptr ? root->Player() : nullptr) {
         listenedPlayer_ = player;
@@ -35,7 +35,7 @@ void Tutorial::OnPlayerSwipe() {
 std::shared_ptr<ExitDataBase> Tutorial::OnExited() {
     if (swipeTutorial) swipeTutorial->SetActive(false);
     SetTutorialCompleted(true);
-    eng::Time::SetTimeScale(1.0f);
+    freeze_.Release();
     if (IPlayer* player = listenedPlayer_.Get()) player->Swipe.RemoveListener(swipeToken_);
     listenedPlayer_.Reset();
     swipeToken_ = 0;

@@ -8,6 +8,7 @@
 #include "gameplay/IPlayer.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/scene/Component.h"
+#include "platform/time/TimeScaleHold.h"
 
 namespace brawl {
 
@@ -30,6 +31,7 @@ public:
 private:
     eng::Ref<IPlayer> listenedPlayer_;
     int swipeToken_ = 0;
+    eng::TimeScaleHold freeze_;  // the world stands still while the hint waits
 };
 
 }  // namespace brawl

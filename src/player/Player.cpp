@@ -603,24 +603,44 @@ eng::Co Player::SlipRoutine(glm::vec3 direction, float time, float speed) {
 
 // ---- Heavy weapon --------------------------------------------------------------------------------------
 
+IRwKiller* Player::MountedRwKiller(RwKillerType type) const {
+    for (const eng::Ref<IRwKiller>& ref : RwKillers) {
+        IRwKiller* weapon = ref.Get();
+        if (weapon != nullptr && weapon->Type == type) return weapon;
+    }
+    return nullptr;
+}
+
+bool Player::CanRaiseRwKiller(RwKillerType type) const {
+    if (MountedRwKiller(type) == nullptr) return false;
+    // Swapping the weapon of a Rocket state already running would fire the new one unready and leave the
+    // old one out for good when the state ends.
+    if (stateMachine && !stateMachine->m.CanFire(PlayerTriggers::RocketRequest)) return false;
+    GameRoot* root = Root();
+    const IBoss* boss = root != nullptr ? root->Boss() : nullptr;
+    if (boss == nullptr) return true;  // nothing to strike: the weapon fires at no one and is put away
+    // Before the tap, while consent is asked or once the boss is going down, its hits would not count and
+    // the weapon (and the ad paid for it) would be spent for nothing.
+    return root->CurrentState() == GameRoot::States::Game && boss->CanBeStruck();
+}
+
 void Player::ActivateRwKiller(RwKillerType type) {
-    // Only where the weapon can be taken up: swapping the weapon of a Rocket state already running would
-    // fire the new one unready and leave the old one out for good when the state ends.
-    if (stateMachine && !stateMachine->m.CanFire(PlayerTriggers::RocketRequest)) {
-        eng::Debug::Log("Player: heavy weapon " + std::string(eng::EnumName(type)) + " refused in state " +
-                        std::string(eng::EnumName(CurrentState())));
+    if (!CanRaiseRwKiller(type)) {
+        GameRoot* root = Root();
+        if (MountedRwKiller(type) == nullptr) {
+            eng::Debug::LogError("Player: no heavy weapon of type " + std::string(eng::EnumName(type)) +
+                                 " is mounted; the weapon is not used");
+        } else {
+            eng::Debug::Log("Player: heavy weapon " + std::string(eng::EnumName(type)) +
+                            " refused in state " + std::string(eng::EnumName(CurrentState())) +
+                            (root != nullptr ? std::string(" (level ") +
+                                                   std::string(eng::EnumName(root->CurrentState())) + ")"
+                                             : std::string()));
+        }
         return;
     }
-    for (const eng::Ref<RwKillerSeam>& ref : RwKillers) {
-        RwKillerSeam* weapon = ref.Get();
-        if (weapon != nullptr && weapon->Type == type) {
-            currentRwKiller_ = weapon;
-            Fire(PlayerTriggers::RocketRequest);
-            return;
-        }
-    }
-    eng::Debug::LogError("Player: no heavy weapon of type " + std::string(eng::EnumName(type)) +
-                         " is mounted; the weapon is not used");
+    currentRwKiller_ = MountedRwKiller(type);
+    Fire(PlayerTriggers::RocketRequest);
 }
 
 void Player::RocketEntered() {
@@ -629,13 +649,13 @@ void Player::RocketEntered() {
 
 eng::Co Player::RocketRoutine() {
     lookAtBossRoutine_ = StartRoutine(LookAtBossRoutine());
-    if (RwKillerSeam* weapon = currentRwKiller()) {
+    if (IRwKiller* weapon = currentRwKiller()) {
         weapon->gameObject().SetActive(true);
         SetAnimTrigger(weapon->AnimTrigger);
     }
     co_await eng::Wait::Milliseconds(kWeaponDrawMilliseconds);
     StopRoutine(lookAtBossRoutine_);
-    RwKillerSeam* weapon = currentRwKiller();
+    IRwKiller* weapon = currentRwKiller();
     if (weapon == nullptr) {
         // The weapon went away while being drawn: without it no shot will ever report back.
         eng::Debug::LogError("Player: the heavy weapon is gone before firing");
@@ -667,7 +687,7 @@ eng::Co Player::LookAtBossRoutine() {
 }
 
 void Player::RocketExited() {
-    if (RwKillerSeam* weapon = currentRwKiller()) {
+    if (IRwKiller* weapon = currentRwKiller()) {
         weapon->gameObject().SetActive(false);
         SetAnimTrigger(weapon->AnimEndTrigger);
     }

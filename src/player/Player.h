@@ -27,9 +27,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/OnScreenJoystick.h"
+#include "player/IRwKiller.h"
 #include "player/PlayerSettings.h"
 #include "player/RagdollController.h"
-#include "player/RwKillerSeam.h"
 #include "skins/SkinController.h"
 
 namespace eng {
@@ -81,8 +81,8 @@ public:
     // The hero's visible body: every mesh renderer under this object is hidden while the ragdoll lies in
     // its place (the hero is built from primitive parts, not one skinned mesh). Default none.
     eng::Ref<eng::GameObject> PlayerSkinMeshRenderer;
-    std::vector<FavorVfxData> favorVfxData;         // favor trails
-    std::vector<eng::Ref<RwKillerSeam>> RwKillers;  // heavy weapons mounted on the hero; default none
+    std::vector<FavorVfxData> favorVfxData;      // favor trails
+    std::vector<eng::Ref<IRwKiller>> RwKillers;  // heavy weapons mounted on the hero; default none
 
     // ---- Read-only properties ----------------------------------------------------------------------
     int HitPoints() const { return Hp; }
@@ -117,7 +117,7 @@ public:
     // The skin controller's hat mount, or null.
     eng::Transform* HatSlot() const;
     int CurrentMaxHp() const { return savedMaxHp; }
-    RwKillerSeam* currentRwKiller() const { return currentRwKiller_.Get(); }
+    IRwKiller* currentRwKiller() const { return currentRwKiller_.Get(); }
     // The swipe recognizer made at start-up (null before), for tests and the developer overlay.
     const eng::SwipeRecognizer* SwipeGesture() const { return swipeGesture.get(); }
 
@@ -134,9 +134,13 @@ public:
     void KnockDown(glm::vec3 awayFromHit);
     // Back from Dead where the ragdoll lies, with full hit points; ignored unless dead.
     void Resurrect() override;
-    // Takes the first mounted weapon of that type into the Rocket state; logged and ignored when none is
-    // mounted or the current state cannot take a weapon up (the weapon in use is kept).
+    // Takes the first mounted weapon of that type into the Rocket state; logged and ignored when it
+    // cannot be used now (CanRaiseRwKiller): the weapon in use is kept, and a weapon is never spent on a
+    // boss that cannot take its hits.
     void ActivateRwKiller(RwKillerType type) override;
+    // Whether a weapon of that type would be raised now: one is mounted, the hero runs or leaps, and,
+    // when the level has a boss, its fight is on and the boss is neither dead nor dying.
+    bool CanRaiseRwKiller(RwKillerType type) const;
     void SetInvulnerability(bool on, float seconds) override;
     void SetMaxHp(int maxHp) override;
     void PlayAnimationState(const std::string& state) override;
@@ -222,6 +226,7 @@ private:
     void StartThrowRoutine(InteractableObject* obj);
     void EndInvulnerabilityPeriod(float periodEnd);
     GameRoot* Root() const;
+    IRwKiller* MountedRwKiller(RwKillerType type) const;
     void BindToRoot();
 
     eng::Co TryTakeInHandRoutine();
@@ -239,7 +244,7 @@ private:
 
     std::unique_ptr<eng::SwipeRecognizer> swipeGesture;
     std::unique_ptr<Machine, MachineDeleter> stateMachine;
-    eng::Ref<RwKillerSeam> currentRwKiller_;
+    eng::Ref<IRwKiller> currentRwKiller_;
     eng::RoutineHandle lookAtBossRoutine_;
     bool listening_ = false;  // registered with the input system
     // Renderers of the body that were showing when the ragdoll took over, to show them again.

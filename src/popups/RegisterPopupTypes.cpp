@@ -15,6 +15,7 @@
 #include "popups/RewardButton.h"
 #include "popups/RewardItemRotate.h"
 #include "popups/RewardItemScreenAnimation.h"
+#include "popups/RocketScreenAnimation.h"
 #include "popups/SettingsPopup.h"
 
 #include <string>
@@ -36,6 +37,7 @@ void RegisterPopupTypes() {
     eng::ComponentRegistry::Register<RevivePopup>("RevivePopup");
     eng::ComponentRegistry::Register<BackKey>("BackKey");
     eng::ComponentRegistry::Register<RewardItemScreenAnimation>("RewardItemScreenAnimation");
+    eng::ComponentRegistry::Register<RocketScreenAnimation>("RocketScreenAnimation");
     eng::ComponentRegistry::Register<RewardItemRotate>("RewardItemRotate");
     eng::ComponentRegistry::Register<CanvasScalerSquad>("CanvasScalerSquad");
     eng::ComponentRegistry::Register<RateUs>("RateUs");

@@ -12,6 +12,9 @@ namespace brawl {
 const LevelSettings& LevelSettings::Get() {
     return GameSettings::Instance().LevelSettings;
 }
+const AimAnimationSettings& AimAnimationSettings::Get() {
+    return UISettings::Instance().AimAnimationSettings;
+}
 const CoinSettings& CoinSettings::Get() {
     return GameSettings::Instance().CoinSettings;
 }

@@ -9,6 +9,7 @@
 #include "hud/ScoreUISettings.h"
 #include "persistence/SceneLoadingSettings.h"
 #include "popups/PopupSettings.h"
+#include "weapons/AimAnimation.h"
 
 namespace brawl {
 
@@ -23,6 +24,7 @@ public:
     ::brawl::WinScreenSettings WinScreenSettings;        // the win screen's count-up
     ::brawl::PopupBgSettings PopupBgSettings;            // window backdrops
     ::brawl::ButtonAppearSettings ButtonAppearSettings;  // buttons popping in
+    ::brawl::AimAnimationSettings AimAnimationSettings;  // the heavy weapons' aim marker
 
     static void DeclareFields(eng::Fields<UISettings>& f) {
         f.Add("SceneLoadingSettings", &UISettings::SceneLoadingSettings)
@@ -32,7 +34,8 @@ public:
             .Add("BossHpInfo", &UISettings::BossHpInfo)
             .Add("WinScreenSettings", &UISettings::WinScreenSettings)
             .Add("PopupBgSettings", &UISettings::PopupBgSettings)
-            .Add("ButtonAppearSettings", &UISettings::ButtonAppearSettings);
+            .Add("ButtonAppearSettings", &UISettings::ButtonAppearSettings)
+            .Add("AimAnimationSettings", &UISettings::AimAnimationSettings);
     }
 };
 

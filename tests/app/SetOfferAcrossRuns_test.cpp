@@ -28,11 +28,13 @@ int Occurrences(const std::string& text, const std::string& what) {
 class SetOfferAcrossRunsTest : public ::testing::Test, protected shop_test::ShopAssets {};
 
 TEST_F(SetOfferAcrossRunsTest, AGameStoppedWhileAnEarnedSetIsOnOfferKeepsItOrOffersItAgain) {
-    // With this seed the bot wins level 1 (the robe's second win) at about frame 900; the offer comes up
-    // before frame 1000, the ad it watches runs 10 s (500 frames) and the celebration 75 frames after it.
+    // With this seed the bot wins level 1 (the robe's second win) somewhere after frame 900 (the fight's
+    // length follows the game's tuning); the ad it watches on the offer runs 10 s (500 frames) and the
+    // celebration 75 frames after it. The cuts step widely until the offer is up, then through it, and
+    // stop a few cuts after the reward.
     const std::string robe = "\"skin_name\":\"Robe\",\"unlock_type\":\"ingame\"";
     int cutsOnOffer = 0, cutsAfterTheReward = 0;
-    for (int cut = 900; cut <= 1650; cut += 30) {
+    for (int cut = 900; cut <= 3000 && cutsAfterTheReward<3; cut += cutsOnOffer> 0 ? 30 : 60) {
         SCOPED_TRACE("first run cut after " + std::to_string(cut) + " frames");
         const test_support::AssetFolder folder("run" + std::to_string(cut));
         const fs::path save = folder.root / "data";

@@ -1,5 +1,6 @@
 // Boss bullets on the shipped fight: they reach the hero, break on their first contact and stay
-// harmful only for a moment after; a dead boss's bullet does no harm.
+// harmful only for a moment after; the bullet of a dead boss, or of one a heavy weapon is finishing off,
+// does no harm.
 
 #include "boss/Bullet.h"
 #include "support/PlayerTestAccess.h"
@@ -109,6 +110,22 @@ TEST_F(BulletTest, ADeadBossesBulletDoesNoHarm) {
     bullet->Launch(HeroChest(), 14.0f);
     ASSERT_TRUE(FramesUntil([&] { return !bullet || bullet->PlayerHit(); }, 100));
     EXPECT_EQ(hero->ComboCount(), 3) << "the touch of a dead boss's bullet is not a hit";
+}
+
+TEST_F(BulletTest, TheBulletOfABossBeingFinishedOffDoesNoHarm) {
+    // A heavy weapon was raised while this bullet was in the air; it lands after the hero has lowered it.
+    StartLevel(0);
+    brawl::Player* hero = Hero();
+    Boss* boss = TheBoss();
+    boss->Fire(Boss::BossTrigger::TimeToDieRequest);
+    ASSERT_EQ(boss->CurrentState(), Boss::BossState::TimeToDie);
+    ASSERT_EQ(hero->CurrentState(), brawl::Player::States::Run);
+    const int heroHp = hero->HitPoints();
+    eng::Ref<Bullet> bullet(Spawn({0.0f, 1.5f, 7.0f}));
+    ASSERT_TRUE(bullet);
+    bullet->Launch(HeroChest(), 14.0f);
+    ASSERT_TRUE(FramesUntil([&] { return !bullet || bullet->PlayerHit(); }, 100));
+    EXPECT_EQ(hero->HitPoints(), heroHp) << "the fight is being won: the bullet is only scenery";
 }
 
 TEST_F(BulletTest, TheBossesOwnThrowFliesAtTheHero) {

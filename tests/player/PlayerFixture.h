@@ -11,6 +11,8 @@
 
 #include "gameplay/GameRoot.h"
 #include "gameplay/RegisterGameplayTypes.h"
+#include "hud/RegisterHudTypes.h"
+#include "levelobjects/RegisterLevelObjectTypes.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/base/Log.h"
@@ -27,6 +29,7 @@
 #include "settings/GameSettings.h"
 #include "support/RuntimeFixture.h"
 #include "support/TestEvents.h"
+#include "weapons/RegisterWeaponTypes.h"
 
 namespace player_test {
 
@@ -45,6 +48,9 @@ protected:
             eng::RegisterEngineTypes();
             brawl::RegisterGameplayTypes();
             brawl::RegisterPlayerTypes();
+            brawl::RegisterHudTypes();          // the weapons' aim marker
+            brawl::RegisterLevelObjectTypes();  // their rockets' collision notifiers
+            brawl::RegisterWeaponTypes();       // the heavy weapons the shipped hero carries
             return true;
         }();
         (void)registered;

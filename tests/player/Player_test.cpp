@@ -24,7 +24,7 @@ namespace {
 constexpr float kDt = eng::Time::FixedDeltaTime;
 
 // A heavy weapon stand-in: records its use and reports its shots out when the test says so.
-class TestWeapon : public brawl::RwKillerSeam {
+class TestWeapon : public brawl::IRwKiller {
 public:
     int fired = 0;
     std::function<void()> allOut;
@@ -68,7 +68,7 @@ eng::Transform* FindNamed(eng::Transform& root, const std::string& name) {
 int VisibleRenderers(const eng::GameObject& object) {
     int n = 0;
     for (eng::MeshRenderer* r : object.GetComponentsInChildren<eng::MeshRenderer>(true))
-        n += r->Enabled() ? 1 : 0;
+        n += r->Enabled() && r->gameObject().ActiveInHierarchy() ? 1 : 0;
     return n;
 }
 
@@ -298,6 +298,7 @@ TEST_F(PlayerTest, HeavyWeaponFacesTheBossThenFiresAndNothingKnocksItDown) {
     weapon->AnimTrigger = "Attack";
     weapon->AnimEndTrigger = "GetUp";
     weaponObject->SetActive(false);
+    hero.RwKillers.clear();  // the shipped hero's own weapons make way for the stand-in
     hero.RwKillers.emplace_back(weapon);
 
     hero.ActivateRwKiller(Player::RwKillerType::MiniGun);  // not mounted
@@ -700,7 +701,7 @@ TEST_F(PlayerInLevelTest, ASwipeCompletesTheTutorialEvenWhenItLeapsNowhere) {
     EXPECT_EQ(hero.CurrentState(), Player::States::Glide);
 }
 
-class LevelWeapon : public brawl::RwKillerSeam {
+class LevelWeapon : public brawl::IRwKiller {
 public:
     int fired = 0;
     void Fire(std::function<void()>) override { ++fired; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../app/AppScenarioFixture.h"
+#include "gameplay/PickableObject.h"
 #include "platform/camera/Camera.h"
 #include "player/Player.h"
 #include "support/TestEvents.h"
@@ -42,6 +43,9 @@ TEST_F(SteeringTest, AHeldDirectionKeepsItsWayOverTheGroundWhileTheCameraSwings)
         SCOPED_TRACE("level " + std::to_string(c.level) + " key " + std::to_string(static_cast<int>(c.held)));
         Player* hero = StartTheFight(c.level);
         ASSERT_NE(hero, nullptr);
+        // No pick-ups on the way: a weapon's offer would stop the world, and the camera with it.
+        for (brawl::PickableObject* item : eng::FindObjectsOfType<brawl::PickableObject>())
+            item->DestroyObject();
         Key(eng::InputEvent::Type::KeyDown, c.held);
         Frames(2);
         const float heading = YawOf(hero->transform().Forward());

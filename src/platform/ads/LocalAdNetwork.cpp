@@ -130,7 +130,7 @@ LocalAdNetwork::LocalAdNetwork(LocalAdNetworkSettings settings, std::uint64_t se
 LocalAdNetwork::~LocalAdNetwork() {
     if (auto* clock = static_cast<LocalAdNetworkClock*>(clock_.Get())) clock->network = nullptr;
     if (screen_.active) {
-        Time::SetTimeScale(screen_.timeScaleBefore);
+        screen_.freeze.Release();
         PauseGame(false);
         if (GameObject* root = screen_.root.Get()) Destroy(root);
     }
@@ -324,8 +324,7 @@ void LocalAdNetwork::OpenScreen(Kind kind, const std::string& unit) {
     screen_.unit = unit;
     screen_.length = kind == Kind::Interstitial ? std::max(0.0f, settings_.interstitialCountdown)
                                                 : std::max(0.0f, settings_.rewardedSeconds);
-    screen_.timeScaleBefore = Time::TimeScale();
-    Time::SetTimeScale(0.0f);
+    screen_.freeze = TimeScaleHold("ad screen");
     PauseGame(true);
     if (engine == nullptr) return;
 
@@ -435,7 +434,7 @@ void LocalAdNetwork::CloseScreen() {
     const Kind kind = screen_.kind;
     const std::string unit = screen_.unit;
     if (GameObject* root = screen_.root.Get()) Destroy(root);
-    Time::SetTimeScale(screen_.timeScaleBefore);
+    screen_.freeze.Release();
     PauseGame(false);
     screen_ = Screen{};
     if (kind == Kind::Interstitial) {

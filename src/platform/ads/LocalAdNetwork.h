@@ -29,6 +29,7 @@
 
 #include "platform/ads/AdNetwork.h"
 #include "platform/base/Object.h"
+#include "platform/time/TimeScaleHold.h"
 
 namespace eng {
 
@@ -135,7 +136,7 @@ private:
         float elapsed = 0.0f;
         float length = 0.0f;
         bool rewarded = false;  // the reward was granted
-        float timeScaleBefore = 1.0f;
+        TimeScaleHold freeze;   // the game stands still behind the screen
         Ref<GameObject> root;
         Ref<Object> countdown;  // Label
         Ref<Object> closeNode;  // GameObject

@@ -18,6 +18,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "platform/time/TimeScaleHold.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIInput.h"
@@ -222,6 +223,21 @@ TEST_F(LocalAdNetworkTest, ARewardedAdGrantsItsRewardOnlyAtTheEndOfItsBar) {
                       std::find(log.begin(), log.end(), "r hidden"));
         }
     }
+}
+
+TEST_F(LocalAdNetworkTest, AWindowThatPausedTheGameAndClosesOnTheRewardLeavesTheGameRunningAfterTheAd) {
+    // A weapon offer holds the world, its ad pays out while the ad screen is up, and the offer closes in
+    // the reward's handler: once the ad screen goes too, nothing holds the world any more.
+    LocalAdNetwork& n = Ready();
+    auto offer = std::make_unique<TimeScaleHold>("offer");
+    n.rewardedReceivedReward.Subscribe([&offer](const std::string&) { offer.reset(); });
+    n.ShowRewardedAd("reward");
+    Seconds(4.1f);
+    EXPECT_EQ(offer, nullptr) << "rewarded";
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the ad screen still holds the world";
+    n.CloseAd();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(TimeScaleHold::HolderCount(), 0u);
 }
 
 TEST_F(LocalAdNetworkTest, ShowingWithoutAnAdOrWithDisplayFailuresFailsLaterAndLeavesTheGameRunning) {

@@ -1,8 +1,7 @@
 #pragma once
-// A heavy weapon mounted on the hero, as the hero's Rocket state uses it.
-//
-// Seam: RWKiller (the rocket gun, minigun and airstrike) is not built yet. The real RWKiller derives
-// from RwKillerSeam (or the seam becomes an alias of it) and fires its shots in Fire.
+// A heavy weapon mounted on the hero, as the hero's Rocket state uses it. The weapons themselves (the
+// rocket gun, the minigun, the airstrike: RWKiller and its kinds in src/weapons) build on the hero, so
+// the hero knows them only through this view.
 
 #include <functional>
 #include <string>
@@ -14,7 +13,7 @@
 namespace brawl {
 
 // A heavy weapon on the hero: which kind it is, the animation triggers around its use, and Fire.
-class RwKillerSeam : public eng::Component {
+class IRwKiller : public eng::Component {
 public:
     using RwKillerType = IPlayer::RwKillerType;
 
