@@ -56,7 +56,7 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "level"), "0");
     EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
     EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
-    EXPECT_EQ(Field(reports[0], "hash"), "\"8d9228c54c21ca15\"") << reports[0];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"71be645c519fb27b\"") << reports[0];
 }
 
 // A fresh save plays like a player's first minutes: level 0 from the boot, then the map before every

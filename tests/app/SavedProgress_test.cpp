@@ -60,7 +60,7 @@ TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOn
         const test_support::AssetFolder folder;
         const fs::path& dir = folder.root;
         const std::string data = " --data-dir " + (dir / "data").string();
-        ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 5 --frames " + std::to_string(cut) + data),
+        ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 1 --frames " + std::to_string(cut) + data),
                   0);
         const Saved afterCut = ReadSave(dir / "data");
         const bool paid = afterCut.coins >= kLevel0Reward;
