@@ -446,4 +446,49 @@ std::vector<DebugShape> PhysicsWorld::DebugShapes() const {
     return out;
 }
 
+std::vector<BodyDesc> PhysicsWorld::DescribeBodies() const {
+    const Impl& m = *impl_;
+    std::vector<BodyDesc> out;
+    for (const Slot& s : m.slots) {
+        if (s.kind != Slot::Kind::Body || !s.enabled || !m.Phys(s).inWorld) continue;
+        const Slot& p = m.Phys(s);
+        btTransform node = m.NodeOf(s);
+        BodyDesc d;
+        d.type = s.type == BodyDesc::Type::Static ? s.type
+                 : s.kinematic                    ? BodyDesc::Type::Kinematic
+                                                  : BodyDesc::Type::Dynamic;
+        d.position = ToGlm(node.getOrigin());
+        d.rotation = ToGlm(node.getRotation());
+        for (const ShapeRec& r : s.shapes) d.shapes.push_back(r.desc);
+        d.mass = s.mass;
+        d.layer = s.layer;
+        d.useGravity = s.useGravity;
+        d.linearDamping = s.linearDamping;
+        d.angularDamping = s.angularDamping;
+        d.friction = s.friction;
+        d.restitution = s.restitution;
+        d.continuous = s.continuous;
+        d.linearVelocity = ToGlm(p.body->getLinearVelocity());
+        d.angularVelocity = ToGlm(p.body->getAngularVelocity());
+        d.userData = s.userData;
+        out.push_back(std::move(d));
+    }
+    for (const Slot& s : m.slots) {
+        if (s.kind != Slot::Kind::Controller || !s.ctrlObject->getBroadphaseHandle()) continue;
+        BodyDesc d;
+        d.type = BodyDesc::Type::Kinematic;
+        d.position = s.ctrlPosition;
+        d.layer = s.ctrl.layer;
+        d.userData = s.ctrl.userData;
+        ShapeDesc capsule;
+        capsule.kind = ShapeDesc::Kind::Capsule;
+        capsule.radius = s.ctrl.radius;
+        capsule.height = std::max(s.ctrl.height, 2.0f * s.ctrl.radius);
+        capsule.localPosition = s.ctrl.center;
+        d.shapes.push_back(capsule);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
 }  // namespace eng
