@@ -337,13 +337,13 @@ void BM_BotPlayedLevel(benchmark::State& state) {
     state.counters["won"] = static_cast<double>(wins) / runs;
     state.counters["vs_bare_bullet"] = bareSeconds > 0.0 ? fightSeconds / bareSeconds : 0.0;
 }
-// Level_05 is a power-meter stop, not a fight.
+// Level_05 (number 4) is a power-meter stop, not a fight.
 BENCHMARK(BM_BotPlayedLevel)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
-    ->Arg(4)
+    ->Arg(5)
     ->Arg(6)
     ->Arg(7)
     ->Arg(8)
