@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -283,18 +284,17 @@ void PhysicsWorld::Impl::RemoveFromWorld(Slot& phys) {
 
 bool PhysicsWorld::Impl::ObjectsIgnored(const btCollisionObject* a, const btCollisionObject* b) const {
     if (ignored.empty()) return false;
-    auto logicals = [&](const btCollisionObject* o, std::vector<std::uint32_t>& out) {
+    // Asked for every pair the broadphase finds while anything is ignored: nothing is allocated here.
+    auto logicals = [&](const btCollisionObject* o, std::uint32_t& single) -> std::span<const std::uint32_t> {
         std::uint32_t phys = static_cast<std::uint32_t>(o->getUserIndex());
-        std::uint32_t logical = static_cast<std::uint32_t>(o->getUserIndex2());
+        single = static_cast<std::uint32_t>(o->getUserIndex2());
         const Slot& p = slots[phys];
-        if (p.kind == Slot::Kind::Piece && logical == phys)
-            out = p.members;
-        else
-            out.assign(1, logical);
+        if (p.kind == Slot::Kind::Piece && single == phys) return p.members;
+        return {&single, 1};
     };
-    std::vector<std::uint32_t> la, lb;
-    logicals(a, la);
-    logicals(b, lb);
+    std::uint32_t singleA = kNoSlot, singleB = kNoSlot;
+    const std::span<const std::uint32_t> la = logicals(a, singleA);
+    const std::span<const std::uint32_t> lb = logicals(b, singleB);
     // A compound cannot drop single children, so a piece ignores a body only when all its members do.
     for (std::uint32_t x : la)
         for (std::uint32_t y : lb)
