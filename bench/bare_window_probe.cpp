@@ -4,7 +4,8 @@
 //   bare_window_probe                       clear, swap once, print "first frame presented", exit
 //   bare_window_probe --frames N --samples S
 //       then N frames of: clear an S-sample framebuffer, resolve it into the window, swap; prints
-//       "frame median X ms" (S = 0 clears the window directly)
+//       "frame median X ms" (S = 0 clears the window and its depth buffer directly, as the game draws
+//       without multisampling)
 //
 // It links nothing of the game, so it pays only what every windowed GL program pays (loading libGL,
 // Mesa and LLVM, SDL video init, the first swap).
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Unsampled frames are drawn straight into the window, as the game does then: with its depth buffer.
+    const bool windowDepth = frames > 0 && samples == 0;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, windowDepth ? 24 : 0);
     SDL_Window* window = SDL_CreateWindow("probe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
             }
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glViewport(0, 0, w, h);
-            glClear(GL_COLOR_BUFFER_BIT | (fbo ? GL_DEPTH_BUFFER_BIT : 0));
+            glClear(GL_COLOR_BUFFER_BIT | (fbo || windowDepth ? GL_DEPTH_BUFFER_BIT : 0));
             if (fbo) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

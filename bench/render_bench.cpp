@@ -33,6 +33,8 @@ struct BenchScene {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     MeshHandle ground;
+    MeshData groundShape;
+    std::vector<MeshData> shapes;
     std::vector<MeshHandle> meshes;
     std::vector<MaterialHandle> materials;
     MaterialHandle grass;
@@ -56,14 +58,13 @@ struct BenchScene {
 
         // Shared-vertex meshes with the materials' faceted shading, as the game builds its props: a third of
         // the vertices of unshared flat meshes, which is most of the software rasteriser's per-mesh work.
-        meshes = {renderer->CreateMesh(MeshBuilder::Box({1, 1, 1})),
-                  renderer->CreateMesh(MeshBuilder::RoundedBox({1, 1, 1}, 0.15f, 2)),
-                  renderer->CreateMesh(MeshBuilder::Sphere(0.5f, 14, 9)),
-                  renderer->CreateMesh(MeshBuilder::Capsule(0.3f, 1.2f, 12, 4)),
-                  renderer->CreateMesh(MeshBuilder::Cylinder(0.4f, 0.8f, 12)),
-                  renderer->CreateMesh(MeshBuilder::Cone(0.45f, 1.0f, 10)),
-                  renderer->CreateMesh(MeshBuilder::Torus(0.4f, 0.14f, 16, 8))};
-        ground = renderer->CreateMesh(MeshBuilder::Plane({200, 200}));
+        shapes = {MeshBuilder::Box({1, 1, 1}),           MeshBuilder::RoundedBox({1, 1, 1}, 0.15f, 2),
+                  MeshBuilder::Sphere(0.5f, 14, 9),      MeshBuilder::Capsule(0.3f, 1.2f, 12, 4),
+                  MeshBuilder::Cylinder(0.4f, 0.8f, 12), MeshBuilder::Cone(0.45f, 1.0f, 10),
+                  MeshBuilder::Torus(0.4f, 0.14f, 16, 8)};
+        for (const MeshData& shape : shapes) meshes.push_back(renderer->CreateMesh(shape));
+        groundShape = MeshBuilder::Plane({200, 200});
+        ground = renderer->CreateMesh(groundShape);
         const glm::vec3 colours[] = {{0.95f, 0.3f, 0.28f}, {0.3f, 0.55f, 0.95f}, {1.0f, 0.8f, 0.25f},
                                      {0.65f, 0.45f, 0.9f}, {1.0f, 0.55f, 0.2f},  {0.9f, 0.9f, 0.92f}};
         for (int i = 0; i < 6; ++i) {
@@ -129,6 +130,87 @@ void FrameCost(benchmark::State& state, int samples) {
     state.counters["meshInstances"] = s.meshInstances;
     state.counters["triangles"] = s.triangles;
 }
+
+// The frame of 200 meshes drawn as the game draws on this rasteriser (no multisampling), against its
+// geometry floor measured in the same run, frame for frame: the same triangles (the meshes in view),
+// moved into place once on the CPU, drawn in one call with one flat material. "vs_geometry" says how far the
+// frame is from what its triangles cost to rasterise.
+void BM_FrameVsGeometryFloor(benchmark::State& state) {
+    BenchScene scene;
+    if (!scene.Open(0)) {
+        state.SkipWithError("no window or renderer: run under scripts/with-display");
+        return;
+    }
+    // Only what the frame draws: a mesh wholly outside one side of the view is not sent.
+    const glm::mat4 viewProjection = scene.projection * scene.view;
+    auto inView = [&](const MeshData& shape, const glm::mat4& model) {
+        const MeshBounds b = shape.Bounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            for (float side : {-1.0f, 1.0f}) {
+                bool allOutside = true;
+                for (int corner = 0; corner < 8 && allOutside; ++corner) {
+                    const glm::vec3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                                      (corner & 4) ? b.max.z : b.min.z);
+                    const glm::vec4 clip = viewProjection * model * glm::vec4(p, 1.0f);
+                    allOutside = side * clip[axis] > clip.w;
+                }
+                if (allOutside) return false;
+            }
+        }
+        return true;
+    };
+    MeshData batch = scene.groundShape;
+    for (int i = 0; i < 200; ++i) {
+        const MeshData& shape = scene.shapes[static_cast<std::size_t>(i) % scene.shapes.size()];
+        const glm::mat4& model = scene.models[static_cast<std::size_t>(i)];
+        if (!inView(shape, model)) continue;
+        const glm::mat3 turn(model);
+        const auto base = static_cast<std::uint32_t>(batch.vertices.size());
+        for (MeshVertex v : shape.vertices) {
+            v.position = glm::vec3(model * glm::vec4(v.position, 1.0f));
+            v.normal = glm::normalize(turn * v.normal);
+            batch.vertices.push_back(v);
+        }
+        for (std::uint32_t index : shape.indices) batch.indices.push_back(base + index);
+    }
+    const MeshHandle floorMesh = scene.renderer->CreateMesh(batch);
+    MaterialDesc flat;
+    flat.colour = {0.8f, 0.6f, 0.4f, 1.0f};
+    flat.shading = MaterialDesc::Shading::Flat;
+    const MaterialHandle floorMaterial = scene.renderer->CreateMaterial(flat);
+    auto floorFrame = [&] {
+        std::vector<InputEvent> events;
+        scene.window->PollEvents(events);
+        scene.renderer->BeginFrame(scene.view, scene.projection, scene.eye, scene.look);
+        scene.renderer->DrawMesh(floorMesh, floorMaterial, glm::mat4(1.0f));
+        scene.renderer->EndFrame();
+        scene.window->SwapBuffers();
+        scene.renderer->Finish();
+    };
+    scene.Frame(200);  // shaders and buffers warm
+    floorFrame();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frameMs, floorMs;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        scene.Frame(200);
+        const auto b = Clock::now();
+        floorFrame();
+        const auto c = Clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+        floorMs.push_back(std::chrono::duration<double, std::milli>(c - b).count());
+        state.SetIterationTime(std::chrono::duration<double>(b - a).count());
+    }
+    std::sort(frameMs.begin(), frameMs.end());
+    std::sort(floorMs.begin(), floorMs.end());
+    if (!frameMs.empty()) {
+        state.counters["frame_median_ms"] = frameMs[frameMs.size() / 2];
+        state.counters["floor_median_ms"] = floorMs[floorMs.size() / 2];
+        state.counters["vs_geometry"] = frameMs[frameMs.size() / 2] / floorMs[floorMs.size() / 2];
+        state.counters["triangles"] = static_cast<double>(batch.TriangleCount());
+    }
+}
+BENCHMARK(BM_FrameVsGeometryFloor)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // A level's worth: 200 meshes and 4 particle emitters (two looping fountains, a trail moving in a
 // circle, bursts every half second), frame by frame, reporting the median and the 99th percentile.

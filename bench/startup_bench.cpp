@@ -7,8 +7,9 @@
 //   brawl --frames 1        -> the game's first presented frame (fresh data folder)
 //   brawl --frames 500      -> 10 s of level 0 played by the bot (fresh data folder): when the level is
 //                              playable on screen, its longest and median frame, peak memory
-//   probe --frames 200      -> the frame floor: 4x multisampled clear + resolve + swap (whatever the game
-//                              itself uses, so a cheaper setting shows as a better ratio)
+//   probe --frames 200      -> the frame floor: a clear + swap with as many samples as the game's own
+//                              frame (its "renderer:" line: none on a software rasteriser), with a resolve
+//                              blit when multisampled, so the ratio compares like with like
 //   brawl --frames 500      -> the same with an empty shader cache: a player's very first launch
 // Times run from fork() to the moment the child's line reaches us, so loading and linking count as they
 // do for a player. Memory is the child's peak resident set (ru_maxrss) and, sampled from /proc while it
@@ -18,7 +19,7 @@
 // own, warmed by unmeasured runs until they stop growing (two or three launches), so the numbers do not
 // depend on what earlier programs left in the user's caches.
 // Rounds: BRAWL_STARTUP_ROUNDS (default 5); the game's multisampling: BRAWL_STARTUP_MSAA (default: the
-// game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default 4); frames of each played run:
+// game's own); samples of the floor: BRAWL_STARTUP_SAMPLES (default: the game's); frames of each played run:
 // BRAWL_STARTUP_FRAMES (default 500; the test suite's smoke pass plays fewer, the figures are then rough).
 
 #include <benchmark/benchmark.h>
@@ -68,6 +69,14 @@ struct RunResult {
         return std::nullopt;
     }
 };
+
+// The samples of the game's 3D frame, from its "renderer: ..., samples N, ..." line (4 when it gave none).
+int GameSamples(const RunResult& run) {
+    const auto line = run.Line("renderer: ");
+    if (!line) return 4;
+    const std::size_t at = line->find(", samples ");
+    return at == std::string::npos ? 4 : std::atoi(line->c_str() + at + 10);
+}
 
 // The anonymous resident memory of a running process, in KiB (0 once it has exited).
 long RssAnonKb(pid_t pid) {
@@ -195,6 +204,7 @@ void BM_StartupTable(benchmark::State& state) {
     std::vector<double> probeFirst, gameFirst, levelShown, playable, longest, afterFirst, median, floorFrame,
         probeMb, gameMb, probeAnonMb, gameAnonMb, coldFirst, coldPlayable, coldLongest;
     double worstLongest = 0.0;
+    int floorSamples = 0;
     for (auto _ : state) {
         // Not measured: fills the warm cache with what the game and the probe compile. Mesa needs a few
         // launches for that (a launch that finds its compiled shaders in the cache can still build and
@@ -241,7 +251,8 @@ void BM_StartupTable(benchmark::State& state) {
             median.push_back(Number(*summary, "level median "));
             gameMb.push_back(play.peakMb);
             gameAnonMb.push_back(play.peakAnonMb);
-            const std::string samples = samplesEnv ? samplesEnv : "4";
+            const std::string samples = samplesEnv ? samplesEnv : std::to_string(GameSamples(play));
+            floorSamples = std::atoi(samples.c_str());
             const RunResult f = Run({probe, "--frames", "200", "--samples", samples}, warmCache);
             const auto floorLine = f.Line("frame median ");
             if (!f.ok || !floorLine) {
@@ -285,6 +296,7 @@ void BM_StartupTable(benchmark::State& state) {
     c["longest_after_first_ms"] = Median(afterFirst);
     c["level_frame_median_ms"] = Median(median);
     c["floor_frame_ms"] = Median(floorFrame);
+    c["floor_samples"] = floorSamples;
     c["frame_ratio"] = Median(median) / Median(floorFrame);
     c["bare_peak_mb"] = Median(probeMb);
     c["peak_mb"] = Median(gameMb);
@@ -302,7 +314,8 @@ void BM_StartupTable(benchmark::State& state) {
         "  level 0 playable        %7.1f ms                           %.2fx  (goal <= 2x)\n"
         "  longest frame, 10 s     %7.1f ms   after the first %7.1f ms   (goal <= 50 ms)\n"
         "                                     worst round     %7.1f ms\n"
-        "  level 0 frame median    %7.2f ms   floor %7.2f ms         %.2fx  (goal <= 2.5x)\n"
+        "  level 0 frame median    %7.2f ms   floor %7.2f ms         %.2fx  (goal <= 2.5x; floor %d "
+        "samples)\n"
         "  peak memory             %7.1f MB   bare window %7.1f MB   %.2fx  (goal <= 1.5x)\n"
         "    of it anonymous       %7.1f MB   bare window %7.1f MB   %.2fx\n"
         "  first launch (empty shader cache): first frame %.1f ms (%.2fx), playable %.1f ms (%.2fx),\n"
@@ -310,7 +323,7 @@ void BM_StartupTable(benchmark::State& state) {
         rounds, Median(gameFirst), bare, Median(gameFirst) / bare, Median(levelShown),
         Median(levelShown) / bare, Median(playable), Median(playable) / bare, Median(longest),
         Median(afterFirst), worstLongest, Median(median), Median(floorFrame),
-        Median(median) / Median(floorFrame), Median(gameMb), Median(probeMb),
+        Median(median) / Median(floorFrame), floorSamples, Median(gameMb), Median(probeMb),
         Median(gameMb) / Median(probeMb), Median(gameAnonMb), Median(probeAnonMb),
         Median(gameAnonMb) / Median(probeAnonMb), Median(coldFirst), Median(coldFirst) / bare,
         Median(coldPlayable), Median(coldPlayable) / bare, Median(coldLongest));

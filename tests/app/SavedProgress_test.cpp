@@ -50,17 +50,28 @@ TEST(SavedProgressTest, AGameEndedAnywhereBetweenAWinAndTheNextLevelPaysTheWinOn
     // The first run is cut at a frame in the stretch from the end of level 0 (its win screen counting
     // up, the interstitial after it, the map, Play) into level 1; a second run starts from that save.
     int cutsInsideTheWindow = 0;  // the win paid, the level not yet counted as passed
-    // With this seed the bot wins level 0 at about frame 390 and starts level 1 after frame 450: every
-    // few frames through the win screen, then wider steps on into level 1.
+    // Where level 0 ends with this seed (the fight's length follows the game's tuning): a reported run
+    // of level 0 alone stops at its end. Then every few frames through the win screen, and wider steps
+    // on into level 1.
+    int won = 0;
+    {
+        const test_support::AssetFolder probe;
+        const fs::path report = probe.root / "r.json";
+        ASSERT_EQ(RunGame("--headless --autoplay --levels 1 --seed 1 --report " + report.string() +
+                          " --data-dir " + (probe.root / "data").string()),
+                  0);
+        won = std::atoi(Field(ReadFile(report), "frames").c_str());
+        ASSERT_GT(won, 100) << ReadFile(report);
+    }
     std::vector<int> cuts;
-    for (int cut = 370; cut <= 460; cut += 6) cuts.push_back(cut);
-    for (int cut = 480; cut <= 780; cut += 60) cuts.push_back(cut);
+    for (int cut = won - 20; cut <= won + 70; cut += 6) cuts.push_back(cut);
+    for (int cut = won + 90; cut <= won + 390; cut += 60) cuts.push_back(cut);
     for (const int cut : cuts) {
         SCOPED_TRACE("first run cut after " + std::to_string(cut) + " frames");
         const test_support::AssetFolder folder;
         const fs::path& dir = folder.root;
         const std::string data = " --data-dir " + (dir / "data").string();
-        ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 5 --frames " + std::to_string(cut) + data),
+        ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 1 --frames " + std::to_string(cut) + data),
                   0);
         const Saved afterCut = ReadSave(dir / "data");
         const bool paid = afterCut.coins >= kLevel0Reward;

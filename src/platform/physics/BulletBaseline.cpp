@@ -57,6 +57,8 @@ int BulletBaseline::AddBody(const BodyDesc& desc) {
         impl_->shapes.push_back(std::move(shape));
     }
     btCollisionShape* main = leaves.empty() ? nullptr : leaves.front();
+    // A lone shape off its node is bare Bullet's shape placed where the collider is.
+    btTransform place = leaves.size() == 1 ? poses.front() : btTransform::getIdentity();
     if (leaves.size() > 1) {
         auto compound = std::make_unique<btCompoundShape>();
         for (size_t i = 0; i < leaves.size(); ++i) compound->addChildShape(poses[i], leaves[i]);
@@ -73,8 +75,12 @@ int BulletBaseline::AddBody(const BodyDesc& desc) {
     info.m_linearDamping = desc.linearDamping;
     info.m_angularDamping = desc.angularDamping;
     auto body = std::make_unique<btRigidBody>(info);
-    body->setWorldTransform(btTransform(
-        btQuaternion(desc.rotation.x, desc.rotation.y, desc.rotation.z, desc.rotation.w), Bt(desc.position)));
+    body->setWorldTransform(
+        btTransform(btQuaternion(desc.rotation.x, desc.rotation.y, desc.rotation.z, desc.rotation.w),
+                    Bt(desc.position)) *
+        place);
+    body->setLinearVelocity(Bt(desc.linearVelocity));
+    body->setAngularVelocity(Bt(desc.angularVelocity));
     if (desc.type == BodyDesc::Type::Kinematic) {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);

@@ -17,8 +17,9 @@ public:
     BulletBaseline(const BulletBaseline&) = delete;
     BulletBaseline& operator=(const BulletBaseline&) = delete;
 
-    // Same shapes, mass, damping, friction and pose as PhysicsWorld would build; trigger shapes are
-    // skipped. Returns the body's index.
+    // Same shapes, mass, damping, friction, pose and velocities as PhysicsWorld would build; trigger
+    // shapes are skipped, and a lone shape off its node is placed where it is (GetPosition then names
+    // the shape's place). Returns the body's index.
     int AddBody(const BodyDesc& desc);
     // Places a kinematic body (the bare stand-in for a character controller) where it is told.
     void MoveKinematic(int body, glm::vec3 position);

@@ -4,6 +4,8 @@
 #include <exception>
 #include <map>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -417,19 +419,82 @@ void PhysicsSystem::OnOwnerDestroyed(OwnerId id) {
 void PhysicsSystem::SetIgnore(Collider& a, Collider& b, bool ignore) {
     if (&a == &b) return;
     auto key = Ordered(a.Id(), b.Id());
-    if (ignore)
-        ignored_.insert(key);
-    else
-        ignored_.erase(key);
-    for (PhysicsScene* s : {a.scene_, b.scene_}) {
+    const bool changed = ignore ? ignored_.insert(key).second : ignored_.erase(key) != 0;
+    PhysicsScene* scenes[] = {a.scene_, b.scene_ != a.scene_ ? b.scene_ : nullptr};
+    for (PhysicsScene* s : scenes) {
         if (s == nullptr || !s->world) continue;
+        // A pending rebuild applies every pair anyway; otherwise only this one can have changed.
+        const bool rebuilt = s->dirty;
         Sync(*s);
-        SyncIgnores(*s);
+        if (changed && !rebuilt) SyncIgnore(*s, a, b);
     }
 }
 
 bool PhysicsSystem::IsIgnored(const Collider& a, const Collider& b) const {
     return ignored_.count(Ordered(a.Id(), b.Id())) != 0;
+}
+
+namespace {
+
+void ApplyIgnore(PhysicsWorld& w, const std::pair<Handle, Handle>& p, bool ignore) {
+    const Handle& x = p.first;
+    const Handle& y = p.second;
+    if (x.controller) {
+        w.IgnorePair(BodyId{y.index, y.generation}, ControllerId{x.index, x.generation}, ignore);
+    } else if (y.controller) {
+        w.IgnorePair(BodyId{x.index, x.generation}, ControllerId{y.index, y.generation}, ignore);
+    } else {
+        w.IgnorePair(BodyId{x.index, x.generation}, BodyId{y.index, y.generation}, ignore);
+    }
+}
+
+// The world object a collider stands in, with the colliders that share it and the body record that
+// carries them (null for a controller); nothing while it has none in that scene's world.
+struct IgnoreSide {
+    Handle handle;
+    const BodyRec* rec = nullptr;
+    OwnerId controllerId = 0;
+};
+
+}  // namespace
+
+void PhysicsSystem::SyncIgnore(PhysicsScene& s, const Collider& a, const Collider& b) {
+    auto sideOf = [&s](const Collider& c) -> std::optional<IgnoreSide> {
+        if (const auto* cc = dynamic_cast<const CharacterController*>(&c)) {
+            if (cc->scene_ == &s && cc->controller_)
+                return IgnoreSide{HandleOf(cc->controller_), nullptr, cc->Id()};
+        }
+        for (const BodyRec& rec : s.bodies)
+            if (std::find(rec.colliderIds.begin(), rec.colliderIds.end(), c.Id()) != rec.colliderIds.end())
+                return IgnoreSide{HandleOf(rec.id), &rec, 0};
+        return std::nullopt;
+    };
+    std::optional<IgnoreSide> x = sideOf(a);
+    std::optional<IgnoreSide> y = sideOf(b);
+    if (!x || !y || x->handle == y->handle) return;
+    if (x->handle.controller && y->handle.controller) return;  // controllers never touch each other
+    // The pair stays ignored while any collider of one side ignores any of the other, and always for
+    // a collider riding on the controller it is paired with.
+    auto ids = [](const IgnoreSide& side) {
+        return side.rec != nullptr ? std::span<const OwnerId>(side.rec->colliderIds)
+                                   : std::span<const OwnerId>(&side.controllerId, 1);
+    };
+    auto rides = [](const IgnoreSide& body, const IgnoreSide& other) {
+        return body.rec != nullptr && body.rec->kind == BodyRec::Kind::Follower &&
+               body.rec->controller != nullptr && body.rec->controller->controller_ &&
+               other.handle == HandleOf(body.rec->controller->controller_);
+    };
+    bool wanted = rides(*x, *y) || rides(*y, *x);
+    for (OwnerId i : ids(*x))
+        for (OwnerId j : ids(*y)) wanted = wanted || ignored_.count(Ordered(i, j)) != 0;
+    auto pair = Ordered(x->handle, y->handle);
+    const bool applied = s.appliedIgnores.count(pair) != 0;
+    if (wanted == applied) return;
+    ApplyIgnore(*s.world, pair, wanted);
+    if (wanted)
+        s.appliedIgnores.insert(pair);
+    else
+        s.appliedIgnores.erase(pair);
 }
 
 void PhysicsSystem::SyncIgnores(PhysicsScene& s) {
@@ -452,21 +517,10 @@ void PhysicsSystem::SyncIgnores(PhysicsScene& s) {
         if (rec.kind == BodyRec::Kind::Follower && rec.controller != nullptr && rec.controller->controller_)
             wanted.insert(Ordered(HandleOf(rec.id), HandleOf(rec.controller->controller_)));
 
-    auto apply = [&](const std::pair<Handle, Handle>& p, bool ignore) {
-        const Handle& x = p.first;
-        const Handle& y = p.second;
-        if (x.controller) {
-            w.IgnorePair(BodyId{y.index, y.generation}, ControllerId{x.index, x.generation}, ignore);
-        } else if (y.controller) {
-            w.IgnorePair(BodyId{x.index, x.generation}, ControllerId{y.index, y.generation}, ignore);
-        } else {
-            w.IgnorePair(BodyId{x.index, x.generation}, BodyId{y.index, y.generation}, ignore);
-        }
-    };
     for (const auto& p : s.appliedIgnores)
-        if (!wanted.count(p)) apply(p, false);
+        if (!wanted.count(p)) ApplyIgnore(w, p, false);
     for (const auto& p : wanted)
-        if (!s.appliedIgnores.count(p)) apply(p, true);
+        if (!s.appliedIgnores.count(p)) ApplyIgnore(w, p, true);
     s.appliedIgnores = std::move(wanted);
 }
 

@@ -114,6 +114,7 @@ private:
     void DestroyUnclaimed(PhysicsScene& s, const std::vector<bool>& claimed);
     void SyncPieces(PhysicsScene& s);
     void SyncIgnores(PhysicsScene& s);
+    void SyncIgnore(PhysicsScene& s, const Collider& a, const Collider& b);  // the one pair a and b make
     void Push(PhysicsScene& s);
     void WriteBack(PhysicsScene& s);
     void Dispatch(PhysicsScene& s);

@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -283,18 +284,17 @@ void PhysicsWorld::Impl::RemoveFromWorld(Slot& phys) {
 
 bool PhysicsWorld::Impl::ObjectsIgnored(const btCollisionObject* a, const btCollisionObject* b) const {
     if (ignored.empty()) return false;
-    auto logicals = [&](const btCollisionObject* o, std::vector<std::uint32_t>& out) {
+    // Asked for every pair the broadphase finds while anything is ignored: nothing is allocated here.
+    auto logicals = [&](const btCollisionObject* o, std::uint32_t& single) -> std::span<const std::uint32_t> {
         std::uint32_t phys = static_cast<std::uint32_t>(o->getUserIndex());
-        std::uint32_t logical = static_cast<std::uint32_t>(o->getUserIndex2());
+        single = static_cast<std::uint32_t>(o->getUserIndex2());
         const Slot& p = slots[phys];
-        if (p.kind == Slot::Kind::Piece && logical == phys)
-            out = p.members;
-        else
-            out.assign(1, logical);
+        if (p.kind == Slot::Kind::Piece && single == phys) return p.members;
+        return {&single, 1};
     };
-    std::vector<std::uint32_t> la, lb;
-    logicals(a, la);
-    logicals(b, lb);
+    std::uint32_t singleA = kNoSlot, singleB = kNoSlot;
+    const std::span<const std::uint32_t> la = logicals(a, singleA);
+    const std::span<const std::uint32_t> lb = logicals(b, singleB);
     // A compound cannot drop single children, so a piece ignores a body only when all its members do.
     for (std::uint32_t x : la)
         for (std::uint32_t y : lb)
@@ -442,6 +442,51 @@ std::vector<DebugShape> PhysicsWorld::DebugShapes() const {
             btTransform world = node * MakeTransform(r.desc.localPosition, r.desc.localRotation);
             out.push_back(shapeOf(r.desc, world, r.desc.isTrigger ? kTrigger : solid));
         }
+    }
+    return out;
+}
+
+std::vector<BodyDesc> PhysicsWorld::DescribeBodies() const {
+    const Impl& m = *impl_;
+    std::vector<BodyDesc> out;
+    for (const Slot& s : m.slots) {
+        if (s.kind != Slot::Kind::Body || !s.enabled || !m.Phys(s).inWorld) continue;
+        const Slot& p = m.Phys(s);
+        btTransform node = m.NodeOf(s);
+        BodyDesc d;
+        d.type = s.type == BodyDesc::Type::Static ? s.type
+                 : s.kinematic                    ? BodyDesc::Type::Kinematic
+                                                  : BodyDesc::Type::Dynamic;
+        d.position = ToGlm(node.getOrigin());
+        d.rotation = ToGlm(node.getRotation());
+        for (const ShapeRec& r : s.shapes) d.shapes.push_back(r.desc);
+        d.mass = s.mass;
+        d.layer = s.layer;
+        d.useGravity = s.useGravity;
+        d.linearDamping = s.linearDamping;
+        d.angularDamping = s.angularDamping;
+        d.friction = s.friction;
+        d.restitution = s.restitution;
+        d.continuous = s.continuous;
+        d.linearVelocity = ToGlm(p.body->getLinearVelocity());
+        d.angularVelocity = ToGlm(p.body->getAngularVelocity());
+        d.userData = s.userData;
+        out.push_back(std::move(d));
+    }
+    for (const Slot& s : m.slots) {
+        if (s.kind != Slot::Kind::Controller || !s.ctrlObject->getBroadphaseHandle()) continue;
+        BodyDesc d;
+        d.type = BodyDesc::Type::Kinematic;
+        d.position = s.ctrlPosition;
+        d.layer = s.ctrl.layer;
+        d.userData = s.ctrl.userData;
+        ShapeDesc capsule;
+        capsule.kind = ShapeDesc::Kind::Capsule;
+        capsule.radius = s.ctrl.radius;
+        capsule.height = std::max(s.ctrl.height, 2.0f * s.ctrl.radius);
+        capsule.localPosition = s.ctrl.center;
+        d.shapes.push_back(capsule);
+        out.push_back(std::move(d));
     }
     return out;
 }

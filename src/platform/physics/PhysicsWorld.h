@@ -199,6 +199,10 @@ public:
     // ---- Debug draw ------------------------------------------------------------------------------------
     // Every enabled collider as a world-space wire shape.
     std::vector<DebugShape> DebugShapes() const;
+    // Every body in the simulation as it stands (its node pose, shapes, settings and velocities), and
+    // each controller as a kinematic capsule at its place, last: enough for a yardstick world
+    // (BulletBaseline) to hold the same colliders. Pieces are described member by member.
+    std::vector<BodyDesc> DescribeBodies() const;
 
     // The Bullet side; defined in the physics folder's internal header only.
     struct Impl;

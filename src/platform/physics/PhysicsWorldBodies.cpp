@@ -9,14 +9,7 @@
 
 namespace eng {
 
-namespace {
-
-// A lone shape at the node needs no compound around it.
-bool IsIdentity(const ShapeDesc& d) {
-    return d.localPosition == glm::vec3(0.0f) && d.localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     Impl& m = *impl_;
@@ -71,10 +64,14 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
 
     btCollisionShape* mainShape = nullptr;
     int singleShape = -1;
-    if (mainShapes.size() == 1 && IsIdentity(s.shapes[static_cast<size_t>(mainShapes[0])].desc)) {
+    if (mainShapes.size() == 1) {
+        // A lone shape needs no compound around it, even away from its node: the body sits at the shape
+        // and the node follows through the offset, so a crate costs Bullet what a bare box does.
         singleShape = mainShapes[0];
-        mainShape = s.shapes[static_cast<size_t>(singleShape)].shape.get();
+        const ShapeRec& r = s.shapes[static_cast<size_t>(singleShape)];
+        mainShape = r.shape.get();
         mainShape->calculateLocalInertia(1.0f, s.unitInertia);
+        s.principal = MakeTransform(r.desc.localPosition, r.desc.localRotation);
     } else {
         s.compound = std::make_unique<btCompoundShape>();
         std::vector<btScalar> masses;

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/time/Time.h"
 
@@ -98,13 +99,25 @@ ParticleEmitterSettings ParticleSystem::EmitterSettings() const {
     return s;
 }
 
+void ParticleSystem::ApplySettings() {
+    // Game code sets the fields at any time; comparing them costs far less than making settings.
+    const auto fields =
+        std::tie(duration, looping, maxParticles, simulationSpace, lifetime, speed, size, rotation, spin,
+                 gravity, drag, sizeOverLifetime, colourOverLifetime, rateOverTime, rateOverTimeCurve,
+                 rateOverDistance, bursts, shape, radius, angle, boxSize, shapeOffset, velocityStretch);
+    if (settingsApplied_ && fields == applied_) return;
+    applied_ = fields;
+    settingsApplied_ = true;
+    emitter_.SetSettings(EmitterSettings());
+}
+
 void ParticleSystem::FollowObject() {
     emitter_.SetRotation(transform().Rotation());
     emitter_.SetPosition(transform().Position());
 }
 
 void ParticleSystem::Play() {
-    emitter_.SetSettings(EmitterSettings());
+    ApplySettings();
     // Start from where the object is, so a trail does not streak in from the last place it played.
     emitter_.Stop(false);
     FollowObject();
@@ -124,7 +137,7 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
-    emitter_.SetSettings(EmitterSettings());
+    ApplySettings();
     FollowObject();
     // A scripted puff is not a play: a system that was never played keeps its object when it runs dry.
     emitter_.Emit(count);
@@ -149,7 +162,7 @@ void ParticleSystem::LateUpdate() {
         autoPlayPending_ = false;
         if (playOnAwake) Play();
     }
-    emitter_.SetSettings(EmitterSettings());
+    ApplySettings();
     const float dt = useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
     // A frozen clock moves nothing, not even the trail along a moving object.
     if (dt > 0.0f) FollowObject();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +27,7 @@ namespace eng {
 struct ParticleRange {
     float min = 0.0f;
     float max = 0.0f;
+    bool operator==(const ParticleRange&) const = default;
 };
 
 template <>
@@ -50,18 +52,21 @@ public:
         int cycles = 1;         // default 1
         float interval = 0.1f;  // seconds, default 0.1
         static void DeclareFields(Fields<Burst>& f);
+        bool operator==(const Burst&) const = default;
     };
     // A point of a curve over a particle's life or over the cycle (time 0..1).
     struct CurveKey {
         float time = 0.0f;
         float value = 1.0f;
         static void DeclareFields(Fields<CurveKey>& f);
+        bool operator==(const CurveKey&) const = default;
     };
     // A point of a colour gradient over a particle's life (time 0..1, straight RGBA).
     struct ColourKey {
         float time = 0.0f;
         glm::vec4 colour{1.0f};
         static void DeclareFields(Fields<ColourKey>& f);
+        bool operator==(const ColourKey&) const = default;
     };
 
     // Main.
@@ -134,11 +139,20 @@ public:
     static void DeclareFields(Fields<ParticleSystem>& f);
 
 private:
+    // Every field EmitterSettings reads, in the order ApplySettings ties them.
+    using SettingValues = std::tuple<float, bool, int, Space, ParticleRange, ParticleRange, ParticleRange,
+                                     ParticleRange, ParticleRange, glm::vec3, float, std::vector<CurveKey>,
+                                     std::vector<ColourKey>, float, std::vector<CurveKey>, float,
+                                     std::vector<Burst>, Shape, float, float, glm::vec3, glm::vec3, float>;
+    // Hands the emitter the settings the fields make, unless they are the ones it already has.
+    void ApplySettings();
     void FollowObject();
 
     ParticleEmitter emitter_;
     bool played_ = false;  // played since the last stop action, so an idle system never destroys itself
     bool autoPlayPending_ = false;
+    SettingValues applied_{};  // the fields the emitter's settings were last made from
+    bool settingsApplied_ = false;
 };
 
 }  // namespace eng

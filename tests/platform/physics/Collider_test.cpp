@@ -82,6 +82,34 @@ TEST_F(ColliderTest, IgnoringSurvivesABodyRebuild) {
     EXPECT_TRUE(Log(wall).lines.empty());
 }
 
+TEST_F(ColliderTest, ABodyPairStaysIgnoredWhileAnyOfItsColliderPairsIs) {
+    // The ball's body carries two colliders, and the world is built before anything is ignored, so
+    // each change lands on a running world one pair at a time.
+    eng::GameObject* wall = Box("Wall", {0, 1, 0}, {0.5f, 2, 2}, false);
+    eng::GameObject* ball = Ball();
+    eng::GameObject* shell = Object("Shell", {-3, 1, 0}, &ball->transform());
+    auto& shellCollider = *shell->AddComponent<eng::SphereCollider>();
+    shellCollider.SetRadius(0.2f);
+    auto& ballCollider = *ball->GetComponent<eng::SphereCollider>();
+    auto& wallCollider = *wall->GetComponent<eng::BoxCollider>();
+    Frames(2);
+    eng::Physics::IgnoreCollision(ballCollider, wallCollider);
+    eng::Physics::IgnoreCollision(shellCollider, wallCollider);
+    eng::Physics::IgnoreCollision(ballCollider, wallCollider, false);
+    EXPECT_FALSE(eng::Physics::GetIgnoreCollision(ballCollider, wallCollider));
+    EXPECT_TRUE(eng::Physics::GetIgnoreCollision(shellCollider, wallCollider));
+    Frames(60);
+    EXPECT_GT(ball->transform().Position().x, 1.0f);
+    EXPECT_TRUE(Log(wall).lines.empty());
+
+    // The last ignored pair restored: the body collides again on its way back.
+    eng::Physics::IgnoreCollision(wallCollider, shellCollider, false);
+    Body(ball).SetVelocity({-5, 0, 0});
+    Frames(60);
+    EXPECT_GT(ball->transform().Position().x, 0.25f);
+    EXPECT_EQ(Log(wall).lines, std::vector<std::string>{"hit:Ball"});
+}
+
 // How a ball resting inside the gate leaves it, and what each side then hears.
 struct LeaveCase {
     const char* name;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/physics/BulletBaseline.h"
+
 namespace eng {
 namespace {
 
@@ -612,6 +614,117 @@ TEST_F(PhysicsWorldTest, CompoundBodyTurnsAboutItsCentreOfMass) {
     world.SetAngularVelocity(b, {0, 2, 0});
     Run(25);
     EXPECT_NEAR(glm::distance(world.GetCenterOfMass(b), com), 0.0f, 1e-3f);
+}
+
+// A body whose one shape sits away from its node (a crate's box half its height above its foot) moves,
+// lands, is hit and is named exactly as the same shape placed without an offset, its node riding along.
+TEST_F(PhysicsWorldTest, ALoneShapeAwayFromItsNodeMovesAsTheSameShapeAtTheNode) {
+    struct Case {
+        const char* name;
+        BodyDesc::Type type;
+        glm::vec3 offset;
+        glm::quat turn;  // the shape's rotation on its node
+    };
+    const glm::quat tilted = glm::angleAxis(0.6f, glm::normalize(glm::vec3(1, 0, 1)));
+    const Case cases[] = {
+        {"raised box", BodyDesc::Type::Dynamic, {0, 0.5f, 0}, glm::quat(1, 0, 0, 0)},
+        {"box off to one side and turned", BodyDesc::Type::Dynamic, {0.7f, 0.3f, -0.4f}, tilted},
+        {"static box off its node", BodyDesc::Type::Static, {0.5f, 1.0f, 0}, tilted},
+    };
+    const glm::vec3 node{0.0f, 2.0f, 0.0f};
+    const glm::quat nodeTurn = glm::angleAxis(0.3f, glm::vec3(0, 1, 0));
+    for (const Case& c : cases) {
+        PhysicsWorld offsetWorld{Layers()}, plainWorld{Layers()};
+        auto build = [&](PhysicsWorld& w, glm::vec3 pos, glm::quat rot, glm::vec3 offset, glm::quat turn) {
+            BodyDesc ground;
+            ground.type = BodyDesc::Type::Static;
+            ground.position = {0, -0.5f, 0};
+            ground.shapes.push_back(ShapeDesc{});
+            ground.shapes.back().halfExtents = {20, 0.5f, 20};
+            w.CreateBody(ground);
+            BodyDesc d;
+            d.type = c.type;
+            d.position = pos;
+            d.rotation = rot;
+            d.angularVelocity = {0.5f, 2.0f, 0.0f};
+            d.userData = 7;
+            ShapeDesc box;
+            box.halfExtents = {0.5f, 0.5f, 0.25f};
+            box.localPosition = offset;
+            box.localRotation = turn;
+            box.userData = 70;
+            d.shapes.push_back(box);
+            return w.CreateBody(d);
+        };
+        const BodyId offsetBody = build(offsetWorld, node, nodeTurn, c.offset, c.turn);
+        const BodyId plainBody = build(plainWorld, node + nodeTurn * c.offset, nodeTurn * c.turn,
+                                       glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        for (int i = 0; i < 80; ++i) {
+            offsetWorld.Step(kStep);
+            plainWorld.Step(kStep);
+        }
+        const glm::vec3 pos = offsetWorld.GetPosition(offsetBody);
+        const glm::quat rot = offsetWorld.GetRotation(offsetBody);
+        const glm::vec3 shapeAt = pos + rot * c.offset;
+        EXPECT_LT(glm::distance(shapeAt, plainWorld.GetPosition(plainBody)), 1e-3f) << c.name;
+        EXPECT_GT(std::abs(glm::dot(rot * c.turn, plainWorld.GetRotation(plainBody))), 1.0f - 1e-5f)
+            << c.name;
+        EXPECT_LT(glm::distance(offsetWorld.GetCenterOfMass(offsetBody), shapeAt), 1e-3f) << c.name;
+        if (c.type == BodyDesc::Type::Dynamic) {
+            EXPECT_LT(shapeAt.y, 0.6f) << c.name << ": it landed";
+        }
+
+        // A ray down onto the shape hits it where the plain one is hit, naming the shape.
+        const glm::vec3 above = plainWorld.GetPosition(plainBody) + glm::vec3(0, 5, 0);
+        auto hit = offsetWorld.Raycast(above, {0, -1, 0}, 10.0f, LayerMask::All());
+        auto plainHit = plainWorld.Raycast(above, {0, -1, 0}, 10.0f, LayerMask::All());
+        ASSERT_TRUE(hit && plainHit) << c.name;
+        EXPECT_EQ(hit->collider.body, offsetBody) << c.name;
+        EXPECT_EQ(hit->collider.shape, 0) << c.name;
+        EXPECT_EQ(hit->collider.shapeUserData, 70u) << c.name;
+        EXPECT_NEAR(hit->distance, plainHit->distance, 1e-3f) << c.name;
+    }
+}
+
+TEST_F(PhysicsWorldTest, DescribedBodiesRebuildTheSameCollidersInBareBullet) {
+    Ground();
+    BodyDesc d;
+    d.position = {1, 3, 0};
+    d.linearVelocity = {2, 0, 0};
+    d.mass = 4.0f;
+    ShapeDesc box;
+    box.localPosition = {0, 0.5f, 0};
+    d.shapes = {box};
+    const BodyId crate = world.CreateBody(d);
+    ControllerDesc hero;
+    hero.position = {-4, 0, 0};
+    world.CreateController(hero);
+    BodyId off = Box({8, 1, 0}, glm::vec3(0.5f));
+    world.SetEnabled(off, false);
+
+    const std::vector<BodyDesc> described = world.DescribeBodies();
+    ASSERT_EQ(described.size(), 3u) << "the ground, the crate and the hero; not the disabled body";
+    EXPECT_EQ(described[0].type, BodyDesc::Type::Static);
+    EXPECT_EQ(described[1].type, BodyDesc::Type::Dynamic);
+    EXPECT_NEAR(glm::distance(described[1].position, world.GetPosition(crate)), 0.0f, 1e-5f);
+    EXPECT_EQ(described[1].shapes[0].localPosition, box.localPosition);
+    EXPECT_EQ(described[1].mass, 4.0f);
+    EXPECT_EQ(described[1].linearVelocity, glm::vec3(2, 0, 0));
+    EXPECT_EQ(described[2].type, BodyDesc::Type::Kinematic);
+    EXPECT_EQ(described[2].shapes[0].kind, ShapeDesc::Kind::Capsule);
+    EXPECT_EQ(described[2].shapes[0].localPosition, hero.center);
+
+    // Bare Bullet holds the crate's box where the collider is, and drops it onto the same ground.
+    BulletBaseline bare;
+    for (const BodyDesc& b : described) bare.AddBody(b);
+    EXPECT_NEAR(glm::distance(bare.GetPosition(1), glm::vec3(1, 3.5f, 0)), 0.0f, 1e-5f);
+    for (int i = 0; i < 100; ++i) {
+        bare.Step(kStep);
+        world.Step(kStep);
+    }
+    EXPECT_NEAR(bare.GetPosition(1).y, 0.5f, 0.05f);
+    EXPECT_NEAR(glm::distance(bare.GetPosition(1), world.GetPosition(crate) + box.localPosition), 0.0f,
+                1e-3f);
 }
 
 TEST_F(PhysicsWorldTest, PieceFollowsItsMembersSettings) {

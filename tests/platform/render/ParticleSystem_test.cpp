@@ -316,6 +316,51 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverLife) {
     EXPECT_NEAR(sprites[0].colour.w, 0.5f, 1e-3f);
 }
 
+TEST_F(ParticleSystemTest, FieldsChangedWhilePlayingReachTheEmitterByTheNextFrame) {
+    // Settings are made again only when a field changed, so every kind of field must be seen changing,
+    // also a key edited in place inside a list.
+    struct Case {
+        const char* name;
+        std::function<void(ParticleSystem&)> change;
+        std::function<bool(const ParticleEmitterSettings&)> took;
+    };
+    const Case cases[] = {
+        {"a number", [](ParticleSystem& p) { p.rateOverTime = 40.0f; },
+         [](const ParticleEmitterSettings& s) { return s.rateOverTime == 40.0f; }},
+        {"a range",
+         [](ParticleSystem& p) {
+             p.speed = {3.0f, 5.0f};
+         },
+         [](const ParticleEmitterSettings& s) { return s.speedMin == 3.0f && s.speedMax == 5.0f; }},
+        {"a burst's count in place", [](ParticleSystem& p) { p.bursts[0].count = 9; },
+         [](const ParticleEmitterSettings& s) { return s.bursts.size() == 1 && s.bursts[0].count == 9; }},
+        {"a size key in place", [](ParticleSystem& p) { p.sizeOverLifetime[1].value = 0.25f; },
+         [](const ParticleEmitterSettings& s) {
+             return s.sizeOverLife.size() == 2 && s.sizeOverLife[1].value == 0.25f;
+         }},
+        {"a colour key added",
+         [](ParticleSystem& p) {
+             p.colourOverLifetime.push_back({1.0f, {0, 1, 0, 1}});
+         },
+         [](const ParticleEmitterSettings& s) { return s.colourOverLife.size() == 1; }},
+        {"the shape", [](ParticleSystem& p) { p.shape = ParticleSystem::Shape::Sphere; },
+         [](const ParticleEmitterSettings& s) { return s.spreadAngle == 180.0f; }},
+        {"the space", [](ParticleSystem& p) { p.simulationSpace = ParticleSystem::Space::Local; },
+         [](const ParticleEmitterSettings& s) { return s.localSpace; }},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* p = Still();
+        p->looping = true;
+        p->bursts = {{0.5f, 3, 1, 0.1f}};
+        p->sizeOverLifetime = {{0.0f, 1.0f}, {1.0f, 1.0f}};
+        Frames(3);
+        ASSERT_FALSE(c.took(p->Emitter().Settings())) << c.name;
+        c.change(*p);
+        Frames(1);
+        EXPECT_TRUE(c.took(p->Emitter().Settings())) << c.name;
+    }
+}
+
 TEST_F(ParticleSystemTest, DesignerRangesReadAsOneNumberOrAPairAndBadOnesNameTheirPlace) {
     RegisterEngineTypes();
     const test_support::AssetFolder folder;
