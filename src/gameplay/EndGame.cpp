@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/Sfx.h"
 #include "gameplay/GameRoot.h"
 #include "persistence/PlayerData.h"
 #include "platform/async/Wait.h"
@@ -70,6 +71,7 @@ void EndGame::Restart() {
 }
 
 void EndGame::ShowLose() {
+    Sfx::Play("loss");
     PlayerData& save = PlayerData::Instance();
     const int streak = save.LoseStrick() < INT32_MAX ? save.LoseStrick() + 1 : save.LoseStrick();
     save.SetLoseStrick(streak);
@@ -95,6 +97,7 @@ void EndGame::ShowLose() {
 }
 
 void EndGame::ShowWin() {
+    Sfx::Play("win");
     PlayerData& save = PlayerData::Instance();
     save.SetLoseStrick(0);
     startNextLevel = true;

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include "core/Sfx.h"
 
 #include "platform/async/RoutineScheduler.h"
 #include "platform/async/Wait.h"
@@ -53,6 +54,8 @@ void DestroyableObject::OnPartCollision(const eng::Collision& collision) {
 void DestroyableObject::DestroyJoints() {
     if (broken_) return;
     broken_ = true;
+    // Heard when it breaks in play, not when the level is taken down.
+    if (gameObject().IsAlive()) Sfx::Play("break", 0.7f);
     for (const eng::Ref<eng::FixedJoint>& joint : joints) {
         if (eng::FixedJoint* j = joint.Get()) eng::Destroy(j);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include "core/Sfx.h"
 
 #include "core/StateMachine.h"
 #include "gameplay/GameRoot.h"
@@ -431,6 +432,7 @@ void Player::TryToTakeInHand() {
 void Player::Attack(InteractableObject* obj) {
     currentInHand = obj;
     Fire(PlayerTriggers::AttackRequest);
+    Sfx::Play("grab", 0.7f);
     if (InteractActivator* activator = favorActivator.Get()) activator->Ignore = obj;
 }
 
@@ -528,6 +530,7 @@ eng::Co Player::DoFlyBullet(eng::Ref<InteractableObject> thrown) {
         Arena* arena = builder != nullptr ? builder->BuiltArena() : nullptr;
         if (arena == nullptr) arena = eng::FindObjectOfType<Arena>();
         bullet->Shoot(boss, arena);
+        Sfx::Play("throw", 0.8f);
     }
     while (true) {
         eng::Animator* animator = AnimationController.Get();
@@ -544,6 +547,7 @@ eng::Co Player::DoFlyBullet(eng::Ref<InteractableObject> thrown) {
 // ---- Leap ----------------------------------------------------------------------------------------------
 
 void Player::JumpEntered() {
+    Sfx::Play("leap", 0.6f);
     StopRoutine(jumpRoutine);
     jumpRoutine = StartRoutine(JumpRoutine(jumpDirection));
 }
@@ -826,6 +830,7 @@ void Player::Hit(int damage, eng::Transform* attacker) {
     glm::vec3 direction = attacker != nullptr ? Position() - attacker->Position() : -transform().Forward();
     direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : -transform().Forward();
     ++LevelStats::HpLoseCount;
+    Sfx::Play("hero_hit");
     if (Hp <= 0) {
         deathToReport_ = true;
         KillMe(direction * kKillImpulse);
@@ -897,6 +902,7 @@ void Player::ActivateFavor(float time) {
     }
     favorEndTime = eng::Time::TimeSinceStart() + time;
     FavorActivated.Raise();
+    Sfx::Play("favor_start", 0.8f);
     StartRoutine(FavorTimer(static_cast<int>(time * 1000.0f)));
 }
 
@@ -904,6 +910,7 @@ eng::Co Player::FavorTimer(int milliseconds) {
     co_await eng::Wait::Milliseconds(milliseconds);
     DeactivateFavor();
     FavorEnded.Raise();
+    Sfx::Play("favor_end", 0.7f);
 }
 
 eng::Co Player::FollowHero(eng::Ref<eng::GameObject> effect) {

@@ -8,6 +8,7 @@
 #include "camera/CameraController.h"
 #include "camera/CinemaController.h"
 #include "camera/VertMinusCameraFOV.h"
+#include "core/Sfx.h"
 #include "gameplay/Arena.h"
 #include "gameplay/IBoss.h"
 #include "hud/HitAnnouncer.h"
@@ -202,6 +203,7 @@ void PlayerBullet::HandleCollision(const eng::Collision& collision) {
         inFlight_ = false;
         ++LevelStats::PlayerHitCount;
         boss->Fire(IBoss::BossTrigger::Hit);
+        Sfx::Play("hit_boss");
         if (HitAnnouncer* announcer = HitAnnouncer::TryInstance()) announcer->ShowHit(transform().Position());
         const glm::vec3 at =
             collision.contacts.empty() ? transform().Position() : collision.contacts.front().point;

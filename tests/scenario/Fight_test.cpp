@@ -14,6 +14,7 @@
 #include "hud/ScoreCounter.h"
 #include "levelobjects/InteractableObject.h"
 #include "persistence/CrossScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Label.h"
 #include "player/Player.h"
 #include "player/PlayerBullet.h"
@@ -91,6 +92,11 @@ TEST_F(FightTest, ACrateWithinReachIsThrownAtTheBossAndTheHitIsAnnounced) {
         ++frames;
     }
     EXPECT_TRUE(bullet->isUsed) << "the thrown crate reaches the boss";
+    // Each step is heard (counted even where no sound device is open).
+    const eng::AudioSystem& audio = *runtime.audio();
+    EXPECT_EQ(audio.Requested("audio/grab"), 1);
+    EXPECT_EQ(audio.Requested("audio/throw"), 1);
+    EXPECT_EQ(audio.Requested("audio/hit_boss"), 1);
     HitAnnouncer& announcer = HitAnnouncer::Instance();
     ASSERT_NE(announcer.group.Get(), nullptr);
     EXPECT_GT(announcer.group->Alpha(), 0.5f) << "the hit is announced";

@@ -16,6 +16,7 @@
 #include "levelobjects/InteractableObject.h"
 #include "levelobjects/ObjectTracker.h"
 #include "persistence/PlayerData.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/scene/GameObject.h"
 #include "player/Boost.h"
 #include "player/Magnet.h"
@@ -67,6 +68,7 @@ TEST_F(PickablesTest, ACoinTakenInTheFightIsSavedAtOnceWithTheBoostsShareAndFlie
     const int reward = CoinSettings::Get().Reward;
     const int share = (reward + 1) / 2;  // half of it, rounded up as the counter rounds
     EXPECT_EQ(PlayerData::Instance().Coins(), before + reward + share) << "saved at once, with the share";
+    EXPECT_EQ(runtime.audio()->Requested("audio/coin"), 1) << "and heard";
     Frames(150);
     EXPECT_EQ(counter.Score, before + reward + share) << "the counter shows what the save holds";
 }

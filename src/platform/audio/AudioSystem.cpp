@@ -108,6 +108,7 @@ AudioSystem::Sound* AudioSystem::Load(std::string_view assetPath) {
 
 void AudioSystem::PlayEffect(std::string_view assetPath, float volume) {
     ++requested_;
+    ++requestedByName_[std::string(assetPath)];
     if (!open_ || effectsMuted_ || paused_ || frozen_) return;
     Sound* sound = Load(assetPath);
     if (sound == nullptr || sound->chunk == nullptr) return;

@@ -50,6 +50,11 @@ public:
     bool Paused() const { return paused_; }
     // Effects started so far this run, heard or not (tests and the developer panel count them).
     int EffectsRequested() const { return requested_; }
+    // How many times this effect was asked for this run, heard or not.
+    int Requested(std::string_view assetPath) const {
+        auto found = requestedByName_.find(std::string(assetPath));
+        return found != requestedByName_.end() ? found->second : 0;
+    }
     int EffectsStarted() const { return started_; }
 
     void OnFrame(const FrameTime& time) override;
@@ -69,6 +74,7 @@ private:
     int musicChannel_ = 0;  // of the two music channels, the one playing now
     float musicVolume_ = 1.0f;
     int requested_ = 0;
+    std::unordered_map<std::string, int> requestedByName_;
     int started_ = 0;
 };
 
