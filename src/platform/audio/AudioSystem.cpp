@@ -61,6 +61,8 @@ bool AudioSystem::Open() {
     Mix_AllocateChannels(kMusicChannels + kEffectVoices);
     Mix_ReserveChannels(kMusicChannels);
     Mix_GroupChannels(kMusicChannels, kMusicChannels + kEffectVoices - 1, kEffectGroup);
+    // Headroom: music under a few effects at once stays clear of clipping.
+    Mix_MasterVolume(MIX_MAX_VOLUME * 3 / 5);
     open_ = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     Debug::Log(std::string("audio: open on ") + (driver != nullptr ? driver : "?") + ", " +
