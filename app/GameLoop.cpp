@@ -16,6 +16,7 @@
 #include "platform/ui/ErrorWindow.h"
 #include "platform/ui/UITextureRegistry.h"
 #include "platform/window/Window.h"
+#include "popups/PausePopup.h"
 
 namespace brawl {
 namespace {
@@ -85,6 +86,12 @@ bool GameLoop::StepWindowed() {
     const auto now = Clock::now();
     float delta = std::chrono::duration<float>(now - last_).count();
     last_ = now;
+    // The player turned away (another window took the focus, or this one was minimised): a fight
+    // pauses and waits for them. A bot never turns away; a window that never had the focus (a display
+    // without a window manager) is not "turned away" either.
+    const bool attending = window_->HasFocus() && !window_->IsMinimized();
+    if (hadFocus_ && !attending && !options_.autoplay) PausePopup::PauseNow();
+    hadFocus_ = attending;
     if (window_->IsMinimized()) {
         // The game's clock stops while nobody can see it.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -71,6 +71,7 @@ private:
     Autoplay bot_;
     RunReport report_;
     SceneMusic music_;
+    bool hadFocus_ = false;       // the window had the player's attention last frame
     bool endsWithLevel_ = false;  // the run ends when its levels are over
     long long budget_ = 0;        // frames the run may take
     int frames_ = 0;

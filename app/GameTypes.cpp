@@ -158,6 +158,12 @@ void InstallGameHooks() {
             anchor->Offset = offset;
         }
     };
+    FlowHooks::isFightUnderWay = [] {
+        const GameRoot* root = GameRoot::TryInstance();
+        if (root == nullptr) return false;
+        const GameRoot::States state = root->CurrentState();
+        return state == GameRoot::States::Game || state == GameRoot::States::Tutorial;
+    };
     FlowHooks::applyBoost = [](const IBoost& boost) {
         if (GameRoot* root = GameRoot::TryInstance()) {
             const IBoost* one[] = {&boost};

@@ -40,6 +40,7 @@ void FlowHooks::Reset() {
     attachMarker = nullptr;
     levelFacts = nullptr;
     applyBoost = nullptr;
+    isFightUnderWay = nullptr;
 }
 
 }  // namespace brawl

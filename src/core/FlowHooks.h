@@ -16,6 +16,7 @@
 //   attachMarker       flow -> the marker's TransformUI          nothing (the marker stays where it was made)
 //   levelFacts         analytics -> the level list (LevelBuilder) the number itself, unnamed, loop 1
 //   applyBoost         a dresser (skins) -> GameRoot.ApplyBoosters nothing (no level is being played)
+//   isFightUnderWay    the pause window -> GameRoot's state        no fight (nothing to pause)
 
 #include <functional>
 #include <string>
@@ -65,6 +66,7 @@ public:
     static inline eng::PerRun<std::function<LevelFacts(int level)>, struct LevelFactsTag> levelFacts;
 
     static inline eng::PerRun<std::function<void(const IBoost& boost)>, struct ApplyBoostTag> applyBoost;
+    static inline eng::PerRun<std::function<bool()>, struct IsFightUnderWayTag> isFightUnderWay;
 
     // Ads.Instance.IsDecided: the consent card was answered (the level waits for the answer, not for a yes).
     static bool IsConsentDecided() { return isConsentDecided ? isConsentDecided() : true; }
@@ -83,6 +85,8 @@ public:
     static LevelFacts LevelFactsOf(int level) {
         return levelFacts ? levelFacts(level) : LevelFacts{level, std::string(), 1};
     }
+    // A level's fight is running (its Game or tutorial state): the pause window may stop it.
+    static bool IsFightUnderWay() { return isFightUnderWay && isFightUnderWay(); }
     // GameRoot.ApplyBoosters with one boost: only a level's gameplay root grants boosts.
     static void ApplyBoost(const IBoost& boost) {
         if (applyBoost) applyBoost(boost);

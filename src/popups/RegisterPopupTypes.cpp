@@ -8,6 +8,7 @@
 #include "popups/CanvasScalerSquad.h"
 #include "popups/ClickbaitButton.h"
 #include "popups/DefaultPopupAnimation.h"
+#include "popups/PausePopup.h"
 #include "popups/PopupBgAnimation.h"
 #include "popups/RateUs.h"
 #include "popups/ResultWindow.h"
@@ -42,6 +43,9 @@ void RegisterPopupTypes() {
     eng::ComponentRegistry::Register<CanvasScalerSquad>("CanvasScalerSquad");
     eng::ComponentRegistry::Register<RateUs>("RateUs");
     eng::ComponentRegistry::Register<SettingsPopup>("SettingsPopup");
+    eng::ComponentRegistry::Register<PausePopup>("PausePopup");
+    eng::UIActions::Register<PausePopup>("PausePopup.Resume", &PausePopup::Resume);
+    eng::UIActions::Register<PausePopup>("PausePopup.OpenSettings", &PausePopup::OpenSettings);
     eng::UIActions::Register<SettingsPopup>("SettingsPopup.ShowGdpr", &SettingsPopup::ShowGdpr);
     eng::UIActions::Register<SettingsPopup>("SettingsPopup.Close", &SettingsPopup::CloseClick);
 

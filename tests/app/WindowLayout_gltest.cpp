@@ -37,6 +37,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/SnapPager.h"
 #include "platform/ui/UIRect.h"
+#include "popups/PausePopup.h"
 #include "popups/RateUs.h"
 #include "popups/ResultWindow.h"
 #include "popups/RevivePopup.h"
@@ -366,6 +367,15 @@ TEST_P(WindowLayoutTest, EveryWindowKeepsItsButtonsAndTextsOnScreen) {
     GameRoot::Instance().Fire(GameRoot::Triggers::TutorialCompleted);
     ASSERT_TRUE(Until(States::Game, 5));
 
+    // Paused: the pause window.
+    ASSERT_TRUE(PausePopup::PauseNow());
+    PausePopup* pause = PausePopup::Find();
+    ASSERT_NE(pause, nullptr);
+    CheckWindow("pause", &pause->gameObject(), Child(&pause->gameObject(), "Panel/Resume"));
+    CheckWindow("pause_settings", &pause->gameObject(), Child(&pause->gameObject(), "Panel/Settings"));
+    pause->Resume();
+    ASSERT_TRUE(FramesUntil([&] { return !pause->gameObject().ActiveSelf(); }, 200));
+
     // Down: the revive offer, then the loss.
     GameRoot::Instance().Fire(GameRoot::Triggers::PlayerDied);
     ASSERT_TRUE(Until(States::ReviveScreen, 5));
@@ -471,7 +481,7 @@ TEST_P(WindowLayoutTest, EveryWindowKeepsItsButtonsAndTextsOnScreen) {
     CheckWindow("skin_unlock", &unlock->gameObject(), unlock->buyButton.Get());
     CheckWindow("skin_unlock_later", &unlock->gameObject(), unlock->noThanksButton.Get());
 
-    EXPECT_EQ(checked.size(), 29u) << "every window was reached";
+    EXPECT_EQ(checked.size(), 31u) << "every window was reached";
 }
 
 INSTANTIATE_TEST_SUITE_P(
