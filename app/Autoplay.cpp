@@ -6,6 +6,7 @@
 
 #include "gameplay/GameRoot.h"
 #include "gameplay/LevelStart.h"
+#include "levelobjects/Coin.h"
 #include "levelobjects/InteractableObject.h"
 #include "map/MenuWindow.h"
 #include "map/ZaborRoot.h"
@@ -424,6 +425,7 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     }
 
     if (SeekWeapon(out, screen, *root, heroAt, yaw)) return;
+    if (SeekCoin(out, screen, heroAt, yaw, dt)) return;
 
     std::erase_if(givenUp_, [this](const auto& entry) { return entry.second <= clock_; });
     // The nearest active throwable that has not been given up on.
@@ -471,6 +473,28 @@ void Autoplay::Fight(std::vector<eng::InputEvent>& out, glm::vec2 screen, float 
     const glm::vec3 heading =
         tangent + out3 * std::clamp((settings_.orbitRadius - distance) * 0.5f, -1.0f, 1.0f);
     SteerLike(out, screen, ScreenDirectionFor(heading, yaw), dt);
+}
+
+bool Autoplay::SeekCoin(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec3 heroAt, float yaw,
+                        float dt) {
+    if (framesToWeaponLook_ == settings_.lookEvery) {  // looked for weapons this frame: coins too
+        coins_.clear();
+        for (Coin* coin : eng::FindObjectsOfType<Coin>()) coins_.emplace_back(coin);
+    }
+    Coin* best = nullptr;
+    float bestDistance = settings_.coinDetour;
+    for (const eng::Ref<Coin>& ref : coins_) {
+        Coin* coin = ref.Get();
+        if (coin == nullptr || coin->IsUsed() || coin->IsCycling()) continue;
+        const float distance = glm::length(Flat(coin->transform().Position() - heroAt));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = coin;
+        }
+    }
+    if (best == nullptr) return false;
+    SteerLike(out, screen, ScreenDirectionFor(best->transform().Position() - heroAt, yaw), dt);
+    return true;
 }
 
 bool Autoplay::SeekWeapon(std::vector<eng::InputEvent>& out, glm::vec2 screen, const GameRoot& root,

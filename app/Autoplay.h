@@ -46,6 +46,7 @@ class ZaborRoot;
 
 class InteractableObject;
 class RWKillerPickUp;
+class Coin;
 
 class Autoplay {
 public:
@@ -57,6 +58,7 @@ public:
         float threatHorizon = 0.8f;    // seconds ahead a body's path is followed
         float threatMiss = 2.0f;       // units: a path passing closer than this is a hit
         float reachedDistance = 1.5f;  // units: the hero is on top of the throwable
+        float coinDetour = 4.0f;       // units: a coin this near is taken on the way
         float giveUpAfter = 0.5f;      // seconds on top of a throwable that is not grabbed
         float stuckAfter = 0.4f;       // seconds without headway that count as stuck (a wall, a prop)
         float forgetAfter = 6.0f;      // seconds a given-up throwable is left alone
@@ -164,6 +166,9 @@ private:
     std::vector<eng::Ref<InteractableObject>> throwables_;
     eng::Ref<eng::Camera> camera_;                         // the view the hero steers by
     std::vector<eng::Ref<RWKillerPickUp>> weaponPickups_;  // looked up on the same pace as the bodies
+    std::vector<eng::Ref<Coin>> coins_;                    // the same
+    // A coin near the hero is taken on the way (true while steering to one).
+    bool SeekCoin(std::vector<eng::InputEvent>& out, glm::vec2 screen, glm::vec3 heroAt, float yaw, float dt);
     int framesToWeaponLook_ = 0;
     // The fight's and the map's roots, looked up when the scenes change.
     SceneWatch<GameRoot> root_;

@@ -103,6 +103,7 @@ void RunReport::ObserveFight(Level& level, double now) {
     level.coinsNow = PlayerData::Instance().Coins();
     level.throws = LevelStats::PlayerShootCount;
     level.throwsLanded = LevelStats::PlayerHitCount;
+    level.coinsPicked = LevelStats::CoinPickups;
     level.hitsTaken = LevelStats::HpLoseCount;
     level.bossHp = BossHitPointsLeft(root);
     level.states.clear();
@@ -176,6 +177,7 @@ void RunReport::WriteLevel(JsonWriter& json, const Level& level, bool single) co
         json.Null();
     }
     json.Key("coinsGained").Int(level.coinsNow - level.coinsAtStart);
+    json.Key("coinsPicked").Int(level.coinsPicked);
     json.Key("states").BeginArray();
     for (const std::string& state : level.states) json.String(state);
     json.EndArray();

@@ -81,6 +81,7 @@ private:
         double seconds = 0.0;
         int throws = 0;
         int throwsLanded = 0;  // of them, the ones that struck the boss
+        int coinsPicked = 0;   // coins taken on the level
         int hitsTaken = 0;
         std::optional<int> bossHp;
         int coinsAtStart = 0;

@@ -64,6 +64,9 @@ function(brawl_web_page target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=FS
+    # SDL's audio for the browser calls these from emscripten's own JavaScript library, which links
+    # only what is asked for (an emscripten port of SDL would ask for them itself).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${BRAWL_SOURCE_DIR}/web/library-funcs.json"
     -sENVIRONMENT=web
     "SHELL:--pre-js ${BRAWL_SOURCE_DIR}/web/brawl-pre.js"
     # SHELL: keeps each flag with its value (CMake folds repeated link options into one).

@@ -13,12 +13,14 @@ public:
     static inline eng::PerRun<int, struct PlayerHitCountTag> PlayerHitCount;
     static inline eng::PerRun<int, struct HpLoseCountTag> HpLoseCount;  // times the hero lost hit points
     static inline eng::PerRun<int, struct BossShootCountTag> BossShootCount;  // attacks of the boss
+    static inline eng::PerRun<int, struct CoinPickupsTag> CoinPickups;        // coins the hero took
 
     static void Reset() {
         PlayerShootCount = 0;
         PlayerHitCount = 0;
         HpLoseCount = 0;
         BossShootCount = 0;
+        CoinPickups = 0;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/Sfx.h"
+#include "gameplay/LevelStats.h"
 #include "hud/ScoreCounter.h"
 #include "persistence/PlayerData.h"
 #include "platform/base/MathUtil.h"
@@ -25,6 +26,7 @@ void Coin::Update() {
 
 void Coin::PickUpAction() {
     const int reward = CoinSettings::Get().Reward;
+    ++LevelStats::CoinPickups;
     ScoreCounter* counter = ScoreCounter::TryInstance();
     // The counter adds the coin boost's share to what it shows; the save gets the same share.
     const int bonus = counter != nullptr ? counter->BonusFor(reward) : 0;

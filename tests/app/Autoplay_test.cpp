@@ -15,6 +15,7 @@
 #include "persistence/PlayerData.h"
 #include "platform/camera/Camera.h"
 #include "platform/storage/KeyValueStore.h"
+#include "gameplay/PickableObject.h"
 #include "player/Player.h"
 #include "popups/AdsCalls.h"
 #include "popups/ResultWindow.h"
@@ -212,6 +213,9 @@ TEST_F(AutoplayTest, TheCasualBotLeapsAReactionLaterThanTheExpert) {
         ASSERT_NE(hero, nullptr);
         for (int i = 0; i < 150 && hero->CurrentState() != Player::States::Run; ++i) BotFrame();
         ASSERT_EQ(hero->CurrentState(), Player::States::Run);
+        // No coin to run for: the hero stands where the fling is aimed.
+        for (brawl::PickableObject* item : eng::FindObjectsOfType<brawl::PickableObject>())
+            item->DestroyObject();
         InteractableObject* rock = nullptr;
         for (InteractableObject* o : eng::FindObjectsOfType<InteractableObject>()) {
             if (o->rigidbody) rock = o;

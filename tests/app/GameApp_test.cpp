@@ -57,7 +57,7 @@ TEST(GameAppTest, ABotPlayedRunWithOneSeedReplaysToTheSameState) {
     EXPECT_EQ(Field(reports[0], "level"), "0");
     EXPECT_EQ(Field(reports[0], "seed"), "\"11\"");
     EXPECT_EQ(Field(reports[0], "hash"), Field(reports[1], "hash")) << reports[0] << reports[1];
-    EXPECT_EQ(Field(reports[0], "hash"), "\"66a582e97c4fc0c7\"") << reports[0];
+    EXPECT_EQ(Field(reports[0], "hash"), "\"fe2dccdb335fa229\"") << reports[0];
 }
 
 // A casual bot's run replays for its seed, and asking for the expert by name is the default bot, move

@@ -215,7 +215,10 @@ TEST(SavedProgressTest, ASecondCopyOnAHeldFolderSavesNothingAndTheFolderIsFreeOn
                             " --data-dir " + data.string() + " >/dev/null 2>" + said.string();
     ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
     EXPECT_EQ(Field(ReadFile(report), "outcome"), "\"win\"") << "the second copy plays as usual";
-    EXPECT_EQ(Field(ReadFile(report), "coinsGained"), std::to_string(kLevel0Reward));
+    // The level's reward and the coins picked up on the way.
+    const int gainedBySecond = std::atoi(Field(ReadFile(report), "coinsGained").c_str());
+    EXPECT_GE(gainedBySecond, kLevel0Reward);
+    EXPECT_LT(gainedBySecond, kLevel0Reward + kLevel0Pickups);
     const std::string line = "save store: the data folder " + data.string() +
                              " is in use by another copy of the game (process " + std::to_string(first) +
                              "); the progress of " + (data / "save.db").string() +
@@ -233,7 +236,7 @@ TEST(SavedProgressTest, ASecondCopyOnAHeldFolderSavesNothingAndTheFolderIsFreeOn
 
     // The kill dropped the lock with the process: the next copy holds the folder and its win is saved.
     ASSERT_EQ(RunGame("--headless --autoplay --level 0 --seed 11 --data-dir " + data.string()), 0);
-    EXPECT_EQ(ReadSave(data).coins, kLevel0Reward);
+    EXPECT_EQ(ReadSave(data).coins, gainedBySecond) << "the same run, saved this time";
     EXPECT_EQ(ReadSave(data).wonLevel, 0);
 }
 

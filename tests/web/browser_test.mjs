@@ -25,7 +25,7 @@ const keepDir = keepAt >= 0 ? path.resolve(args[keepAt + 1]) : fs.mkdtempSync(pa
 const kSeed = 7;
 const kBotFrames = 6000; // a fixed-step bot run: the same run every time; the level ends long before
 const kShotFrames = 150;
-const kDownloadBudget = 2 * 1024 * 1024; // gzipped, without sounds (the game has none yet)
+const kDownloadBudget = 2.5 * 1024 * 1024; // gzipped, the sounds included
 const kRunTimeoutMs = 240000;
 
 let passed = 0;
@@ -274,7 +274,7 @@ let total = 0;
 for (const f of ['index.html', 'brawl.js', 'brawl.wasm', 'brawl.data']) {
   total += zlib.gzipSync(fs.readFileSync(path.join(webDir, f)), { level: 9 }).length;
 }
-check('download: at most 2 MB gzipped', total <= kDownloadBudget, `${(total / 1048576).toFixed(2)} MB`);
+check('download: at most 2.5 MB gzipped, sounds included', total <= kDownloadBudget, `${(total / 1048576).toFixed(2)} MB`);
 
 console.log(`files kept in ${keepDir}`);
 console.log(`${passed} passed, ${failed} failed`);
