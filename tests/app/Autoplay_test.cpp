@@ -10,12 +10,12 @@
 
 #include "AppScenarioFixture.h"
 #include "gameplay/EndGame.h"
+#include "gameplay/PickableObject.h"
 #include "levelobjects/InteractableObject.h"
 #include "persistence/CrossScene.h"
 #include "persistence/PlayerData.h"
 #include "platform/camera/Camera.h"
 #include "platform/storage/KeyValueStore.h"
-#include "gameplay/PickableObject.h"
 #include "player/Player.h"
 #include "popups/AdsCalls.h"
 #include "popups/ResultWindow.h"
