@@ -51,17 +51,17 @@ TEST(GameWindowTest, FreshInstallBootsIntoTheArenaAndPlaysAfterTheTap) {
     EXPECT_EQ(width, 540);
     EXPECT_EQ(height, 960);
     auto at = [&](int x, int y) { return pixels + (static_cast<std::size_t>(y) * width + x) * 4; };
-    // Most of the top row is sky (blue over red), most of the bottom row is the arena's grass.
-    int sky = 0, grass = 0;
+    // Most of the top row is sky (blue over red), most of the bottom row the arena's land: grass or
+    // sand, green over blue either way (the sea and the sky are blue over green).
+    int sky = 0, land = 0;
     for (int x = 0; x < width; ++x) {
         const unsigned char* top = at(x, 2);
         const unsigned char* bottom = at(x, height - 3);
         sky += top[2] > top[0] ? 1 : 0;
-        grass += bottom[1] > bottom[0] && bottom[1] > bottom[2] ? 1 : 0;
+        land += bottom[1] > bottom[2] ? 1 : 0;
     }
     EXPECT_GT(sky, width / 3);
-    // (The follow camera's dead zone lets the view lag the boss a little, so a corner of sand may show.)
-    EXPECT_GT(grass, width * 3 / 4);
+    EXPECT_GT(land, width * 4 / 5);
     stbi_image_free(pixels);
 }
 
