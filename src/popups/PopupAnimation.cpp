@@ -1,5 +1,9 @@
 #include "popups/PopupAnimation.h"
 
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/tween/TransformTweens.h"
+
 namespace brawl {
 
 void PopupAnimation::PlayHideAnimation(std::function<void()> complete) {
@@ -16,6 +20,18 @@ void PopupAnimation::OnFinished() {
     std::function<void()> done = std::move(onComplete);
     onComplete = nullptr;
     if (done) done();
+}
+
+void PopupAnimation::GrowInThenEnd(eng::Transform& picture, float seconds, const eng::AnimationCurve& ease) {
+    picture.SetLocalScale(glm::vec3(0.0f));
+    eng::Ref<PopupAnimation> self(this);
+    eng::Tween grow = eng::Tweens::Scale(picture, 1.0f, seconds)
+                          .SetUpdate(eng::Tween::UpdateType::Frame, true)
+                          .OnComplete([self] {
+                              if (self) self->EndAnimation();
+                          });
+    if (!ease.Keys().empty()) grow.SetEase(ease);
+    if (!grow.IsActive()) picture.SetLocalScale(glm::vec3(1.0f));
 }
 
 }  // namespace brawl

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/scene/Transform.h"
+#include "platform/tween/AnimationCurve.h"
 #include "popups/AnimationObjectBase.h"
 
 namespace brawl {
@@ -18,6 +20,10 @@ public:
     static void DeclareFields(eng::Fields<PopupAnimation>& f) { DeclareAnimationFields(f); }
 
 protected:
+    // A picture growing from nothing on real time (a reward, a weapon), shaped by `ease` when it has
+    // keys; this part of the show ends when it has grown.
+    void GrowInThenEnd(eng::Transform& picture, float seconds, const eng::AnimationCurve& ease);
+
     std::function<void()> onComplete;
 
 private:

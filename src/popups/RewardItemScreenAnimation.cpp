@@ -3,7 +3,6 @@
 #include "platform/async/Wait.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "platform/tween/TransformTweens.h"
 
 namespace brawl {
 
@@ -17,17 +16,7 @@ void RewardItemScreenAnimation::PlayAnimation(bool reverse) {
         button->SetActive(false);
         StartRoutine(ShowButtonAfter(settings.ButtonAppearTime));
     }
-    if (rocket) {
-        rocket->transform().SetLocalScale(glm::vec3(0.0f));
-        eng::Ref<RewardItemScreenAnimation> self(this);
-        eng::Tween grow = eng::Tweens::Scale(rocket->transform(), 1.0f, settings.RocketScaleTime)
-                              .SetUpdate(eng::Tween::UpdateType::Frame, true)
-                              .OnComplete([self] {
-                                  if (self) self->EndAnimation();
-                              });
-        if (!settings.RocketScaleCurve.Keys().empty()) grow.SetEase(settings.RocketScaleCurve);
-        if (!grow.IsActive()) rocket->transform().SetLocalScale(glm::vec3(1.0f));
-    }
+    if (rocket) GrowInThenEnd(rocket->transform(), settings.RocketScaleTime, settings.RocketScaleCurve);
     PopupAnimation::PlayAnimation(false);
     if (!rocket) EndAnimation();
 }

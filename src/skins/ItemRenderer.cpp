@@ -9,9 +9,11 @@ namespace brawl {
 void ItemRenderer::Show(const eng::TemplateRef<>& model, glm::vec3 offset, float scaleMultiplier) {
     Clear();
     eng::Transform* parent = container ? container.Get() : &transform();
-    // Whatever the container held before (a model put there by hand or by an earlier window) goes too.
-    for (eng::Transform* child : parent->Children()) {
-        if (child->gameObject().IsAlive() && parent != &transform()) {
+    // Whatever a container held before (a model put there by hand or by an earlier window) goes too; the
+    // renderer's own children (its rotator) stay.
+    if (container) {
+        for (eng::Transform* child : parent->Children()) {
+            if (!child->gameObject().IsAlive()) continue;
             child->gameObject().SetActive(false);
             eng::Destroy(&child->gameObject());
         }

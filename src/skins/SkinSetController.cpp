@@ -28,7 +28,7 @@ void SkinSetController::SetPlayerHips(eng::Transform* playerHips, eng::GameObjec
     PlayerHips = eng::Ref<eng::Transform>(playerHips);
     CanUpdate = true;
     pairs_.clear();
-    pairedWith_ = nullptr;
+    pairedWith_ = 0;
     if (HidesBody && body != nullptr) {
         eng::Transform* self = &transform();
         for (eng::MeshRenderer* r : body->GetComponentsInChildren<eng::MeshRenderer>(true)) {
@@ -49,7 +49,7 @@ void SkinSetController::ReleaseBody() {
 
 void SkinSetController::PairBones() {
     pairs_.clear();
-    pairedWith_ = PlayerHips.Get();
+    pairedWith_ = PlayerHips.Id();
     if (!CurrentHips || !PlayerHips) return;
     // Bone names are unique in a skeleton; should one repeat, the first in the walk (the nearer the root)
     // is the bone.
@@ -64,7 +64,7 @@ void SkinSetController::PairBones() {
 
 void SkinSetController::Follow() {
     if (!CanUpdate) return;
-    if (pairedWith_ != PlayerHips.Get() || pairs_.empty()) PairBones();
+    if (pairedWith_ != PlayerHips.Id() || pairs_.empty()) PairBones();
     for (const BonePair& pair : pairs_) {
         eng::Transform* set = pair.set.Get();
         eng::Transform* followed = pair.followed.Get();

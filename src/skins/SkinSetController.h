@@ -54,7 +54,7 @@ private:
     void PairBones();
 
     std::vector<BonePair> pairs_;  // set node -> namesake, in parent-first order
-    const eng::Transform* pairedWith_ = nullptr;
+    eng::OwnerId pairedWith_ = 0;  // the skeleton the pairs were made for (ids are never reused)
     std::vector<eng::Ref<eng::MeshRenderer>> hidden_;
 };
 
